@@ -1,0 +1,35 @@
+# Sourced by ./run and ./test: installs the Debian packages the build needs,
+# only when one is missing, then configures the build folder once.
+MEROVANT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcurl4-openssl-dev
+  libmuparser-dev apache2-utils fonts-noto-core fonts-symbola python3-aiosmtpd openssl
+  libbenchmark-dev xvfb xauth)
+
+merovant_ensure_packages() {
+  local missing=()
+  for p in "${MEROVANT_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+}
+
+merovant_build() {
+  local root="$1"
+  if [ ! -f "$root/build/build.ninja" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$root/build" "${@:2}"
+}

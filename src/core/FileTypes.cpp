@@ -1,0 +1,27 @@
+#include "FileTypes.h"
+
+namespace FileTypes {
+
+const QList<FileType>& AllFileTypes()
+{
+    static const QList<FileType> all{
+        {QStringLiteral("any"), QStringLiteral(".*"), QStringLiteral("Tous les fichiers (*)")},
+        {QStringLiteral("text"), QStringLiteral(".txt"), QStringLiteral("Fichiers texte (*.txt)")},
+        {QStringLiteral("kml"), QStringLiteral(".kml"), QStringLiteral("Fichiers KML (*.kml)")},
+    };
+    return all;
+}
+
+const FileType& Any() { return AllFileTypes().at(0); }
+const FileType& QueText() { return AllFileTypes().at(1); }
+const FileType& QueKml() { return AllFileTypes().at(2); }
+
+QStringList NameFilters(const QString& typeName)
+{
+    for (const FileType& t : AllFileTypes())
+        if (t.name == typeName && t.extensions != QLatin1String(".*"))
+            return {t.label};
+    return {};
+}
+
+} // namespace FileTypes

@@ -1,0 +1,8 @@
+#pragma once
+// The shared services, as one include.
+#include "core/BuildInfo.h"
+#include "core/DialogBox.h"
+#include "core/FileTypes.h"
+#include "core/Flags.h"
+#include "core/FolderItems.h"
+#include "core/SoundsT.h"

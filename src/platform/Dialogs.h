@@ -1,0 +1,70 @@
+#pragma once
+// Every modal question and chooser of the program goes through here, so that a
+// test can queue the user's answers and read back what was asked.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+enum class DialogIcon { None, Note, Caution, Question, Stop };
+
+struct MessageBoxSpec {
+    QString text;       // the whole text shown (never empty: callers pass " " at least)
+    DialogIcon icon = DialogIcon::None;
+    QString action;     // default button; empty means the toolkit's own "OK"
+    QString cancel;     // shown when not empty
+    QString alternate;  // shown when not empty
+};
+
+struct ChooserSpec {
+    enum class Kind { OpenFile, SaveFile, Folder };
+    Kind kind = Kind::OpenFile;
+    QString title;
+    QString startFolder;     // folder shown first
+    QString suggestedName;   // save chooser only
+    QStringList nameFilters; // e.g. "Texte (*.txt)"; empty offers every file
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Returns 1 for the action button, 2 for cancel, 3 for alternate, 0 otherwise.
+    virtual int messageBox(const MessageBoxSpec& spec) = 0;
+    // A plain box with one OK button, used for internal-error reports.
+    virtual void plainMessage(const QString& text) = 0;
+    // Returns the chosen absolute path, or an empty string when cancelled.
+    virtual QString choose(const ChooserSpec& spec) = 0;
+
+    static Dialogs& instance();
+    // Takes no ownership; nullptr restores the Qt implementation.
+    static void setInstance(Dialogs* d);
+};
+
+class QtDialogs : public Dialogs {
+public:
+    int messageBox(const MessageBoxSpec& spec) override;
+    void plainMessage(const QString& text) override;
+    QString choose(const ChooserSpec& spec) override;
+};
+
+// Answers from queues; records every request. With an empty queue a message box
+// answers 0 (closed without a button) and a chooser answers "" (cancelled).
+class ScriptedDialogs : public Dialogs {
+public:
+    QList<int> answers;
+    QStringList paths;
+    QList<MessageBoxSpec> boxes;
+    QList<ChooserSpec> choosers;
+    QStringList plainMessages;
+    // Called while a box or chooser is "up", to observe the program's state then.
+    std::function<void()> whileShown;
+
+    int messageBox(const MessageBoxSpec& spec) override;
+    void plainMessage(const QString& text) override;
+    QString choose(const ChooserSpec& spec) override;
+    void clear();
+};
+
+} // namespace platform

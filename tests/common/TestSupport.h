@@ -1,0 +1,23 @@
+#pragma once
+// Fakes of the platform layer that every test starts from.
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
+#include "platform/Sounds.h"
+
+namespace merovant_test {
+
+struct TestPlatform {
+    platform::ScriptedDialogs dialogs;
+    platform::FakeKeys keys;
+    platform::RecordingSounds sounds;
+    platform::FakeClipboard clipboard;
+    platform::RecordingDesktop desktop;
+};
+
+// Installs fresh fakes (dialogs, keys, sounds, clipboard, desktop) and returns
+// them. The real clock stays unless a test installs a FakeClock itself. Program
+// flags are reset and loaded sounds forgotten.
+TestPlatform& installTestPlatform();
+TestPlatform& testPlatform();
+
+} // namespace merovant_test
