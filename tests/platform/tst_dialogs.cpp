@@ -1,0 +1,93 @@
+#include "TestRegistry.h"
+#include "platform/Dialogs.h"
+#include "platform/Sounds.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The real message box, clicked as a user would.
+class TestQtDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void clickEachButton_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("action") << "Oui" << 1;
+        QTest::newRow("cancel") << "Non" << 2;
+        QTest::newRow("alternate") << "Arrêter" << 3;
+        QTest::newRow("escape") << "" << 2;
+    }
+    void clickEachButton()
+    {
+        QFETCH(QString, click);
+        QFETCH(int, expected);
+        platform::QtDialogs dialogs;
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (auto* b : box->buttons())
+                seen << b->text();
+            if (click.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (auto* b : box->buttons())
+                if (b->text() == click)
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        platform::MessageBoxSpec spec{"Supprimer la fiche ?", platform::DialogIcon::Question, "Oui", "Non", "Arrêter"};
+        QCOMPARE(dialogs.messageBox(spec), expected);
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"Arrêter", "Non", "Oui"}));
+    }
+
+    void oneButtonOnly()
+    {
+        platform::QtDialogs dialogs;
+        int buttons = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            buttons = box->buttons().size();
+            QTest::keyClick(box, Qt::Key_Return); // the action button is the default
+        });
+        QCOMPARE(dialogs.messageBox({"Fichier écrit.", platform::DialogIcon::Note, "Ok", {}, {}}), 1);
+        QCOMPARE(buttons, 1);
+    }
+
+    void shippedSoundsLoad_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* n : {"Bip", "Whit", "Msg", "Zoum", "Coup_de_freins", "Glass_t", "Plane_01", "ErreurDG",
+                              "Mail_Sent_t"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void shippedSoundsLoad()
+    {
+        QFETCH(QString, name);
+        QFile f(":/sounds/" + name + ".wav");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const int ms = platform::wavLengthMs(f.readAll());
+        QVERIFY2(ms > 50 && ms < 3000, qPrintable(QString::number(ms)));
+        platform::QtSounds sounds;
+        auto s = sounds.load(name + ".wav");
+        QVERIFY(s);
+        QCOMPARE(s->lengthMs(), ms);
+        QVERIFY(sounds.load("Absent.wav") == nullptr);
+    }
+
+    void picturesShipWithTheirVariants()
+    {
+        for (const char* base : {"Merovant_Icon", "Merovant_Logo", "Merovant_LogoDark"})
+            for (const char* sfx : {"", "@2x", "@3x"})
+                QVERIFY2(QFile::exists(QString(":/pictures/%1%2.png").arg(base, sfx)), base);
+    }
+};
+
+MEROVANT_TEST(TestQtDialogs)
+#include "tst_dialogs.moc"
