@@ -57,7 +57,7 @@ platform::DialogIcon iconFor(int kind)
     }
 }
 
-const QString kDialogEol = QStringLiteral("\r\n");
+const QString kDialogEol = platform::platformEol();
 
 } // namespace
 

@@ -6,3 +6,5 @@
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/SoundsT.h"
+#include "core/Localisation.h"
+#include "core/TextPieces.h"

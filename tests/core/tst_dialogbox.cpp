@@ -32,7 +32,7 @@ private Q_SLOTS:
         QTest::newRow("three buttons, alternate") << "X" << "" << "Oui" << "Non" << "Stop" << 3 << "X" << 3;
         QTest::newRow("action and alternate") << "X" << "" << "Remplacer" << "" << "Passer" << 3 << "X" << 3;
         QTest::newRow("closed without a button") << "X" << "" << "Ok" << "Annuler" << "" << 0 << "X" << 0;
-        QTest::newRow("message and explanation") << "X" << "Y" << "Ok" << "" << "" << 1 << "X\r\n \r\nY" << 1;
+        QTest::newRow("message and explanation") << "X" << "Y" << "Ok" << "" << "" << 1 << QString("X") + platform::platformEol() + " " + platform::platformEol() + "Y" << 1;
         QTest::newRow("explanation alone") << "" << "Y" << "Ok" << "" << "" << 1 << "Y" << 1;
         QTest::newRow("nothing to say") << "" << "" << "Ok" << "" << "" << 1 << " " << 1;
     }

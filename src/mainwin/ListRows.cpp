@@ -1,0 +1,66 @@
+#include "ListRows.h"
+
+#include "core/Localisation.h"
+
+namespace mainwin {
+
+QString AmountForm(qint64 value)
+{
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -value : value);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString NumberForm(qint64 value) { return QString::number(value); }
+
+QString SqlForm(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+qint64 ReadAmount(const QString& cell)
+{
+    // Totals are signed: a "-" before the first digit makes the value negative.
+    qint64 v = 0;
+    bool negative = false, digits = false;
+    for (QChar c : cell) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (v < (std::numeric_limits<qint64>::max() - 9) / 10)
+                v = v * 10 + (c.unicode() - '0');
+            digits = true;
+        } else if (c == QLatin1Char('-') && !digits) {
+            negative = true;
+        }
+    }
+    return negative ? -v : v;
+}
+
+QString RetCAdeuxAns(const QString& revenueText, int yearN, bool masqValNul)
+{
+    QString line = revenueText.section(QLatin1Char('\n'), 0, 0);
+    QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() < 2)
+        fields = {QStringLiteral("1604-0"), QStringLiteral("0"), QStringLiteral("0")};
+    const QString yearPart = fields.at(0).section(QLatin1Char('-'), 0, 0);
+    int storedYear = 0;
+    for (QChar c : yearPart)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            storedYear = std::min(storedYear * 10 + (c.unicode() - '0'), 99999);
+    // Field k (1-based) holds the total of year N.
+    const int k = storedYear - yearN + 2;
+    const int n = int(fields.size());
+    auto valueAt = [&](int idx) -> qint64 { return idx >= 2 && idx <= n ? ReadAmount(fields.at(idx - 1)) : 0; };
+    auto cell = [&](qint64 v) { return v == 0 && masqValNul ? QString() : AmountForm(v); };
+    return cell(valueAt(k)) + QLatin1Char('\t') + cell(valueAt(k + 1));
+}
+
+QString StatusText(qint64 shown, qint64 finFiches, int anneeCAlist)
+{
+    return AmountForm(shown) + QStringLiteral(" / ") + AmountForm(finFiches + 1) + QStringLiteral("     ") +
+           Localisation::Txt_AnneeCA() + NumberForm(anneeCAlist) + QStringLiteral(" - ") +
+           NumberForm(anneeCAlist - 1);
+}
+
+} // namespace mainwin
