@@ -28,26 +28,34 @@ public:
     enum class State { NotRunning, Running, Sleeping, Paused };
 
     explicit CoopThread(std::function<void()> body = {});
-    virtual ~CoopThread(); // ends a worker that is still running before returning
+    // Ends a worker that is still running before returning. When that cannot be
+    // waited for (the worker's own UI call is on the stack, or the worker deletes
+    // itself), the worker is told to stop and the scheduler finishes it later.
+    // A subclass that overrides run() must stop() in its own destructor, since
+    // its part of the object is gone by the time this one runs.
+    virtual ~CoopThread();
 
     // ---- UI side -----------------------------------------------------------
-    void start();   // ignored (returns false) when already running
+    bool start();   // ignored (returns false) when already running
     void resume();  // a paused worker becomes runnable again
     void pause();   // from the UI: the worker stops at its next yield point
     // Asks a running worker to end: its next yield point throws an internal
-    // exception that unwinds the body. Returns once it has ended.
+    // exception that unwinds the body (not a std::exception, so a body's
+    // catch (const std::exception&) lets it through). Returns once it has ended,
+    // except when called from that worker's own UI call, which must return first.
+    // Called by the worker on itself, it throws at once.
     void stop();
     State state() const;
     bool isRunning() const { return state() != State::NotRunning; }
 
     // ---- worker side (static: they act on the calling worker) -----------------
-    // On the UI thread yield() and sleep() let the workers run (a pass of the
-    // scheduler) instead.
+    // On the UI thread yield() runs one pass of the scheduler instead, and
+    // sleep() keeps running passes until its time is over.
     static void yield();
     static void sleep(int ms);
     static void pauseSelf();
     // Runs fn on the UI thread before the calling worker goes on (directly when
-    // called on the UI thread).
+    // called on the UI thread). An exception thrown by fn comes out in the worker.
     static void callOnUi(std::function<void()> fn);
     // Runs fn on the UI thread and leaves the calling worker paused until some
     // UI code resumes it; fn runs after the worker is marked paused, so fn may
@@ -75,13 +83,19 @@ public:
     void setAutoRun(bool on);
     bool autoRun() const;
 
-    // One pass: each runnable worker gets one time slice, then UI calls they
-    // posted are run. Returns whether any worker ran. UI thread only.
+    // One pass: each runnable worker gets one time slice, in creation order; a UI
+    // call it posts runs as soon as it hands the baton back, before the next
+    // worker's slice. A worker whose UI call is executing (a nested pass, e.g.
+    // from a dialog that call opened) is skipped. Returns whether any worker
+    // ran. UI thread only.
     bool step();
-    // Steps until no worker is runnable or maxSteps passes were made.
-    // Returns whether every worker is idle (not running, or paused).
+    // Steps until no worker is runnable or maxSteps passes were made; waits for
+    // sleeping workers. Returns whether every worker is idle (not running, or
+    // paused).
     bool runUntilIdle(int maxSteps = 1000000);
 
+    // How long a worker runs before yield() hands the baton back (4 ms by
+    // default; 0 makes every yield() a switch).
     void setTimeSlice(std::chrono::microseconds slice);
     std::chrono::microseconds timeSlice() const;
 
