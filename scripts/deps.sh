@@ -31,5 +31,8 @@ merovant_build() {
   if [ ! -f "$root/build/build.ninja" ]; then
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
+  # Qt's moc step does not notice source files that a re-glob has just added:
+  # make it look again (it only regenerates what changed).
+  find "$root/build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   cmake --build "$root/build" "${@:2}"
 }
