@@ -1,16 +1,14 @@
-#include <QApplication>
+#include "app/App.h"
+#include "mainwin/WinMain.h"
+
 #include <QIcon>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Merovant"));
-    QApplication::setOrganizationDomain(QStringLiteral("pelbex.fr"));
+    App app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Merovant"));
-    w.resize(900, 600);
+    app.Event_Opening();
+    mainwin::WinMain w;
     w.show();
     return app.exec();
 }

@@ -1,0 +1,277 @@
+#include "CardReader.h"
+
+#include "DateText.h"
+#include "TextFiles.h"
+#include "platform/CoopThread.h"
+
+#include <string_view>
+
+namespace cards {
+
+namespace {
+
+// Every separator the format knows is ASCII, and ASCII bytes never occur inside
+// a multi-byte UTF-8 sequence, so the text is cut on its bytes and only the
+// kept values are turned into QStrings.
+using SV = std::string_view;
+
+constexpr SV kSb = " \t ";                                                    // field separator
+constexpr SV kBlockSep = "--------------------------------------------------"; // 50 "-"
+static_assert(kBlockSep.size() == 50);
+
+enum EtsField { ENom, ERue, ERuZip, ECodePost, EVille, EPays, EGps };
+enum PersField { PFnct, PPrenom, PNom, PTel, PPort, PEmail };
+
+QString toQ(SV v)
+{
+    if (v.empty())
+        return QString();
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+// Line number idx (0-based) of text split at LF; empty when missing.
+SV lineAt(SV text, int idx)
+{
+    size_t start = 0;
+    for (int i = 0; i < idx; ++i) {
+        const size_t lf = text.find('\n', start);
+        if (lf == SV::npos)
+            return {};
+        start = lf + 1;
+    }
+    const size_t lf = text.find('\n', start);
+    return text.substr(start, lf == SV::npos ? SV::npos : lf - start);
+}
+
+// Field number idx (1-based) of a line split at " \t "; empty when missing.
+SV fieldAt(SV line, int idx)
+{
+    size_t start = 0;
+    for (int i = 1; i < idx; ++i) {
+        const size_t p = line.find(kSb, start);
+        if (p == SV::npos)
+            return {};
+        start = p + kSb.size();
+    }
+    const size_t p = line.find(kSb, start);
+    return line.substr(start, p == SV::npos ? SV::npos : p - start);
+}
+
+// The first `count` lines of text split at LF (missing ones empty).
+void splitLines(SV text, SV* out, int count)
+{
+    size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        if (start > text.size()) {
+            out[i] = {};
+            continue;
+        }
+        const size_t lf = text.find('\n', start);
+        out[i] = text.substr(start, lf == SV::npos ? SV::npos : lf - start);
+        start = lf == SV::npos ? text.size() + 1 : lf + 1;
+    }
+}
+
+// A section without its first line, which is the rest of its heading line; a
+// section that is only a heading holds nothing.
+SV sectionBody(SV s)
+{
+    const size_t lf = s.find('\n');
+    return lf == SV::npos ? SV() : s.substr(lf + 1);
+}
+
+SV withoutTrailingLfs(SV s)
+{
+    while (!s.empty() && s.back() == '\n')
+        s.remove_suffix(1);
+    return s;
+}
+
+// The blocks of an establishment or person section, split at each run of 50
+// "-", each without its first line (the heading's rest, or the end of the
+// separator line); empty blocks are left out.
+template <class Fn>
+void forEachBlock(SV section, bool mayYield, Fn&& fn)
+{
+    size_t start = 0;
+    bool first = true;
+    for (;;) {
+        const size_t p = section.find(kBlockSep, start);
+        SV block = section.substr(start, p == SV::npos ? SV::npos : p - start);
+        const size_t lf = block.find('\n');
+        if (lf != SV::npos)
+            block = block.substr(lf + 1);
+        else if (first)
+            block = {}; // only the heading's rest
+        if (!block.empty())
+            fn(block);
+        if (mayYield)
+            platform::CoopThread::yield();
+        if (p == SV::npos)
+            break;
+        start = p + kBlockSep.size();
+        first = false;
+    }
+}
+
+void appendValue(std::string& list, SV v)
+{
+    list.push_back('\t');
+    list.append(v);
+}
+
+qint16 toInt16(qint64 v)
+{
+    return qint16(quint16(quint64(v) & 0xFFFF));
+}
+
+qint64 valOf(SV text)
+{
+    char16_t units[32];
+    if (text.size() <= std::size(units)) {
+        for (size_t i = 0; i < text.size(); ++i)
+            units[i] = char16_t(static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : 'x');
+        return ValTrunc(QStringView(units, qsizetype(text.size())));
+    }
+    return ValTrunc(toQ(text));
+}
+
+quint64 dateKey(const DateFields& f)
+{
+    return (quint64(quint32(f.year)) << 32) | (quint64(f.month) << 24) | (quint64(f.day) << 16) |
+           (quint64(f.hour) << 12) | (quint64(f.minute) << 6) | quint64(f.second);
+}
+
+// A birth date as GetDateheure reads it with the given positions; invalid for
+// a text that is not a date.
+QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
+{
+    char16_t units[64];
+    QString wide;
+    QStringView view;
+    bool ascii = text.size() <= std::size(units);
+    for (size_t i = 0; ascii && i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            ascii = false;
+        else
+            units[i] = char16_t(text[i]);
+    }
+    if (ascii) {
+        view = QStringView(units, qsizetype(text.size()));
+    } else {
+        wide = toQ(text);
+        view = wide;
+    }
+    DateFields f;
+    if (!ParseDateFields(view, f, posJ, posM, posA))
+        return QDateTime();
+    const quint64 key = dateKey(f);
+    const auto it = ctx.dates.constFind(key);
+    if (it != ctx.dates.constEnd())
+        return *it;
+    if (ctx.dates.size() > 100000)
+        ctx.dates.clear();
+    const QDateTime d = DateFromFields(f);
+    ctx.dates.insert(key, d);
+    return d;
+}
+
+} // namespace
+
+void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByteArray& sepBytes, ReaderContext& ctx,
+                   ParsedCard& out, bool mayYield)
+{
+    out = ParsedCard();
+    RawFile raw;
+    if (nativeFile)
+        raw = ReadTextBytesNative(nativeFile, ctx.text);
+    else
+        ctx.text.truncate(0);
+    out.modified = raw.modified();
+    out.damaged = !raw.ok || raw.hadInvalid || raw.hadNul;
+    const SV text(ctx.text.constData(), size_t(ctx.text.size()));
+    const SV sep(sepBytes.constData(), size_t(sepBytes.size()));
+
+    // Sections: header, brands, establishments, persons, notes, reports; the
+    // closing section and anything after it are not read.
+    SV sec[6];
+    {
+        size_t start = 0;
+        for (SV& section : sec) {
+            if (start == SV::npos)
+                break;
+            const size_t p = sep.empty() ? SV::npos : text.find(sep, start);
+            section = text.substr(start, p == SV::npos ? SV::npos : p - start);
+            start = p == SV::npos ? SV::npos : p + sep.size();
+        }
+    }
+
+    SV head[5];
+    splitLines(sec[0], head, 5);
+    out.codeClient = toQ(fieldAt(head[0], 2));
+    out.type = toQ(fieldAt(head[1], 2));
+    out.rang = toQ(fieldAt(head[1], 5));
+    out.siteWeb = toQ(fieldAt(head[2], 2));
+    // The access value is the identifier and the stored code around one ":";
+    // anything else cannot be split back and keeps ":" as identifier.
+    const SV acces = fieldAt(head[3], 2);
+    if (!acces.empty()) {
+        const size_t colon = acces.find(':');
+        if (colon != SV::npos && acces.find(':', colon + 1) == SV::npos) {
+            out.accesId = toQ(acces.substr(0, colon));
+            out.accesCd = toQ(acces.substr(colon + 1));
+        } else {
+            out.accesId = QStringLiteral(":");
+        }
+    }
+    const SV orderText = fieldAt(head[4], 2);
+    out.order = orderText.empty() ? qint16(0) : toInt16(valOf(orderText));
+    out.marque = toQ(lineAt(sec[1], 1));
+
+    for (auto& l : ctx.ets)
+        l.clear();
+    forEachBlock(sec[2], mayYield, [&](SV block) {
+        SV line[6];
+        splitLines(block, line, 6);
+        appendValue(ctx.ets[ENom], line[0]);
+        appendValue(ctx.ets[ERue], line[1]);
+        appendValue(ctx.ets[ERuZip], line[2]);
+        appendValue(ctx.ets[ECodePost], fieldAt(line[3], 1));
+        appendValue(ctx.ets[EVille], fieldAt(line[3], 2));
+        appendValue(ctx.ets[EPays], line[4]);
+        appendValue(ctx.ets[EGps], line[5]);
+    });
+    for (int i = 0; i < 7; ++i)
+        out.ets[i] = toQ(ctx.ets[i]);
+
+    // Birth dates are written in the card's own order.
+    int posJ, posM, posA;
+    PositionsFor(out.order, posJ, posM, posA);
+    for (auto& l : ctx.pers)
+        l.clear();
+    forEachBlock(sec[3], mayYield, [&](SV block) {
+        SV line[6];
+        splitLines(block, line, 6);
+        appendValue(ctx.pers[PFnct], line[0]);
+        appendValue(ctx.pers[PPrenom], fieldAt(line[1], 1));
+        appendValue(ctx.pers[PNom], fieldAt(line[1], 2));
+        appendValue(ctx.pers[PTel], line[2]);
+        appendValue(ctx.pers[PPort], line[3]);
+        appendValue(ctx.pers[PEmail], line[4]);
+        out.births.push_back(line[5].empty() ? QDateTime() : birthDate(ctx, line[5], posJ, posM, posA));
+    });
+    for (int i = 0; i < 6; ++i)
+        out.pers[i] = toQ(ctx.pers[i]);
+
+    out.note = toQ(withoutTrailingLfs(sectionBody(sec[4])));
+    out.rapport = toQ(sectionBody(sec[5]));
+    if (mayYield)
+        platform::CoopThread::yield();
+
+    if (nativeRevenue) {
+        ReadTextBytesNative(nativeRevenue, ctx.revenue);
+        out.chiAff = toQ(withoutTrailingLfs(SV(ctx.revenue.constData(), size_t(ctx.revenue.size()))));
+    }
+}
+
+} // namespace cards

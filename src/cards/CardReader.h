@@ -1,0 +1,45 @@
+#pragma once
+// Turning one card file (and its revenue file) into the values of one card,
+// without touching the card table: the folder load runs this on helper
+// threads and appends the results to the table, in order, on its own thread.
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace cards {
+
+// The values of one card as read from its file.
+struct ParsedCard {
+    QDateTime modified;
+    QString codeClient, type, rang, siteWeb, accesId, accesCd, marque;
+    QString ets[7];  // name, street, second line, postcode, town, country, GPS
+    QString pers[6]; // function, first name, surname, phone, mobile, e-mail
+    std::vector<QDateTime> births; // one per person, invalid for none
+    QString note, rapport, chiAff;
+    qint16 order = 0;
+    bool damaged = false; // unreadable, or not plain UTF-8 text
+};
+
+// Buffers reused from card to card, one set per thread that reads.
+struct ReaderContext {
+    QByteArray text;
+    QByteArray revenue;
+    std::string ets[7];
+    std::string pers[6];
+    // Birth dates already built, by their fields: persons share dates, and
+    // building a local date-time asks the system for its time zone each time.
+    QHash<quint64, QDateTime> dates;
+};
+
+// Reads the card file nativeFile (nullptr: none) and the revenue file
+// nativeRevenue (nullptr: none), paths in the file system's encoding, with the
+// section separator sep (UTF-8). mayYield lets the other cooperative threads
+// run between blocks; helper threads pass false.
+void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByteArray& sep, ReaderContext& ctx,
+                   ParsedCard& out, bool mayYield);
+
+} // namespace cards

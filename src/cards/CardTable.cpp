@@ -1,0 +1,600 @@
+#include "CardTable.h"
+
+#include "CardReader.h"
+#include "DateText.h"
+#include "InternalReport.h"
+#include "TextFiles.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "core/TextCleaning.h"
+#include "platform/CoopThread.h"
+#include "platform/Services.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace cards {
+
+namespace {
+
+const QString kS = QStringLiteral(" \t ");   // field separator of a line
+
+QString joinLines(std::initializer_list<QString> lines)
+{
+    QString t;
+    for (const QString& l : lines) {
+        if (!t.isEmpty())
+            t += platform::platformEol();
+        t += l;
+    }
+    return t;
+}
+
+// A heading line: 14 "=", a blank, the heading text, filled with "=" to 50
+// characters (the text is cut when it would not leave the line at 50).
+QString headingLine(const QString& label)
+{
+    return Fncts::LeftCodePoints(QString(14, QLatin1Char('=')) + QLatin1Char(' ') + label + QString(50, QLatin1Char('=')),
+                                 50);
+}
+
+enum PersField { PFnct, PPrenom, PNom, PTel, PPort, PEmail };
+enum EtsField { ENom, ERue, ERuZip, ECodePost, EVille, EPays, EGps };
+
+} // namespace
+
+QString CardTable::SepSections()
+{
+    return QLatin1Char('\n') + QString(14, QLatin1Char('='));
+}
+
+void CardTable::clearAll()
+{
+    CP_NomFich.clear();
+    CP_DateModif.clear();
+    CP_CodeClient.clear();
+    CP_Type.clear();
+    CP_Rang.clear();
+    CP_SiteWeb.clear();
+    CP_AccesId.clear();
+    CP_AccesCd.clear();
+    CP_NoFormDate.clear();
+    CP_Marque.clear();
+    CPEtsNom.clear();
+    CPEtsRue.clear();
+    CPEtsRuZip.clear();
+    CPEtsCodePost.clear();
+    CPEtsVille.clear();
+    CPEtsPays.clear();
+    CPEtsGps.clear();
+    CPPersFnct.clear();
+    CPPersPrenom.clear();
+    CPPersNom.clear();
+    CPPersTel.clear();
+    CPPersPort.clear();
+    CPPersEmail.clear();
+    CPPersDateId.clear();
+    CP_Note.clear();
+    CP_Rapport.clear();
+    CP_ChiAff.clear();
+    TabDateNaiss.clear();
+    damagedCards.clear();
+    NbDateNaissSupp = 0;
+    FinFiches = -1;
+    NoFiche = -1;
+}
+
+void CardTable::reserveMore(qsizetype extra)
+{
+    const auto more = [extra](auto& list) { list.reserve(list.size() + extra); };
+    more(CP_NomFich);
+    more(CP_DateModif);
+    more(CP_CodeClient);
+    more(CP_Type);
+    more(CP_Rang);
+    more(CP_SiteWeb);
+    more(CP_AccesId);
+    more(CP_AccesCd);
+    more(CP_NoFormDate);
+    more(CP_Marque);
+    more(CPEtsNom);
+    more(CPEtsRue);
+    more(CPEtsRuZip);
+    more(CPEtsCodePost);
+    more(CPEtsVille);
+    more(CPEtsPays);
+    more(CPEtsGps);
+    more(CPPersFnct);
+    more(CPPersPrenom);
+    more(CPPersNom);
+    more(CPPersTel);
+    more(CPPersPort);
+    more(CPPersEmail);
+    more(CPPersDateId);
+    more(CP_Note);
+    more(CP_Rapport);
+    more(CP_ChiAff);
+}
+
+// ---- Writer ---------------------------------------------------------------------
+
+QString CardTable::CreerTxtFiche(qint32 n)
+{
+    if (n < 0 || n > FinFiches) {
+        ReportInternalError(joinLines({QStringLiteral("Error ! Please contact the authors, CreerTxtFiche"),
+                                       QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(FinFiches),
+                                       QStringLiteral("n = ") + QString::number(n)}));
+        return QString();
+    }
+    const QChar lf = QLatin1Char('\n');
+    QString t;
+    t.reserve(1024 + CP_Note.value(n).size() + CP_Rapport.value(n).size());
+
+    t += Localisation::StTextCodeClient() + kS + CP_CodeClient.value(n) + lf;
+    t += Localisation::StTextType() + kS + CP_Type.value(n) + kS + kS + Localisation::StTextRang() + kS +
+         CP_Rang.value(n) + lf;
+    t += Localisation::StTextSiteWeb() + kS + CP_SiteWeb.value(n) + lf;
+    QString acces = CP_AccesId.value(n) + QLatin1Char(':') + CP_AccesCd.value(n);
+    if (acces == QLatin1String(":"))
+        acces.clear();
+    t += Localisation::StTextIdCodeAcces() + kS + acces + lf;
+    const qint16 order = CP_NoFormDate.value(n);
+    t += Localisation::Pref_StTextFormatDate() + kS + QString::number(order) + lf;
+
+    const auto section = [&](const QString& heading) {
+        t += lf;
+        t += headingLine(heading);
+        t += lf;
+    };
+    const QString blockSep = QString(50, QLatin1Char('-')) + lf;
+
+    section(Localisation::StTextMarques());
+    if (!CP_Marque.value(n).isEmpty())
+        t += CP_Marque.value(n) + lf;
+
+    section(Localisation::StTextSte());
+    {
+        const QString src[7] = {CPEtsNom.value(n),  CPEtsRue.value(n),  CPEtsRuZip.value(n), CPEtsCodePost.value(n),
+                                CPEtsVille.value(n), CPEtsPays.value(n), CPEtsGps.value(n)};
+        QList<QStringView> f[7];
+        for (int i = 0; i < 7; ++i)
+            f[i] = QStringView(src[i]).split(QLatin1Char('\t'));
+        const qsizetype count = src[ENom].isEmpty() ? 0 : f[ENom].size() - 1;
+        for (qsizetype k = 1; k <= count; ++k) {
+            if (k > 1)
+                t += blockSep;
+            const auto v = [&](int i) { return f[i].value(k).toString(); };
+            t += v(ENom) + lf + v(ERue) + lf + v(ERuZip) + lf + v(ECodePost) + kS + v(EVille) + lf + v(EPays) + lf +
+                 v(EGps) + lf;
+            platform::CoopThread::yield();
+        }
+    }
+
+    section(Localisation::StTextContacts());
+    {
+        const QString src[7] = {CPPersFnct.value(n), CPPersPrenom.value(n), CPPersNom.value(n),  CPPersTel.value(n),
+                                CPPersPort.value(n), CPPersEmail.value(n),  CPPersDateId.value(n)};
+        QList<QStringView> f[7];
+        for (int i = 0; i < 7; ++i)
+            f[i] = QStringView(src[i]).split(QLatin1Char('\t'));
+        const qsizetype count = src[PFnct].isEmpty() ? 0 : f[PFnct].size() - 1;
+        for (qsizetype k = 1; k <= count; ++k) {
+            if (k > 1)
+                t += blockSep;
+            const auto v = [&](int i) { return f[i].value(k).toString(); };
+            const qint64 idx = ValTrunc(v(6));
+            QDateTime birth;
+            if (idx < 0 || idx >= TabDateNaiss.size()) {
+                ReportInternalError(joinLines(
+                    {QStringLiteral("Error ! Please contact the authors, CreerTxtFiche"),
+                     QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(TabDateNaiss.size() - 1),
+                     QStringLiteral("TampNbre = ") + QString::number(idx)}));
+                TabDateNaiss.append(QDateTime());
+            } else {
+                birth = TabDateNaiss.at(idx);
+            }
+            t += v(PFnct) + lf + v(PPrenom) + kS + v(PNom) + lf + v(PTel) + lf + v(PPort) + lf + v(PEmail) + lf +
+                 DateHeureToTxt(birth, order, 0) + lf;
+            platform::CoopThread::yield();
+        }
+    }
+
+    section(Localisation::StTextNotes());
+    if (!CP_Note.value(n).isEmpty())
+        t += CP_Note.value(n) + lf;
+
+    section(Localisation::StTextRapports());
+    t += CP_Rapport.value(n);
+
+    section(Localisation::StTextAutres());
+    return t;
+}
+
+// ---- Reader ---------------------------------------------------------------------
+
+namespace {
+
+ReaderContext& callerContext()
+{
+    thread_local ReaderContext ctx;
+    return ctx;
+}
+
+} // namespace
+
+void CardTable::CreerTabFiche(const QString& Name, const QString& File, const QString& RevenueFile,
+                              const QString& Sep)
+{
+    const QByteArray file = File.isEmpty() ? QByteArray() : QFile::encodeName(File);
+    const QByteArray revenue = RevenueFile.isEmpty() ? QByteArray() : QFile::encodeName(RevenueFile);
+    ParsedCard card;
+    ParseCardFile(file.isEmpty() ? nullptr : file.constData(), revenue.isEmpty() ? nullptr : revenue.constData(),
+                  Sep.toUtf8(), callerContext(), card, true);
+    appendParsed(Name, card);
+}
+
+void CardTable::appendParsed(const QString& Name, ParsedCard& c)
+{
+    if (c.damaged)
+        damagedCards.append(Name);
+    // Each person gets a new birth-date entry, referred to by its index.
+    QString dateIds;
+    if (!c.births.empty()) {
+        dateIds.reserve(qsizetype(c.births.size()) * 8);
+        const qsizetype base = TabDateNaiss.size();
+        for (size_t i = 0; i < c.births.size(); ++i) {
+            dateIds += QLatin1Char('\t');
+            dateIds += QString::number(base + qsizetype(i));
+        }
+        dateIds.squeeze();
+    }
+
+    // The card goes into every array in one go, with no yield in between, so
+    // that no other thread ever sees it half appended.
+    ++FinFiches;
+    CP_NomFich.append(Name);
+    CP_DateModif.append(c.modified);
+    CP_CodeClient.append(std::move(c.codeClient));
+    CP_Type.append(std::move(c.type));
+    CP_Rang.append(std::move(c.rang));
+    CP_SiteWeb.append(std::move(c.siteWeb));
+    CP_AccesId.append(std::move(c.accesId));
+    CP_AccesCd.append(std::move(c.accesCd));
+    CP_NoFormDate.append(c.order);
+    CP_Marque.append(std::move(c.marque));
+    CPEtsNom.append(std::move(c.ets[0]));
+    CPEtsRue.append(std::move(c.ets[1]));
+    CPEtsRuZip.append(std::move(c.ets[2]));
+    CPEtsCodePost.append(std::move(c.ets[3]));
+    CPEtsVille.append(std::move(c.ets[4]));
+    CPEtsPays.append(std::move(c.ets[5]));
+    CPEtsGps.append(std::move(c.ets[6]));
+    CPPersFnct.append(std::move(c.pers[0]));
+    CPPersPrenom.append(std::move(c.pers[1]));
+    CPPersNom.append(std::move(c.pers[2]));
+    CPPersTel.append(std::move(c.pers[3]));
+    CPPersPort.append(std::move(c.pers[4]));
+    CPPersEmail.append(std::move(c.pers[5]));
+    CPPersDateId.append(std::move(dateIds));
+    for (const QDateTime& b : c.births)
+        TabDateNaiss.append(b);
+    CP_Note.append(std::move(c.note));
+    CP_Rapport.append(std::move(c.rapport));
+    CP_ChiAff.append(std::move(c.chiAff));
+    // The parser's positions are left at this card's order.
+    DefPosJMA(c.order, false);
+}
+
+// ---- Folder load ----------------------------------------------------------------
+
+namespace {
+
+enum class EntryKind { File, Folder, Link, Other, Gone };
+
+EntryKind kindOf(const QByteArray& dirPath, const dirent* e)
+{
+    switch (e->d_type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Folder;
+    case DT_LNK: return EntryKind::Link;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::Other;
+    }
+    struct stat st;
+    const QByteArray p = dirPath + '/' + e->d_name;
+    if (::lstat(p.constData(), &st) != 0)
+        return EntryKind::Gone;
+    if (S_ISREG(st.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(st.st_mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(st.st_mode))
+        return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+// ".txt" in any letter case, as the name's extension (a name that is only an
+// extension, such as ".txt", has none).
+bool hasTxtExtension(const char* name, size_t len)
+{
+    if (len < 5)
+        return false;
+    const char* ext = name + len - 4;
+    if (std::memchr(ext + 1, '.', 3))
+        return false;
+    return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' && (ext[3] | 0x20) == 't';
+}
+
+} // namespace
+
+void CardTable::LireTsFichs(const QString& DossBdD)
+{
+    const QString sep = SepSections();
+    const QString folder = DossBdD.endsWith(QLatin1Char('/')) && DossBdD.size() > 1 ? DossBdD.chopped(1) : DossBdD;
+    const QByteArray folderNative = QFile::encodeName(folder);
+
+    // The revenue subfolder is looked at once for the whole pass: the names of
+    // its entries that are not symbolic links.
+    std::unordered_set<std::string> revenueNames;
+    const QString chiAffFolder = folder + QLatin1Char('/') + kSsDossChiAff;
+    bool chiAffUsable = false;
+    {
+        const QByteArray ca = QFile::encodeName(chiAffFolder);
+        struct stat st;
+        if (::lstat(ca.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            if (DIR* d = ::opendir(ca.constData())) {
+                chiAffUsable = true;
+                while (const dirent* e = ::readdir(d)) {
+                    if (kindOf(ca, e) != EntryKind::Link)
+                        revenueNames.emplace(e->d_name);
+                }
+                ::closedir(d);
+            }
+        }
+    }
+
+    // Card files, in the order the folder lists them.
+    std::vector<std::string> cardFiles;
+    DIR* d = ::opendir(folderNative.constData());
+    if (!d) {
+        Fncts::BeepNbT(1);
+        return;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        platform::CoopThread::yield();
+        const size_t len = std::strlen(e->d_name);
+        // Hidden items (a leading dot) and other extensions are no cards.
+        if (e->d_name[0] == '.' || !hasTxtExtension(e->d_name, len))
+            continue;
+        // Links are not followed and folders are no cards; pipes and devices
+        // bearing a card's name are no cards either.
+        if (kindOf(folderNative, e) != EntryKind::File)
+            continue;
+        cardFiles.emplace_back(e->d_name, len);
+    }
+    ::closedir(d);
+
+    const qsizetype count = qsizetype(cardFiles.size());
+    reserveMore(count);
+    const QByteArray sepBytes = sep.toUtf8();
+    const std::string cardDir = std::string(folderNative.constData(), size_t(folderNative.size())) + '/';
+    const std::string revenueDir = cardDir + kSsDossChiAff.toStdString() + '/';
+    const auto revenueOf = [&](const std::string& fileName, std::string& name) {
+        if (!chiAffUsable)
+            return false;
+        name.assign(fileName, 0, fileName.size() - 4);
+        name.append("_$.txt");
+        return revenueNames.count(name) > 0;
+    };
+    const auto cardNameOf = [](const std::string& fileName) {
+        return QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size()) - 4));
+    };
+    // Reads card i into out; paths are built in the caller's buffers.
+    const auto parseOne = [&](qsizetype i, ReaderContext& ctx, ParsedCard& out, std::string& path,
+                              std::string& revName, std::string& revPath, bool mayYield) {
+        const std::string& fileName = cardFiles[size_t(i)];
+        path.assign(cardDir).append(fileName);
+        const char* revenue = nullptr;
+        if (revenueOf(fileName, revName)) {
+            revPath.assign(revenueDir).append(revName);
+            revenue = revPath.c_str();
+        }
+        ParseCardFile(path.c_str(), revenue, sepBytes, ctx, out, mayYield);
+    };
+
+    // Reading and decoding the files is most of the work and touches nothing
+    // shared: helper threads do it ahead, while this thread appends the cards
+    // to the table in the folder's order, as the cooperative workers expect.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int helpers = count >= 64 && cores > 1 ? int(std::min(cores - 1, 6u)) : 0;
+    if (helpers == 0) {
+        ParsedCard card;
+        std::string path, revName, revPath;
+        for (qsizetype i = 0; i < count; ++i) {
+            parseOne(i, callerContext(), card, path, revName, revPath, true);
+            appendParsed(cardNameOf(cardFiles[size_t(i)]), card);
+            platform::CoopThread::yield();
+        }
+        return;
+    }
+
+    constexpr qsizetype kWindow = 512; // cards read ahead at most
+    std::vector<ParsedCard> ahead(kWindow);
+    std::vector<char> ready(kWindow, 0);
+    std::mutex mutex;
+    std::condition_variable cardReady, slotFree;
+    std::atomic<qsizetype> next{0};
+    qsizetype consumed = 0;
+    bool stop = false;
+    const auto helper = [&] {
+        ReaderContext ctx;
+        std::string path, revName, revPath;
+        for (;;) {
+            const qsizetype i = next.fetch_add(1);
+            if (i >= count)
+                return;
+            {
+                std::unique_lock lock(mutex);
+                slotFree.wait(lock, [&] { return stop || i < consumed + kWindow; });
+                if (stop)
+                    return;
+            }
+            parseOne(i, ctx, ahead[size_t(i % kWindow)], path, revName, revPath, false);
+            {
+                std::lock_guard lock(mutex);
+                ready[size_t(i % kWindow)] = 1;
+            }
+            cardReady.notify_all();
+        }
+    };
+    // Ends the helpers however this loop is left (a stopped worker unwinds
+    // from its yield).
+    struct Helpers {
+        std::vector<std::thread> threads;
+        std::mutex& mutex;
+        std::condition_variable& slotFree;
+        bool& stop;
+        ~Helpers()
+        {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            slotFree.notify_all();
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } pool{{}, mutex, slotFree, stop};
+    for (int h = 0; h < helpers; ++h)
+        pool.threads.emplace_back(helper);
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const size_t slot = size_t(i % kWindow);
+        {
+            std::unique_lock lock(mutex);
+            cardReady.wait(lock, [&] { return ready[slot] != 0; });
+        }
+        appendParsed(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
+        {
+            std::lock_guard lock(mutex);
+            ready[slot] = 0;
+            ++consumed;
+        }
+        slotFree.notify_all();
+        platform::CoopThread::yield();
+    }
+}
+
+// ---- Consistency check ------------------------------------------------------------
+
+void CardTable::CtrlNbFiches(const QString& Tag, bool Complet)
+{
+    const QString head = QStringLiteral("Error ! Please contact the authors, CtrlNbFiches-") + Tag;
+    const QString equal = QStringLiteral("They should be equal :");
+    const auto last = [](const auto& list) { return qint32(list.size() - 1); };
+
+    qint32 TpFinFiches = FinFiches;
+    for (qint32 l : {last(CP_NomFich),    last(CP_DateModif), last(CP_CodeClient), last(CP_Type),
+                     last(CP_Rang),       last(CP_SiteWeb),   last(CP_AccesId),    last(CP_AccesCd),
+                     last(CP_NoFormDate), last(CP_Marque),    last(CPEtsNom),      last(CPEtsRue),
+                     last(CPEtsRuZip),    last(CPEtsCodePost), last(CPEtsVille),   last(CPEtsPays),
+                     last(CPEtsGps),      last(CPPersFnct),   last(CPPersPrenom),  last(CPPersNom),
+                     last(CPPersTel),     last(CPPersPort),   last(CPPersEmail)})
+        TpFinFiches = std::min(TpFinFiches, l);
+
+    qint32 TampNbre = last(CPPersDateId);
+    if (!Complet) {
+        TpFinFiches = std::min(TpFinFiches, TampNbre);
+    } else {
+        if (TampNbre != TpFinFiches)
+            ReportInternalError(joinLines({head, equal, QStringLiteral("TpFinFiches = ") + QString::number(TpFinFiches),
+                                           QStringLiteral("TampNbre = ") + QString::number(TampNbre)}));
+        TpFinFiches = std::min(TpFinFiches, TampNbre);
+
+        qint32 TpFinContacts = -1;
+        for (qint32 j = 0; j <= TpFinFiches; ++j) {
+            const QString TampText = CPPersDateId.value(j);
+            if (!TampText.isEmpty()) {
+                TampNbre = qint32(TampText.count(QLatin1Char('\t')) + 1);
+                if (TampNbre < 2)
+                    ReportInternalError(
+                        joinLines({head, QStringLiteral("TampNbre = ") + QString::number(TampNbre) +
+                                             QStringLiteral(" and should be ≥ 2"),
+                                   QStringLiteral("TampText = '") + TampText + QLatin1Char('\'')}));
+                TpFinContacts += TampNbre - 1;
+            }
+            platform::CoopThread::yield();
+        }
+        const qint32 sum = TpFinContacts + NbDateNaissSupp;
+        if (sum != last(TabDateNaiss))
+            ReportInternalError(joinLines(
+                {head, equal,
+                 QStringLiteral("TpFinContacts + NbDateNaissSupp = ") + QString::number(TpFinContacts) +
+                     QStringLiteral(" + ") + QString::number(NbDateNaissSupp) + QStringLiteral(" = ") +
+                     QString::number(sum),
+                 QStringLiteral("TabDateNaiss.LastIndex = ") + QString::number(last(TabDateNaiss))}));
+    }
+
+    TpFinFiches = std::min({TpFinFiches, last(CP_Note), last(CP_Rapport), last(CP_ChiAff)});
+
+    if (TpFinFiches != FinFiches) {
+        ReportInternalError(joinLines({head, equal, QStringLiteral("TpFinFiches = ") + QString::number(TpFinFiches),
+                                       QStringLiteral("FinFiches = ") + QString::number(FinFiches)}));
+        FinFiches = TpFinFiches;
+    }
+
+    // Surplus elements would put the next appended card at different indexes
+    // in different arrays; they belong to no card, so they go. The persons of
+    // a dropped date-index element leave unreferenced birth-date entries.
+    const qsizetype keep = qsizetype(FinFiches) + 1;
+    for (qsizetype j = keep; j < CPPersDateId.size(); ++j) {
+        const QString& ids = CPPersDateId.at(j);
+        if (!ids.isEmpty())
+            NbDateNaissSupp += qint32(ids.count(QLatin1Char('\t')));
+    }
+    const auto cut = [keep](auto& list) {
+        if (list.size() > keep)
+            list.resize(keep);
+    };
+    cut(CP_NomFich);
+    cut(CP_DateModif);
+    cut(CP_CodeClient);
+    cut(CP_Type);
+    cut(CP_Rang);
+    cut(CP_SiteWeb);
+    cut(CP_AccesId);
+    cut(CP_AccesCd);
+    cut(CP_NoFormDate);
+    cut(CP_Marque);
+    cut(CPEtsNom);
+    cut(CPEtsRue);
+    cut(CPEtsRuZip);
+    cut(CPEtsCodePost);
+    cut(CPEtsVille);
+    cut(CPEtsPays);
+    cut(CPEtsGps);
+    cut(CPPersFnct);
+    cut(CPPersPrenom);
+    cut(CPPersNom);
+    cut(CPPersTel);
+    cut(CPPersPort);
+    cut(CPPersEmail);
+    cut(CPPersDateId);
+    cut(CP_Note);
+    cut(CP_Rapport);
+    cut(CP_ChiAff);
+}
+
+} // namespace cards

@@ -1,0 +1,102 @@
+#pragma once
+// The card table: every card of the database folder, held in memory as parallel
+// arrays (one element per card in each; the index is the card number), with
+// the shared table of the persons' birth dates. The card file format's writer
+// and reader, the load of a database folder and the table's consistency check
+// live here too.
+//
+// Establishment and person fields hold one value per establishment or person
+// in one string: a leading TAB and a TAB between values ("" for none).
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace cards {
+
+struct ParsedCard;
+
+class CardTable {
+public:
+    // ---- The 27 card arrays, in their fixed order ------------------------------
+    QList<QString> CP_NomFich;     // card name = file name without ".txt"
+    QList<QDateTime> CP_DateModif; // file date at load, now when saved; may be invalid
+    QList<QString> CP_CodeClient;
+    QList<QString> CP_Type;
+    QList<QString> CP_Rang;
+    QList<QString> CP_SiteWeb;     // several joined by " , "
+    QList<QString> CP_AccesId;
+    QList<QString> CP_AccesCd;     // kept scrambled, as stored in the file
+    QList<qint16> CP_NoFormDate;   // the card's date order (0..5 normally)
+    QList<QString> CP_Marque;      // brand names joined by four blanks
+    QList<QString> CPEtsNom;       // multi-value from here to CPPersDateId
+    QList<QString> CPEtsRue;
+    QList<QString> CPEtsRuZip;
+    QList<QString> CPEtsCodePost;
+    QList<QString> CPEtsVille;
+    QList<QString> CPEtsPays;
+    QList<QString> CPEtsGps;
+    QList<QString> CPPersFnct;
+    QList<QString> CPPersPrenom;
+    QList<QString> CPPersNom;
+    QList<QString> CPPersTel;
+    QList<QString> CPPersPort;
+    QList<QString> CPPersEmail;
+    QList<QString> CPPersDateId;   // per person, its index in TabDateNaiss
+    QList<QString> CP_Note;
+    QList<QString> CP_Rapport;
+    QList<QString> CP_ChiAff;
+
+    qint32 FinFiches = -1;         // last card number; -1 for an empty table
+    qint32 NoFiche = -1;           // card shown in the card window; -1 none or new
+    QList<QDateTime> TabDateNaiss; // birth dates of all persons; invalid = none
+    qint32 NbDateNaissSupp = 0;    // entries of TabDateNaiss no person refers to
+
+    // ---- Card text --------------------------------------------------------------
+    // The card file text of card n (labels in the current language, birth dates
+    // in the card's own order). A person whose birth-date index is out of range
+    // is reported and given a new empty entry. A card number outside
+    // 0..FinFiches is reported and gives a null QString, which must not be
+    // written over a card file.
+    QString CreerTxtFiche(qint32 n);
+
+    // Reads the card file File (and the revenue file RevenueFile, "" for none)
+    // and appends it as a new last card named Name. Sep is the section
+    // separator: LF followed by 14 "=".
+    void CreerTabFiche(const QString& Name, const QString& File, const QString& RevenueFile, const QString& Sep);
+
+    // Appends every card file of the database folder DossBdD, paired with its
+    // revenue file from "@@_ChiAff", in the folder's listing order. Visible
+    // regular ".txt" files only: links, folders and hidden items are no cards.
+    // Files are read ahead on helper threads; the table itself is only touched
+    // by the calling thread, which yields after each card.
+    void LireTsFichs(const QString& DossBdD);
+
+    // Checks that every array serves card numbers 0..FinFiches and, with
+    // Complet, that the persons' birth-date references agree with
+    // TabDateNaiss. Disagreements are reported with Tag; FinFiches is lowered to
+    // what every array can serve, and every array is then cut to FinFiches + 1
+    // elements so that the next card appended lands at the same index in each.
+    void CtrlNbFiches(const QString& Tag, bool Complet);
+
+    // ---- Helpers of our own -----------------------------------------------------
+    // Empties every array and TabDateNaiss; FinFiches and NoFiche -1,
+    // NbDateNaissSupp 0.
+    void clearAll();
+    // Reserves room for extra more cards in every array.
+    void reserveMore(qsizetype extra);
+    // Names of the cards whose file, when read, was not plain text (invalid
+    // UTF-8 bytes dropped, NUL bytes) or could not be read at all. Such a card
+    // holds only what could be read: saving it over its file would lose the
+    // rest: the user must be told before such a card is saved.
+    QStringList damagedCards;
+
+    // The section separator every caller passes.
+    static QString SepSections();
+
+private:
+    // Appends a card read by the reader; its values are moved out of card.
+    void appendParsed(const QString& Name, ParsedCard& card);
+};
+
+} // namespace cards

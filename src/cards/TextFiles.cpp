@@ -1,0 +1,308 @@
+#include "TextFiles.h"
+
+#include "core/DialogBox.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "core/TextCleaning.h"
+#include "core/TextPieces.h"
+#include "platform/CoopThread.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cards {
+
+namespace {
+
+// A folder given by the caller is usable when it is set and exists; a symbolic
+// link to it counts when it resolves (the user may have chosen such a folder).
+bool folderReachable(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo::exists(folder);
+}
+
+// A name handed in for a file of a folder must stay in that folder.
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString childPath(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+// lstat: the entry itself, a symbolic link not followed.
+bool entryStat(const QString& path, struct stat& st)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::lstat(native.constData(), &st) == 0;
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st;
+    return entryStat(path, st);
+}
+
+bool isRealFolder(const QString& path)
+{
+    struct stat st;
+    return entryStat(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool isSymLinkEntry(const QString& path)
+{
+    struct stat st;
+    return entryStat(path, st) && S_ISLNK(st.st_mode);
+}
+
+// Renames without ever replacing an entry that bears the new name.
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: check, then rename.
+    if (entryExists(to))
+        return false;
+    return ::rename(f.constData(), t.constData()) == 0;
+}
+
+// Dialogs are shown by the UI thread, also when a worker asks.
+void onUi(std::function<void()> fn)
+{
+    platform::CoopThread::callOnUi(std::move(fn));
+}
+
+void showCaution(const QString& message)
+{
+    onUi([message] {
+        Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+    });
+}
+
+QString renameProblemText(const QString& oldName, const QString& newName)
+{
+    const QString t = Localisation::Txt_PbRenomFich();
+    return Fncts::FracTexte(t, 1) + oldName + Fncts::FracTexte(t, 2) + newName + Fncts::FracTexte(t, 3);
+}
+
+// In-place CR LF / CR → LF on UTF-8 bytes (both are ASCII, never part of a
+// multi-byte sequence).
+void normalizeLineEndBytes(QByteArray& buf)
+{
+    if (!std::memchr(buf.constData(), '\r', size_t(buf.size())))
+        return;
+    char* d = buf.data();
+    const qsizetype n = buf.size();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const char c = d[r];
+        if (c == '\r') {
+            d[w++] = '\n';
+            if (r + 1 < n && d[r + 1] == '\n')
+                ++r;
+        } else {
+            d[w++] = c;
+        }
+    }
+    buf.truncate(w);
+}
+
+qint64 toMs(const struct timespec& ts)
+{
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
+QDateTime RawFile::modified() const
+{
+    return hasModified ? QDateTime::fromMSecsSinceEpoch(modifiedMs) : QDateTime();
+}
+
+RawFile ReadTextBytes(const QString& path, QByteArray& buf, bool followLinks)
+{
+    if (path.isEmpty()) {
+        buf.truncate(0);
+        return RawFile();
+    }
+    return ReadTextBytesNative(QFile::encodeName(path).constData(), buf, followLinks);
+}
+
+RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool followLinks)
+{
+    RawFile r;
+    buf.truncate(0);
+    // Non-blocking so that a pipe bearing a card's name cannot hang the load.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(nativePath, flags);
+    struct stat st;
+    if (fd < 0) {
+        if (::lstat(nativePath, &st) == 0) {
+            r.hasModified = true;
+            r.modifiedMs = toMs(st.st_mtim);
+        }
+        return r;
+    }
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return r;
+    }
+    r.hasModified = true;
+    r.modifiedMs = toMs(st.st_mtim);
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxTextFileBytes) {
+        ::close(fd);
+        return r;
+    }
+    // One spare byte: a read that fills the buffer tells of a file that grew
+    // meanwhile, and a short read of a regular file is its end.
+    buf.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == buf.size()) {
+            if (buf.size() > kMaxTextFileBytes) {
+                failed = true;
+                break;
+            }
+            buf.resize(buf.size() * 2);
+        }
+        const qsizetype room = buf.size() - got;
+        const ssize_t k = ::read(fd, buf.data() + got, size_t(room));
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        got += k;
+        if (k == 0 || (k < room && got >= qsizetype(st.st_size)))
+            break;
+    }
+    ::close(fd);
+    if (failed) {
+        buf.truncate(0);
+        return r;
+    }
+    buf.truncate(got);
+    r.ok = true;
+    r.hadNul = std::memchr(buf.constData(), '\0', size_t(buf.size())) != nullptr;
+    if (!QByteArrayView(buf).isValidUtf8()) {
+        bool dropped = false;
+        buf = Fncts::DecodeUtf8Clean(buf, &dropped).toUtf8();
+        r.hadInvalid = dropped;
+    } else if (buf.startsWith("\xEF\xBB\xBF")) {
+        buf.remove(0, 3); // a byte-order mark is no part of the text
+    }
+    normalizeLineEndBytes(buf);
+    return r;
+}
+
+QString LireTxt(const QString& File)
+{
+    QByteArray buf;
+    if (!ReadTextBytes(File, buf).ok)
+        return QString();
+    return QString::fromUtf8(buf);
+}
+
+bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
+             bool ShowErrors, bool PlaySound)
+{
+    if (!folderReachable(Folder)) {
+        Fncts::BeepNbT(1);
+        if (ShowErrors)
+            showCaution(Localisation::Txt_DossBdDerr());
+        return false;
+    }
+
+    QString text = Fncts::NormalizeLineEnds(Text);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text.append(QLatin1Char('\n'));
+
+    const QString target = childPath(Folder, FileName);
+    bool written = false;
+    // A symbolic link planted under the file's name would have the write land
+    // wherever it points: refused like any other failed write.
+    if (plainFileName(FileName) && !isSymLinkEntry(target)) {
+        QSaveFile file(target);
+        const QByteArray bytes = text.toUtf8();
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+    if (!written) {
+        Fncts::BeepNbT(3);
+        if (ShowErrors) {
+            const QString msg = QStringLiteral("Error ! Please contact the authors, SauvTxt") + platform::platformEol() +
+                                QStringLiteral("Problem while writing file!");
+            onUi([msg] { Fncts::MsgErrInterne(msg); });
+        }
+        return false;
+    }
+
+    if (PlaySound)
+        Fncts::PlayT(Fncts::Msg(), true);
+
+    if (NewName.isEmpty() || NewName == FileName)
+        return false;
+
+    const QString renamed = childPath(Folder, NewName);
+    if (plainFileName(NewName) && renameNoReplace(target, renamed) && entryExists(renamed) && !entryExists(target))
+        return true;
+    Fncts::BeepNbT(1);
+    if (ShowErrors)
+        showCaution(renameProblemText(FileName, NewName));
+    return false;
+}
+
+QString VrifCreerSsDoss(const QString& DossBdD, const QString& Name, bool DbChecked)
+{
+    if (!DbChecked && !folderReachable(DossBdD))
+        return QString();
+    if (DossBdD.isEmpty() || !plainFileName(Name))
+        return QString();
+    const QString child = childPath(DossBdD, Name);
+    struct stat st;
+    if (entryStat(child, st))
+        return S_ISDIR(st.st_mode) ? child : QString(); // a file or a link bearing the name: none
+    QDir().mkdir(child);
+    return isRealFolder(child) ? child : QString();
+}
+
+void RenomFichCA(const QString& DossBdD, const QString& OldName, const QString& NewName)
+{
+    if (!folderReachable(DossBdD))
+        return;
+    const QString folder = childPath(DossBdD, kSsDossChiAff);
+    if (!isRealFolder(folder))
+        return;
+    if (!plainFileName(OldName))
+        return;
+    const QString from = childPath(folder, OldName);
+    if (!entryExists(from))
+        return;
+    if (OldName == NewName)
+        return;
+    const QString to = childPath(folder, NewName);
+    if (plainFileName(NewName) && renameNoReplace(from, to) && entryExists(to) && !entryExists(from))
+        return;
+    Fncts::BeepNbT(1);
+    showCaution(renameProblemText(OldName, NewName));
+}
+
+} // namespace cards

@@ -1,0 +1,66 @@
+#pragma once
+// The one layer through which the text files of the database folder (cards,
+// revenue tables, events, notes, brands, access files) and the remembered
+// e-mail are written and read. Folders and files are absolute paths; an empty
+// path means none.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace cards {
+
+// Writes Text whole into Folder/FileName (LF line ends, a final LF, UTF-8),
+// replacing the file in one step: a failed write leaves the old file as it was.
+// Then, when NewName is set and differs from FileName, renames the file.
+// Returns true only when the write succeeded and the file now bears NewName.
+// Failures beep (one for a missing folder or a failed rename, three for a failed
+// write) and, with ShowErrors, are also told in a box. PlaySound plays "Msg"
+// after a successful write. A symbolic link in place of the file is never
+// written through.
+bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
+             bool ShowErrors, bool PlaySound);
+
+// The whole file as text with LF line ends and without invalid UTF-8 bytes; ""
+// when it cannot be read. Reports nothing.
+QString LireTxt(const QString& File);
+
+// The subfolder Name of the database folder DossBdD, created when missing; ""
+// when the database folder is missing (tested unless DbChecked), when Name is
+// taken by a file or a symbolic link, or when it cannot be created.
+QString VrifCreerSsDoss(const QString& DossBdD, const QString& Name, bool DbChecked);
+
+// Renames the revenue file OldName of DossBdD/"@@_ChiAff" to NewName when it
+// exists; a failed rename beeps and is told.
+void RenomFichCA(const QString& DossBdD, const QString& OldName, const QString& NewName);
+
+// The names of the database subfolders.
+inline const QString kSsDossTrash = QStringLiteral("@@_Trash");
+inline const QString kSsDossChiAff = QStringLiteral("@@_ChiAff");
+inline const QString kSsDossSettings = QStringLiteral("@@_Settings");
+
+// ---- Building blocks shared with the card loader ------------------------------
+
+// What reading one file gave.
+struct RawFile {
+    bool ok = false;          // the file was opened and read whole
+    bool hadInvalid = false;  // invalid UTF-8 bytes were dropped
+    bool hadNul = false;      // NUL bytes: the file is not text
+    bool hasModified = false; // the file's modification time is known
+    qint64 modifiedMs = 0;    // ms since 1970 UTC
+    // The modification date-time in local time; invalid when unknown.
+    QDateTime modified() const;
+};
+
+// Reads the regular file at path into buf (UTF-8 bytes, invalid sequences
+// dropped, CR LF and CR made LF). A path that is not a regular file (a folder,
+// a pipe, a device) or larger than kMaxTextFileBytes reads as unreadable.
+// followLinks false refuses a symbolic link.
+RawFile ReadTextBytes(const QString& path, QByteArray& buf, bool followLinks = true);
+// The same with the path in the file system's encoding.
+RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool followLinks = true);
+
+// No text file of this program comes near this size; anything bigger is not
+// one of ours and is not loaded into memory.
+inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+
+} // namespace cards

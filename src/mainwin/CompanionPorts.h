@@ -1,0 +1,32 @@
+#pragma once
+// How the main window reaches its companion windows (card editor, revenue
+// table, events). Until a window exists its port answers that it is closed and
+// refuses to open with one beep; the window installs a real port when it does.
+#include <functional>
+
+namespace mainwin {
+
+struct CardEditorPort {
+    std::function<bool()> isOpen;                         // card window shown
+    std::function<void()> show;                           // create/fill with NoFiche, or bring to front
+    std::function<bool(bool ask, bool selectRow)> FermFiche; // true: keeps its card
+    std::function<void(bool reset, bool show)> InitFiche;
+    std::function<bool()> close;                          // true when it closed
+};
+
+struct RevenuePort {
+    std::function<bool()> isOpen;
+    std::function<void()> show;
+    std::function<void()> FermChiAff;
+    std::function<void(bool reset, bool show)> FaireListeChiAff;
+    std::function<bool()> close;
+};
+
+struct EventsPort {
+    std::function<bool()> isOpen;
+    std::function<void()> show;
+    std::function<void(bool scrollToToday)> FaireListeEvnts;
+    std::function<void()> focus;
+};
+
+} // namespace mainwin

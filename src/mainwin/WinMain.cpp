@@ -1,0 +1,1205 @@
+#include "WinMain.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/UpdateCheck.h"
+#include "app/WinInfos.h"
+#include "cards/InternalReport.h"
+#include "core/Fncts.h"
+#include "mainwin/ListRows.h"
+#include "platform/SegmentedButton.h"
+#include "platform/Services.h"
+#include "prefs/PrefsFile.h"
+#include "prefs/ValueChecks.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace mainwin {
+
+namespace {
+WinMain* g_main = nullptr;
+
+const QString kEol = platform::platformEol();
+const QStringList kRankRows{QStringLiteral("≤4☆"), QStringLiteral("≤3☆"), QStringLiteral("≤2☆"),
+                            QStringLiteral("≤1☆"), QStringLiteral("5☆"),  QStringLiteral("4☆"),
+                            QStringLiteral("3☆"),  QStringLiteral("2☆"),  QStringLiteral("1☆"),
+                            QStringLiteral("0☆"),  QStringLiteral("≥4☆"), QStringLiteral("≥3☆"),
+                            QStringLiteral("≥2☆"), QStringLiteral("≥1☆"), QStringLiteral("#☆"),
+                            QStringLiteral("-ⓓ"),  QStringLiteral("-ⓒ"),  QStringLiteral("-ⓑ"),
+                            QStringLiteral("-ⓐ"),  QStringLiteral("-㊍"),  QStringLiteral("⦻")};
+
+QString defaultLockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/MerovantMutex.lock");
+}
+
+// The card window's minimum size; the screen must exceed it by 60 pixels.
+constexpr int kMinWidth = 660;
+constexpr int kMinHeight = 400;
+
+void beep1() { Fncts::BeepNbT(1); }
+} // namespace
+
+// ---------------------------------------------------------------- search field
+SearchField::SearchField(QWidget* parent) : QWidget(parent)
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("CherchFieldRecent"));
+    m_menuButton->setText(QStringLiteral("🔍"));
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("CherchFieldEdit"));
+    m_edit->setClearButtonEnabled(true);
+    l->addWidget(m_menuButton);
+    l->addWidget(m_edit, 1);
+    connect(m_edit, &QLineEdit::textChanged, this, &SearchField::textChanged);
+    connect(m_edit, &QLineEdit::returnPressed, this, &SearchField::action);
+    auto* menu = new QMenu(m_menuButton);
+    m_menuButton->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        menu->addSection(Localisation::Menu_RechRecent());
+        for (const QString& r : m_recent)
+            menu->addAction(r, this, [this, r] { setText(r); Q_EMIT action(); });
+        menu->addSeparator();
+        menu->addAction(Fncts::MenuLabEt(Localisation::Menu_EditClear(), true, 0), this, [this] { m_recent.clear(); });
+    });
+}
+
+QString SearchField::text() const { return m_edit->text(); }
+void SearchField::setText(const QString& t) { m_edit->setText(t); }
+
+void SearchField::setRecentItems(const QStringList& items)
+{
+    m_recent = items.mid(0, 9);
+}
+
+void SearchField::addRecentItem(const QString& item)
+{
+    if (item.isEmpty())
+        return;
+    m_recent.removeAll(item);
+    m_recent.prepend(item);
+    while (m_recent.size() > 9)
+        m_recent.removeLast();
+}
+
+// ---------------------------------------------------------------- the window
+WinMain::WinMain(Options options, QWidget* parent)
+    : MvWindowT<QMainWindow>(parent),
+      ThreadLoad([this] { ThreadLoad_Run(); }),
+      ThreadFaireListe([this] { ThreadFaireListe_Run(); }),
+      m_opt(std::move(options))
+{
+    g_main = this;
+    setObjectName(QStringLiteral("WinMain"));
+    setWindowTitle(QStringLiteral("Merovant"));
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(900, 560);
+    if (m_opt.lockPath.isEmpty())
+        m_opt.lockPath = defaultLockPath();
+    if (!m_opt.quitApp)
+        m_opt.quitApp = [] { QCoreApplication::quit(); };
+
+    TimerThr.setSingleShot(true);
+    TimerThr.setInterval(1);
+    connect(&TimerThr, &QTimer::timeout, this, &WinMain::TimerThr_Action);
+    TimerQuit.setSingleShot(true);
+    TimerQuit.setInterval(10);
+    connect(&TimerQuit, &QTimer::timeout, this, &WinMain::TimerQuit_Action);
+
+
+    // Companion windows not built yet: closed, and asking for them beeps.
+    editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; }};
+    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
+    eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}};
+
+    // A report from a worker goes through the request slot and keeps the worker
+    // paused until the box has been shown.
+    cards::WorkerReportHook = [this](const QString& text) { PostRequest(0, 0, text); };
+
+    buildForm();
+    if (App* a = App::instance())
+        connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
+    bindMenus();
+}
+
+WinMain::~WinMain()
+{
+    cards::WorkerReportHook = nullptr;
+    ThreadLoad.stop();
+    ThreadFaireListe.stop();
+    ThreadChgtPrefs.stop();
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+WinMain* WinMain::instance() { return g_main; }
+
+void WinMain::buildForm()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("WinMainCentral"));
+    setCentralWidget(central);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(6, 6, 6, 6);
+
+    m_model = new CardListModel(this);
+    m_model->setTitles(Localisation::ListFiche_TitreCol().split(QLatin1Char('\t')));
+    m_list = new QTableView(central);
+    m_list->setObjectName(QStringLiteral("ListboxFichCP"));
+    m_list->setModel(m_model);
+    m_selModel = m_list->selectionModel();
+    m_selection = std::make_unique<CardListSelection>(m_model, m_selModel);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setAlternatingRowColors(true);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    m_list->horizontalHeader()->setStretchLastSection(false);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->setColumnHidden(9, true);
+    m_list->setColumnHidden(10, true);
+    setCardListColumnWidths(QString());
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::headerPressed);
+    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex& i) { ListboxFichCP_CellPressed(i.row()); });
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex&) { ListboxFichCP_DoublePressed(); });
+    m_list->installEventFilter(this);
+    v->addWidget(m_list, 1);
+
+    // Under the list: toggles and buttons on the left, the status line.
+    auto* row1 = new QHBoxLayout;
+    auto makeToggle = [&](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(central);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setCheckable(true);
+        b->setToolTip(tip);
+        row1->addWidget(b);
+        return b;
+    };
+    m_addButton = new QPushButton(QStringLiteral("+"), central);
+    m_addButton->setObjectName(QStringLiteral("PushButtAddFichCP"));
+    m_addButton->setFixedWidth(32);
+    row1->addWidget(m_addButton);
+    m_editToggle = makeToggle("SegButtEditFichCP", QStringLiteral("✎"), Localisation::Menu_WinFiche());
+    m_revenueToggle = makeToggle("SegButtChiAff", QStringLiteral("€"), Localisation::Menu_WinChiffAff());
+    m_eventsToggle = makeToggle("SegButtEvnt", QStringLiteral("📅"), Localisation::Btn_Evnt_HT());
+    m_status = new QLabel(Localisation::Txt_Attente(), central);
+    m_status->setObjectName(QStringLiteral("LabelEtatListe"));
+    row1->addSpacing(12);
+    row1->addWidget(m_status, 1);
+    m_wheel = new QProgressBar(central);
+    m_wheel->setObjectName(QStringLiteral("ProgWheelListe"));
+    m_wheel->setRange(0, 0);
+    m_wheel->setFixedSize(60, 12);
+    m_wheel->setTextVisible(false);
+    row1->addWidget(m_wheel);
+    v->addLayout(row1);
+    connect(m_addButton, &QPushButton::clicked, this, [this] { OuvrFiche(-2, -1, -1, true); });
+    connect(m_editToggle, &QToolButton::clicked, this, [this](bool down) {
+        m_editToggle->setChecked(editorOpen());
+        if (down && !editorOpen()) {
+            if (revenueOpen())
+                MenuOuvrFich(true);
+            else
+                OuvrFiche(m_selection->SelectedRowIndex(), 0, -1, true);
+        }
+    });
+    connect(m_revenueToggle, &QToolButton::clicked, this, [this](bool down) {
+        m_revenueToggle->setChecked(revenueOpen());
+        if (down && !revenueOpen() && !editorOpen())
+            OuvrChiAff(m_selection->SelectedRowIndex(), false, true);
+        else if (down && !revenueOpen())
+            revenuePort.show();
+    });
+    connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool) {
+        m_eventsToggle->setChecked(eventsOpen());
+        if (!eventsOpen())
+            eventsPort.show();
+    });
+
+    // Search controls.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    m_search = new SearchField(central);
+    m_search->setObjectName(QStringLiteral("CherchField"));
+    grid->addWidget(m_search, 0, 0, 1, 3);
+    m_rank = new QComboBox(central);
+    m_rank->setObjectName(QStringLiteral("PopMenuChRang"));
+    m_rank->addItems(kRankRows);
+    m_rank->setCurrentIndex(20);
+    grid->addWidget(m_rank, 1, 0);
+    m_brands = new QComboBox(central);
+    m_brands->setObjectName(QStringLiteral("PopMenuMarques"));
+    grid->addWidget(m_brands, 1, 1);
+    m_gpsButton = new QPushButton(QStringLiteral("⌖"), central);
+    m_gpsButton->setObjectName(QStringLiteral("PushButtChGps"));
+    m_gpsButton->setFixedWidth(32);
+    grid->addWidget(m_gpsButton, 1, 2);
+    m_filterButton = new QPushButton(Localisation::Btn_Filtrer(), central);
+    m_filterButton->setObjectName(QStringLiteral("PushButtFiltr"));
+    m_filterButton->setToolTip(Localisation::Btn_Filtrer_HT());
+    m_filterButton->setMinimumWidth(80);
+    grid->addWidget(m_filterButton, 2, 0);
+    m_filterArrow = new QLabel(QStringLiteral("▼"), m_filterButton);
+    m_filterArrow->setObjectName(QStringLiteral("LabPopArwFiltr"));
+    QFont small = m_filterArrow->font();
+    small.setPointSize(8);
+    m_filterArrow->setFont(small);
+    m_types = new platform::SegmentedButton(central);
+    m_types->setObjectName(QStringLiteral("SegButtChType"));
+    m_types->setSegments({QStringLiteral("Aaa"), QStringLiteral("Bbb"), QStringLiteral("Ccc"), QStringLiteral("Ddd"),
+                          QStringLiteral("Eee")});
+    grid->addWidget(m_types, 2, 1, 1, 2);
+    connect(m_filterButton, &QPushButton::clicked, this, &WinMain::ActButtFiltr);
+    connect(m_search, &SearchField::action, this, &WinMain::ActButtFiltr);
+
+    const QStringList boxTexts{Localisation::ChBoxRchSociete(), Localisation::ChBoxRchCodePost(),
+                               Localisation::ChBoxRchVille(),   Localisation::ChBoxRchPays(),
+                               Localisation::ChBoxRchCodeClient(), Localisation::ChBoxRchNomPers(),
+                               Localisation::ChBoxRchPrenomPers(), Localisation::ChBoxRchNotes(),
+                               Localisation::ChBoxRchRapports(), Localisation::ChBoxRchAutres()};
+    auto* boxes = new QGridLayout;
+    const int place[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}};
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new QCheckBox(boxTexts.at(i), central);
+        b->setObjectName(QStringLiteral("ChBoxRech"));
+        Fncts::SetCtrlIndex(b, i);
+        boxes->addWidget(b, place[i][0], place[i][1]);
+        m_boxes.append(b);
+    }
+    m_boxes[9]->setToolTip(Localisation::ChBoxRchAutres_HT());
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(grid, 2);
+    bottom->addSpacing(12);
+    bottom->addLayout(boxes, 3);
+    v->addLayout(bottom);
+
+    m_brands->addItems({Fncts::MenuLabEt(Localisation::Txt_TtesMarques(), true, 2),
+                        Fncts::MenuLabEt(Localisation::Txt_AucnMarques(), true, 2),
+                        Fncts::MenuLabEt(QStringLiteral("⦻ ") + Localisation::Txt_IgnrMarques(), true, 2)});
+    m_brands->setCurrentIndex(2);
+}
+
+void WinMain::bindMenus()
+{
+    MenuBar1& menus = AppMenus();
+    setMenuBar(menus.build(this));
+    menus.bind(QStringLiteral("FichierNouvFiche"), [this] { OuvrFiche(-2, -1, -1, true); });
+    menus.bind(QStringLiteral("FichierOuvrFiche"), [this] { MenuOuvrFich(true); });
+    menus.bind(QStringLiteral("WinFicheMenu"), [this] { MenuOuvrFich(true); });
+    menus.bind(QStringLiteral("WinChiAffsMenu"), [this] {
+        if (!editorOpen() && !revenueOpen())
+            OuvrChiAff(m_selection->SelectedRowIndex(), false, true);
+        else
+            revenuePort.show();
+    });
+    menus.bind(QStringLiteral("WinEvntsMenu"), [this] { eventsPort.show(); });
+    menus.bind(QStringLiteral("FichierQuitter"), [this] { close(); });
+    menus.bind(QStringLiteral("WinFermer"), [] {
+        if (QWidget* w = QApplication::activeWindow())
+            w->close();
+    });
+    menus.bind(QStringLiteral("WinTteFenPplan"), [] { Fncts::TteFenPplan(); });
+    menus.bind(QStringLiteral("WinProgMenu"), [this] { raise(); activateWindow(); });
+    menus.bind(QStringLiteral("AppleApropos"), [this] {
+        if (Fncts::DrapMenu)
+            WinInfos::Afficher(this);
+        else
+            beep1();
+    });
+    menus.bind(QStringLiteral("AideAide"), [] { platform::Desktop::instance().openUrl(app::HelpPageUrl()); });
+    menus.bind(QStringLiteral("AppleVMaJ"), [this] {
+        static app::UpdateChecker* checker = nullptr;
+        if (!checker)
+            checker = new app::UpdateChecker(this);
+        checker->start(false);
+    });
+    menus.bindTextEditing();
+}
+
+// ---------------------------------------------------------------- start-up
+void WinMain::Opening()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    // Let the window show before the start-up questions.
+    QTimer::singleShot(0, this, [this] { Event_Opening(); });
+}
+
+void WinMain::failStartup(const QString& text, bool)
+{
+    m_startupFailed = true;
+    beep1();
+    Fncts::MyDialogBox(text, QString(), Localisation::Btn_Quit(), QString(), QString(), 3, this);
+    Fncts::DossierPref.clear();
+    Fncts::DrapMenu = true;
+    AppProps().DrapOkQuit = true;
+    close();
+}
+
+bool WinMain::Event_Opening()
+{
+    Fncts::ArretUrg = false;
+    Fncts::DrapMenu = false;
+    AppProperties& app = AppProps();
+    app.DateDuJour = platform::Clock::instance().now();
+    app.AnneeCour = qint16(app.DateDuJour.date().year());
+    AnneeCAlist = app.AnneeCour;
+
+    const QString errHead = QStringLiteral("Error ! Please contact the authors.") + kEol + QLatin1Char(' ') + kEol;
+    m_lock = std::make_unique<QLockFile>(m_opt.lockPath);
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        failStartup(Localisation::Txt_CopiAppliDejaExe(), true);
+        return false;
+    }
+    const QSize screen = firstScreenSize();
+    if (screen.width() < minimumWidth() + 60 || screen.height() < minimumHeight() + 60) {
+        failStartup(errHead + QStringLiteral("The screen size is too small."), true);
+        return false;
+    }
+    if (!Fncts::DefDossAppDataPref()) {
+        failStartup(errHead + QStringLiteral("Impossible to create the Preferences folder."), true);
+        return false;
+    }
+
+    ProcessEnCours = true;
+    Fncts::DrapMenu = false;
+    EnableButtons(false);
+    m_wheel->show();
+
+    // Preferences: with no file the About box introduces the program.
+    const QStringList loaded = prefs::PrefsCharger(app, *this).split(QLatin1Char('\n'));
+    AffMasqHelpTag(QString(), QString());
+    if (loaded.value(0) == QLatin1String("True"))
+        WinInfos::Afficher(this);
+
+    checkDatabaseFolder();
+
+    // The remembered search comes back into the field, with its recent items.
+    const QStringList search = loaded.value(1).split(QLatin1Char('\t'));
+    m_search->setRecentItems(search.mid(1));
+    m_search->setText(search.value(0));
+    Fncts::AinitProg = true;
+
+    ThreadLoad.start();
+
+    if (m_opt.autoUpdateCheck && prefs::UpdateCheckDue(app)) {
+        auto* checker = new app::UpdateChecker(this);
+        checker->start(true);
+    } else {
+        Fncts::AlertVerAjour = true;
+    }
+    return true;
+}
+
+bool WinMain::checkDatabaseFolder()
+{
+    AppProperties& app = AppProps();
+    if (Fncts::PasNil_Existe_Alias(app.DossBdD, true))
+        return true;
+    beep1();
+    const int answer = Fncts::MyDialogBox(Localisation::Txt_DabSelDossBdD(), QString(), Localisation::Btn_CreerDoss(),
+                                          Localisation::Btn_Cont(), Localisation::Btn_ChoisirDoss(), 1, this);
+    if (answer == 1) {
+        const QString where = Fncts::MyDialogFolder(app.DossBdD, Localisation::Txt_SelectCrDossBdD());
+        if (where.isEmpty())
+            return false;
+        QString target = QDir(where).filePath(QStringLiteral("Merovant-BdC"));
+        // An existing folder of that name is another database: never mix them.
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = QDir(where).filePath(QStringLiteral("Merovant-BdC %1").arg(n));
+        if (!QDir().mkpath(target)) {
+            Fncts::BeepNbT(3);
+            return false;
+        }
+        app.DossBdD = target;
+        return true;
+    }
+    if (answer == 3) {
+        const QString chosen = Fncts::MyDialogFolder(app.DossBdD, Localisation::Txt_SelectDossBdD());
+        if (chosen.isEmpty())
+            return false;
+        app.DossBdD = chosen;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- shut-down
+void WinMain::closeEvent(QCloseEvent* e) { Event_CancelClosing(e); }
+
+void WinMain::Event_CancelClosing(QCloseEvent* e)
+{
+    AppProperties& app = AppProps();
+    if (m_closing) {
+        e->accept();
+        return;
+    }
+    if (!app.DrapOkQuit || !m_startupFailed) {
+        if (!Fncts::DrapMenu) {
+            beep1();
+            e->ignore();
+            return;
+        }
+        // The card and revenue windows save first; one that stays open keeps us open.
+        if (editorOpen() && !editorPort.close()) {
+            e->ignore();
+            return;
+        }
+        if (revenueOpen() && !revenuePort.close()) {
+            e->ignore();
+            return;
+        }
+    }
+    app.DrapOkQuit = true;
+    Fncts::DrapMenu = false;
+    if (Fncts::AinitProg)
+        saveAtShutdown();
+    e->ignore();
+    TimerQuit.start();
+}
+
+void WinMain::saveAtShutdown()
+{
+    QString searchText = m_search->text();
+    searchText.remove(QLatin1Char('\t'));
+    searchText.remove(QLatin1Char('\n'));
+    searchText.remove(QLatin1Char('\r'));
+    Fncts::AinitProg = false;
+    prefs::PrefsSauver(AppProps(), *this, eventsOpen(), searchText);
+}
+
+void WinMain::TimerQuit_Action()
+{
+    if (AppProps().DrapOkQuit) {
+        m_closing = true;
+        ThreadLoad.stop();
+        ThreadFaireListe.stop();
+        ThreadChgtPrefs.stop();
+        if (m_lock)
+            m_lock->unlock();
+        close();
+        m_opt.quitApp();
+        return;
+    }
+    close();
+}
+
+void WinMain::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (ProcessEnCours && m_filterButton->isEnabled() && !Fncts::ArretUrg) {
+            Fncts::ArretUrg = true;
+            Fncts::PlayT(Fncts::Zoum(), true);
+        }
+        return;
+    }
+    MvWindowT<QMainWindow>::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- enabling
+void WinMain::EnableButtons(bool flag)
+{
+    const bool idle = Fncts::DrapMenu;
+    m_filterButton->setEnabled(idle || (ProcessEnCours && flag));
+    m_search->setEnabled(idle);
+    for (QCheckBox* b : m_boxes)
+        b->setEnabled(idle);
+    m_filterArrow->setEnabled(idle);
+    m_filterArrow->setVisible(idle);
+    m_addButton->setEnabled(idle);
+    m_rank->setEnabled(idle);
+    m_brands->setEnabled(idle);
+    m_types->setEnabled(idle);
+    m_gpsButton->setEnabled(idle);
+    MenuBar1& menus = AppMenus();
+    for (const QString& name : menus.itemNames())
+        if (!name.startsWith(QLatin1String("Edit")) && name != QLatin1String("FichierQuitter") &&
+            name != QLatin1String("AppleApropos"))
+            menus.setItemEnabled(name, idle);
+}
+
+void WinMain::startJob()
+{
+    ProcessEnCours = true;
+    Fncts::DrapMenu = false;
+    m_wheel->show();
+}
+
+// ---------------------------------------------------------------- requests
+int WinMain::PostRequest(int no, int pn1, const QString& pt1, const QString& pt2)
+{
+    Request r{no, pn1, pt1, pt2, std::make_shared<int>(pn1), std::make_shared<bool>(false)};
+    auto answer = r.answer;
+    const bool onWorker = platform::CoopThread::current() != nullptr;
+    const bool finalKind = no == 3 || no == 5;
+    auto post = [this, r] {
+        m_requests.push_back(r);
+        if (!TimerThr.isActive())
+            TimerThr.start(1);
+    };
+    if (onWorker && !finalKind)
+        platform::CoopThread::postAndPause(post);
+    else if (onWorker)
+        platform::CoopThread::callOnUi(post);
+    else
+        post();
+    return *answer;
+}
+
+void WinMain::resumePausedWorkers()
+{
+    for (platform::CoopThread* t : {&ThreadLoad, &ThreadFaireListe, &ThreadChgtPrefs})
+        if (t->state() == platform::CoopThread::State::Paused)
+            t->resume();
+}
+
+void WinMain::TimerThr_Action()
+{
+    if (Fncts::DrapDiagBox) {
+        TimerThr.start(200);
+        return;
+    }
+    if (m_requests.empty())
+        return;
+    Request r = m_requests.front();
+    m_requests.pop_front();
+    ThrNo = r.no;
+    ThrPn1 = r.pn1;
+    ThrPt1 = r.pt1;
+    ThrPt2 = r.pt2;
+    performRequest();
+    *r.answer = ThrPn1;
+    *r.done = true;
+    if (ThrNo != 3 && ThrNo != 5)
+        resumePausedWorkers();
+    if (!m_requests.empty())
+        TimerThr.start(1);
+}
+
+void WinMain::performRequest()
+{
+    const QString head = QStringLiteral("Error ! Please contact the authors, TimerThr.") + kEol;
+    switch (ThrNo) {
+    case 0:
+        if (ThrPn1 == 1)
+            Fncts::BeepNbT(1);
+        else if (ThrPn1 == 2)
+            Fncts::BeepNbT(3);
+        Fncts::MsgErrInterne(ThrPt1);
+        break;
+    case 1: {
+        int icon = ThrPn1;
+        if (ThrPn1 == 1 || ThrPn1 == 2) {
+            Fncts::BeepNbT(1);
+            icon = 0;
+        } else if (ThrPn1 == 3) {
+            Fncts::BeepNbT(3);
+            icon = 1;
+        }
+        const QStringList caps = ThrPt2.split(QLatin1Char('\t'));
+        ThrPn1 = Fncts::MyDialogBox(ThrPt1, QString(), caps.value(0), caps.value(1), caps.value(2), icon, this);
+        break;
+    }
+    case 2:
+        Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 2 shouldn't be used !"));
+        break;
+    case 3: {
+        m_filterButton->setText(Localisation::Btn_Filtrer());
+        ProcessEnCours = false;
+        RemplirListe();
+        Fncts::DrapMenu = true;
+        m_wheel->hide();
+        Fncts::ArretUrg = false;
+        if (ThrPn1 == -3) {
+            if (eventsOpen())
+                eventsPort.FaireListeEvnts(false);
+            EnableButtons(false);
+        } else if (ThrPn1 == -4) {
+            if (eventsOpen()) {
+                eventsPort.FaireListeEvnts(true);
+                EnableButtons(false);
+            } else {
+                eventsPort.show();
+                EnableButtons(false);
+            }
+        } else if (ThrPn1 == -5) {
+            EnableButtons(false);
+        } else {
+            Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 5 : ThrPn1 = ") + QString::number(ThrPn1));
+            EnableButtons(false);
+        }
+        SortList();
+        m_list->setFocus();
+        break;
+    }
+    case 4:
+        ChLignListBoxCP(NoFiche, true);
+        break;
+    case 5: {
+        m_filterButton->setText(Localisation::Btn_Filtrer());
+        Fncts::ArretUrg = false;
+        auto jobCheck = [&] {
+            if (!((ProcessEnCours || m_wheel->isVisible()) && !Fncts::DrapMenu))
+                Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 5 : ProcessEnCours, DrapMenu, ProgWheelListe problem"));
+        };
+        if (ThrPt1 == QLatin1String("InitFiltr-RefaireListe")) {
+            jobCheck();
+            EnableButtons(InitRecherche(true, QStringLiteral("Normal"), false));
+            ThreadFaireListe.start();
+        } else if (ThrPt1 == QLatin1String("Tout-Relancer")) {
+            ReInitTout();
+            jobCheck();
+            EnableButtons(InitRecherche(false, QStringLiteral("Normal"), false));
+            TabMemRechNoF.clear();
+            ThreadLoad.start();
+        } else if (ThrPt1 == QLatin1String("NePasRefaireListe")) {
+            ProcessEnCours = false;
+            Fncts::DrapMenu = true;
+            EnableButtons(false);
+            m_wheel->hide();
+        }
+        break;
+    }
+    case 7: {
+        AppProperties& app = AppProps();
+        if (prefs::CtrlDiffTypesB(app, T)) {
+            const QString types = app.DiffTypes.join(QLatin1Char('\t'));
+            if (prefs::CtrlDiffTypesA(types).isEmpty())
+                Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 7 : CtrlDiffTypesB modified DiffTypes and CtrlDiffTypesA return -1 !"));
+            FaireSegButtChType(types);
+        }
+        FairePopMarques();
+        InitRecherche(true, QStringLiteral("Normal"), false);
+        break;
+    }
+    case 8: {
+        Fncts::DrapMenu = true;
+        if (editorOpen())
+            editorPort.close();
+        if (editorOpen()) {
+            beep1();
+            Fncts::MyDialogBox(Localisation::Txt_AppPbReInit(), QString(), Localisation::Btn_Ok(), QString(), QString(),
+                               0, this);
+            ThrPn1 = 0;
+            Fncts::DrapMenu = false;
+            break;
+        }
+        if (revenueOpen())
+            revenuePort.close();
+        if (eventsOpen()) {
+            eventsPort.focus();
+            ThrPn1 = -4;
+        } else {
+            ThrPn1 = -5;
+        }
+        Fncts::PlayT(Fncts::Msg(), true);
+        Fncts::DrapMenu = false;
+        break;
+    }
+    default:
+        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, TimerThr") + kEol + QStringLiteral("ThrNo ") +
+                             QString::number(ThrNo) + kEol + QStringLiteral("ThrPn1 = ") + QString::number(ThrPn1) + kEol +
+                             QLatin1Char('\'') + ThrPt1 + QLatin1Char('\'') + kEol + QStringLiteral("Which Case ?"));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- jobs
+void WinMain::ThreadLoad_Run()
+{
+    const int followUp = ThrPn1;
+    platform::CoopThread::sleep(10);
+    const QString folder = AppProps().DossBdD;
+    if (Fncts::PasNil_Existe_Alias(folder, true)) {
+        T.LireTsFichs(folder);
+        // Brands and events are read by their own subsystems once they stand.
+    }
+    T.CtrlNbFiches(QStringLiteral("ThreadLoad"), true);
+    PostRequest(7, 0);
+    ThrPn1 = followUp;
+    platform::CoopThread::callOnUi([this] { ThreadFaireListe.start(); });
+}
+
+void WinMain::ThreadFaireListe_Run()
+{
+    const int followUp = ThrPn1;
+    const bool masq = AppProps().MasqValNul;
+    AnneeCAlist = platform::Clock::instance().today().year();
+    TabRemplListe.clear();
+    bool stopped = false;
+    for (qint32 n = 0; n <= T.FinFiches; ++n) {
+        if (Fncts::ArretUrg) {
+            stopped = true;
+            break;
+        }
+        const QString ca = RetCAdeuxAns(T.CP_ChiAff.value(n), AnneeCAlist, masq);
+        QString row = T.CP_Type.value(n) + QLatin1Char('\t') + T.CP_Rang.value(n) + QLatin1Char('\t') +
+                      firstValue(T.CPEtsNom.value(n)) + QLatin1Char('\t') + firstValue(T.CPEtsCodePost.value(n)) +
+                      QLatin1Char('\t') + firstValue(T.CPEtsVille.value(n)) + QLatin1Char('\t') +
+                      firstValue(T.CPEtsPays.value(n)) + QLatin1Char('\t') + ca + QLatin1Char('\t') +
+                      SqlForm(T.CP_DateModif.value(n)) + QLatin1Char('\t') + NumberForm(n);
+        TabRemplListe.append(std::move(row));
+        platform::CoopThread::yield();
+    }
+    if (stopped)
+        Fncts::PlayT(Fncts::Coup_de_freins(), true);
+    ThrPn1 = followUp;
+    PostRequest(3, followUp);
+}
+
+QString WinMain::firstValue(const QString& multi) const
+{
+    return multi.section(QLatin1Char('\t'), 1, 1);
+}
+
+// ---------------------------------------------------------------- search
+bool WinMain::InitRecherche(bool, const QString& mode, bool)
+{
+    ListMode = mode;
+    m_model->RemoveAllRows();
+    m_status->setText(Localisation::Txt_Attente());
+    return !m_search->text().isEmpty();
+}
+
+void WinMain::StartListRun(const QString& mode)
+{
+    startJob();
+    m_filterButton->setText(Localisation::Btn_Arreter());
+    EnableButtons(InitRecherche(true, mode, false));
+    ThrPn1 = -5;
+    ThreadFaireListe.start();
+}
+
+void WinMain::ActButtFiltr()
+{
+    if (ProcessEnCours) {
+        if (!Fncts::ArretUrg) {
+            Fncts::ArretUrg = true;
+            Fncts::PlayT(Fncts::Zoum(), true);
+        }
+        return;
+    }
+    if (!Fncts::DrapMenu) {
+        beep1();
+        return;
+    }
+    m_search->addRecentItem(m_search->text());
+    StartListRun(QStringLiteral("Normal"));
+}
+
+// ---------------------------------------------------------------- list rows
+void WinMain::ModifLignCP(bool add, int row, int card)
+{
+    if (card < 0 || card > T.FinFiches)
+        return;
+    const QString head = QStringLiteral("Error ! Please contact the authors, ModifLignCP") + kEol +
+                         QStringLiteral("Should be equal :") + kEol;
+    if (add) {
+        m_model->AddRow(T.CP_Type.value(card));
+        const int last = m_model->LastIndex();
+        if (last != row)
+            Fncts::MsgErrInterne(head + NumberForm(last) + QStringLiteral(" ≠ ") + NumberForm(row));
+        row = last;
+        m_model->SetCell(row, 9, NumberForm(card));
+    } else {
+        if (m_model->Cell(row, 9) != NumberForm(card)) {
+            Fncts::MsgErrInterne(head + m_model->Cell(row, 9) + QStringLiteral(" ≠ ") + NumberForm(card));
+            row = ChLignListBoxCP(card, false);
+            if (row < 0)
+                return; // the card has no row: nothing to rewrite
+        }
+        m_model->SetCell(row, 0, T.CP_Type.value(card));
+    }
+    m_model->SetCell(row, 1, T.CP_Rang.value(card));
+    m_model->SetCell(row, 2, firstValue(T.CPEtsNom.value(card)));
+    m_model->SetCell(row, 3, firstValue(T.CPEtsCodePost.value(card)));
+    m_model->SetCell(row, 4, firstValue(T.CPEtsVille.value(card)));
+    m_model->SetCell(row, 5, firstValue(T.CPEtsPays.value(card)));
+    const QString r = RetCAdeuxAns(T.CP_ChiAff.value(card), AnneeCAlist, AppProps().MasqValNul);
+    m_model->SetCell(row, 6, r.section(QLatin1Char('\t'), 0, 0));
+    m_model->SetCell(row, 7, r.section(QLatin1Char('\t'), 1, 1));
+    m_model->SetCell(row, 8, SqlForm(T.CP_DateModif.value(card)));
+}
+
+int WinMain::ChLignListBoxCP(int card, bool select)
+{
+    int result = -1;
+    QItemSelection keep;
+    for (int r = 0; r <= m_model->LastIndex(); ++r) {
+        if (cardOfRow(r) == card) {
+            result = r;
+            if (!select)
+                return r;
+            keep.select(m_model->index(r, 0), m_model->index(r, CardListModel::kColumns - 1));
+        }
+    }
+    if (select) {
+        m_selModel->select(keep, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (result >= 0)
+            m_selModel->setCurrentIndex(m_model->index(result, 0), QItemSelectionModel::NoUpdate);
+    }
+    return result;
+}
+
+void WinMain::RemplirListe()
+{
+    const QString open = NumberForm(NoFiche);
+    int selected = -1;
+    QList<CardListModel::Row> rows;
+    rows.reserve(TabRemplListe.size());
+    for (int j = 0; j < TabRemplListe.size(); ++j) {
+        const QStringList f = TabRemplListe.at(j).split(QLatin1Char('\t'));
+        CardListModel::Row row;
+        for (int c = 0; c < 10; ++c)
+            row[c] = f.value(c);
+        if (row[9] == open)
+            selected = j;
+        rows.append(std::move(row));
+    }
+    const int added = int(rows.size());
+    TabRemplListe.clear();
+    m_model->AppendRows(std::move(rows));
+    if (selected >= 0)
+        m_selection->SelectOnly(selected);
+    AffNbFiches(added);
+}
+
+void WinMain::AffNbFiches(int shown)
+{
+    m_status->setText(StatusText(shown, FinFiches, AnneeCAlist));
+}
+
+void WinMain::SortList()
+{
+    QList<CardListModel::SortKey> keys;
+    for (qint8 k : m_sortCols)
+        if (k != 0)
+            keys.append({std::abs(k) - 1, k > 0});
+    if (keys.isEmpty())
+        keys.append({2, true});
+    m_model->SortBy(keys);
+    const int sel = m_selection->SelectedRowIndex();
+    if (sel >= 0)
+        m_list->scrollTo(m_model->index(sel, 0));
+}
+
+void WinMain::headerPressed(int column)
+{
+    if (!Fncts::DrapMenu || column > 8)
+        return;
+    // A click on the first key's column turns its direction; another column
+    // becomes the first key and the old keys follow it.
+    QList<qint8> keys = m_sortCols;
+    if (!keys.isEmpty() && std::abs(keys.first()) - 1 == column) {
+        keys[0] = qint8(-keys.first());
+    } else {
+        keys.erase(std::remove_if(keys.begin(), keys.end(), [column](qint8 k) { return std::abs(k) - 1 == column; }),
+                   keys.end());
+        keys.prepend(qint8(column + 1));
+    }
+    m_sortCols = keys;
+    SortList();
+}
+
+// ---------------------------------------------------------------- list handlers
+bool WinMain::editorOpen() const { return editorPort.isOpen && editorPort.isOpen(); }
+bool WinMain::revenueOpen() const { return revenuePort.isOpen && revenuePort.isOpen(); }
+bool WinMain::eventsOpen() const { return eventsPort.isOpen && eventsPort.isOpen(); }
+
+void WinMain::ListboxFichCP_CellPressed(int row)
+{
+    if (!Fncts::DrapMenu)
+        return;
+    if (editorOpen())
+        OuvrFiche(row, 2, -1, false);
+    else if (revenueOpen())
+        OuvrChiAff(row, true, false);
+}
+
+void WinMain::ListboxFichCP_DoublePressed()
+{
+    if (!Fncts::DrapMenu) {
+        beep1();
+        return;
+    }
+    MenuOuvrFich(false);
+}
+
+bool WinMain::ListboxFichCP_KeyDown(int key)
+{
+    if (!Fncts::DrapMenu)
+        return false;
+    if (key == Qt::Key_Right) {
+        MenuOuvrFich(false);
+        return true;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // Let the view move first, then follow with the windows.
+        QTimer::singleShot(0, this, [this] {
+            const int row = m_selection->SelectedRowIndex();
+            if (row >= 0)
+                ListboxFichCP_CellPressed(row);
+        });
+    }
+    return false;
+}
+
+bool WinMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_list && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+        return ListboxFichCP_KeyDown(k->key());
+    }
+    return MvWindowT<QMainWindow>::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- opening cards
+void WinMain::OuvrFiche(int row, int mode, int card, bool selectRow)
+{
+    if (row == -1 && card == -1) {
+        beep1();
+        if (m_editToggle->isChecked())
+            m_editToggle->setChecked(false);
+        Fncts::MyDialogBox(Localisation::Txt_RienSelect(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0,
+                           this);
+        return;
+    }
+    if (mode == -1)
+        mode = editorOpen() ? 1 : 0;
+    else if (mode != 0 && mode != 2)
+        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, OuvrFiche.") + kEol +
+                             QStringLiteral("TampNbre = ") + NumberForm(mode));
+    auto target = [&] { return row == -2 ? -1 : (card != -1 ? card : cardOfRow(row)); };
+    if (mode == 0) {
+        if (revenueOpen())
+            revenuePort.FermChiAff();
+        NoFiche = target();
+        editorPort.show();
+        if (revenueOpen())
+            revenuePort.FaireListeChiAff(true, false);
+    } else {
+        if (editorPort.FermFiche(false, selectRow)) {
+            PostRequest(4, -1);
+            return;
+        }
+        if (revenueOpen())
+            revenuePort.FermChiAff();
+        NoFiche = target();
+        editorPort.InitFiche(true, mode == 1);
+        if (revenueOpen())
+            revenuePort.FaireListeChiAff(true, false);
+    }
+    if (selectRow)
+        ChLignListBoxCP(NoFiche, true);
+}
+
+void WinMain::MenuOuvrFich(bool selectRow)
+{
+    const int row = m_selection->SelectedRowIndex();
+    if (editorOpen() || revenueOpen()) {
+        ChLignListBoxCP(NoFiche, true);
+        editorPort.show();
+        return;
+    }
+    OuvrFiche(row, 0, -1, selectRow);
+}
+
+void WinMain::OuvrChiAff(int row, bool closeFirst, bool selectRow)
+{
+    if (row == -1) {
+        beep1();
+        if (m_revenueToggle->isChecked())
+            m_revenueToggle->setChecked(false);
+        Fncts::MyDialogBox(Localisation::Txt_RienSelect(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0,
+                           this);
+        return;
+    }
+    if (closeFirst) {
+        revenuePort.FermChiAff();
+        if (row == -2)
+            Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, OuvrChiAff.") + kEol +
+                                 QStringLiteral("NoLign = ") + NumberForm(row));
+        else
+            NoFiche = cardOfRow(row);
+        revenuePort.FaireListeChiAff(true, false);
+    } else {
+        if (row != -2)
+            NoFiche = cardOfRow(row);
+        revenuePort.show();
+    }
+    if (selectRow)
+        ChLignListBoxCP(NoFiche, true);
+}
+
+// ---------------------------------------------------------------- reload
+void WinMain::ReInitTout()
+{
+    const int last = m_brands->count() - 1;
+    const int d = last - m_brands->currentIndex();
+    QString choice;
+    if (last < 0 || d == 0)
+        choice.clear();
+    else if (d == 1 || d == 2)
+        choice = QStringLiteral("  ") + QString::number(d);
+    else
+        choice = Fncts::MenuLabEt(m_brands->currentText(), true, 2);
+    addBrandRow(choice);
+    T.clearAll();
+    TabMarques.clear();
+    TabMarqFich.clear();
+    TbEvntChM.clear();
+    TbEvntDate.clear();
+    TbEvntTxt.clear();
+    TbEvntNoF.clear();
+    NoFiche = -1;
+    FinFiches = -1;
+    m_model->RemoveAllRows();
+    m_status->setText(Localisation::Txt_Attente());
+    T.CtrlNbFiches(QStringLiteral("ReInitTs"), true);
+}
+
+void WinMain::FairePopMarques()
+{
+    // The choice to restore is held in the last row (see ReInitTout).
+    const QString last = m_brands->count() ? m_brands->itemText(m_brands->count() - 1) : QString();
+    QStringList rows;
+    for (const QString& b : TabMarques)
+        if (b != QStringLiteral("⊂  ⊃"))
+            rows.append(Fncts::MenuLabEt(b, true, 2));
+    rows << Fncts::MenuLabEt(Localisation::Txt_TtesMarques(), true, 2)
+         << Fncts::MenuLabEt(Localisation::Txt_AucnMarques(), true, 2)
+         << Fncts::MenuLabEt(QStringLiteral("⦻ ") + Localisation::Txt_IgnrMarques(), true, 2);
+    int pick = int(rows.size()) - 1;
+    if (last.size() == 3 && last.startsWith(QStringLiteral("  ")) && last.at(2).isDigit())
+        pick = int(rows.size()) - 1 - last.at(2).digitValue();
+    else if (!last.isEmpty() && rows.contains(last))
+        pick = int(rows.indexOf(last));
+    m_brands->clear();
+    m_brands->addItems(rows);
+    m_brands->setCurrentIndex(std::clamp(pick, 0, int(rows.size()) - 1));
+}
+
+// ---------------------------------------------------------------- preferences target
+QRect WinMain::bounds() const
+{
+    if (isMinimized())
+        return QRect(geometry().left(), geometry().top(), 0, 0);
+    return geometry();
+}
+
+void WinMain::setBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+}
+
+void WinMain::restoreFromMinimised()
+{
+    if (isMinimized())
+        showNormal();
+}
+
+QSize WinMain::firstScreenSize() const
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize();
+}
+
+QString WinMain::cardListColumnWidths() const
+{
+    QStringList w;
+    for (int c = 0; c < CardListModel::kColumns; ++c)
+        w << QString::number(m_list->isColumnHidden(c) ? 0 : m_list->columnWidth(c));
+    return w.join(QLatin1Char(','));
+}
+
+void WinMain::setCardListColumnWidths(const QString& widths)
+{
+    static const int design[CardListModel::kColumns] = {36, 36, 220, 80, 140, 90, 80, 80, 130, 0, 0};
+    const QStringList w = widths.split(QLatin1Char(','));
+    for (int c = 0; c < 9; ++c) {
+        bool ok = false;
+        const int v = w.value(c).trimmed().toInt(&ok);
+        m_list->setColumnWidth(c, ok && v > 0 ? v : design[c]);
+    }
+}
+
+void WinMain::setCardListSortDirection(int, bool) {}
+void WinMain::setCardListHeadingIndex(int) {}
+void WinMain::setCardListSortingColumn(int) {}
+
+QStringList WinMain::recentSearches() const { return m_search->recentItems(); }
+bool WinMain::searchInBox(int index) const { return m_boxes.value(index) && m_boxes[index]->isChecked(); }
+void WinMain::setSearchInBox(int index, bool checked)
+{
+    if (m_boxes.value(index))
+        m_boxes[index]->setChecked(checked);
+}
+int WinMain::rankRow() const { return m_rank->currentIndex(); }
+void WinMain::setRankRow(int row) { m_rank->setCurrentIndex(std::clamp(row, 0, m_rank->count() - 1)); }
+int WinMain::brandRowCount() const { return m_brands->count(); }
+int WinMain::brandSelectedRow() const { return m_brands->currentIndex(); }
+QString WinMain::brandRowText(int row) const { return m_brands->itemText(row); }
+void WinMain::addBrandRow(const QString& text) { m_brands->addItem(text); }
+int WinMain::typeSegmentCount() const { return m_types->segmentCount(); }
+QString WinMain::typeSegmentCaption(int index) const { return m_types->caption(index); }
+bool WinMain::typeSegmentSelected(int index) const { return m_types->isSelected(index); }
+
+void WinMain::FaireSegButtChType(const QString& Selected)
+{
+    const QStringList types = AppProps().DiffTypes;
+    const QStringList chosen = Selected.split(QLatin1Char('\t'));
+    m_types->setSegments(types);
+    for (int i = 0; i < types.size(); ++i)
+        m_types->setSelected(i, chosen.contains(types.at(i)));
+}
+
+QString WinMain::ActButtChGps(const QString& Arg)
+{
+    if (Arg != QLatin1String("=") && !Arg.isEmpty())
+        m_gpsRadius = Arg;
+    return m_gpsRadius;
+}
+
+} // namespace mainwin

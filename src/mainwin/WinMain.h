@@ -1,0 +1,253 @@
+#pragma once
+// The main window: the card list and its search controls, the start-up and the
+// shut-down of the program, the request slot through which the background jobs
+// reach the user interface, and the jobs themselves.
+#include "cards/CardTable.h"
+#include "core/MvWindow.h"
+#include "mainwin/CardListModel.h"
+#include "mainwin/CompanionPorts.h"
+#include "platform/CoopThread.h"
+#include "prefs/PrefsTarget.h"
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QMainWindow>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+namespace platform {
+class SegmentedButton;
+}
+
+namespace mainwin {
+
+class SearchField;
+
+class WinMain : public MvWindowT<QMainWindow>, public PrefsMainWindowTarget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString lockPath;                 // the single-instance lock; empty: per-user default
+        std::function<void()> quitApp;    // default: QCoreApplication::quit
+        bool autoUpdateCheck = true;      // tests switch the network off
+    };
+    explicit WinMain(Options options, QWidget* parent = nullptr);
+    WinMain() : WinMain(Options{}) {}
+    ~WinMain() override;
+    static WinMain* instance();
+
+    // ---- The card table and what the load fills ---------------------------------
+    cards::CardTable T;
+    qint32& FinFiches = T.FinFiches;
+    qint32& NoFiche = T.NoFiche;
+    QStringList TabMarques;    // brand names; "⊂  ⊃" is the base entry
+    QStringList TabMarqFich;   // the access file of each brand
+    QList<QDateTime> TbEvntDate;
+    QStringList TbEvntTxt;
+    QList<qint32> TbEvntNoF;
+    QList<bool> TbEvntChM;
+
+    // ---- Jobs and the request slot ------------------------------------------------
+    bool ProcessEnCours = false;
+    int ThrNo = 0;
+    int ThrPn1 = 0;
+    QString ThrPt1, ThrPt2;
+    QTimer TimerThr;
+    QTimer TimerQuit;
+    platform::CoopThread ThreadLoad;
+    platform::CoopThread ThreadFaireListe;
+    platform::CoopThread ThreadChgtPrefs;
+    QStringList TabRemplListe;
+    int AnneeCAlist = 0;
+    QList<qint32> TabMemRechNoF;   // listed cards kept for a union / intersection
+    QString ListMode = QStringLiteral("Normal");
+
+    // A worker's request: performed on the UI thread by the dispatcher; the
+    // posting worker stays paused until then. Returns the answer (ThrPn1 after
+    // the request). Requests posted while one is pending wait their turn.
+    int PostRequest(int no, int pn1, const QString& pt1 = {}, const QString& pt2 = {});
+    void TimerThr_Action();
+    void TimerQuit_Action();
+
+    // ---- Start-up and shut-down ---------------------------------------------------
+    // Runs once, when the window is first shown. False when start-up failed
+    // (the window then closes without writing anything).
+    bool Event_Opening();
+    bool startupFailed() const { return m_startupFailed; }
+
+    // ---- The card list --------------------------------------------------------------
+    CardListModel& listModel() { return *m_model; }
+    CardListSelection& listSelection() { return *m_selection; }
+    QTableView* ListboxFichCP() const { return m_list; }
+    QLabel* LabelEtatListe() const { return m_status; }
+    QPushButton* PushButtFiltr() const { return m_filterButton; }
+    QProgressBar* ProgWheelListe() const { return m_wheel; }
+    QToolButton* SegButtEditFichCP() const { return m_editToggle; }
+    QToolButton* SegButtChiAff() const { return m_revenueToggle; }
+    QToolButton* SegButtEvnt() const { return m_eventsToggle; }
+
+    void ModifLignCP(bool add, int row, int card);
+    int ChLignListBoxCP(int card, bool select);
+    void RemplirListe();
+    void AffNbFiches(int shown);
+    void SortList();
+
+    // ---- Opening cards and revenue tables ---------------------------------------------
+    void OuvrFiche(int row, int mode, int card, bool selectRow);
+    void MenuOuvrFich(bool selectRow);
+    void OuvrChiAff(int row, bool closeFirst, bool selectRow);
+    CardEditorPort editorPort;
+    RevenuePort revenuePort;
+    EventsPort eventsPort;
+
+    void ReInitTout();
+
+    // ---- Search ---------------------------------------------------------------------
+    // Prepares a list run from the search controls; true when a criterion is set.
+    bool InitRecherche(bool fromFilter, const QString& mode, bool keepListed);
+    void StartListRun(const QString& mode);
+    void ActButtFiltr();
+
+    // ---- PrefsMainWindowTarget ------------------------------------------------------
+    QWidget* mainWidget() const override { return const_cast<WinMain*>(this); }
+    QRect bounds() const override;
+    void setBounds(int left, int top, int width, int height) override;
+    void restoreFromMinimised() override;
+    QSize firstScreenSize() const override;
+    void setThrPn1(int value) override { ThrPn1 = value; }
+    int cardListColumnCount() const override { return CardListModel::kColumns; }
+    QString cardListColumnWidths() const override;
+    void setCardListColumnWidths(const QString& widths) override;
+    void setCardListSortDirection(int column, bool ascending) override;
+    void setCardListHeadingIndex(int column) override;
+    void setCardListSortingColumn(int column) override;
+    QList<qint8> LBFichSortCols() const override { return m_sortCols; }
+    void setLBFichSortCols(const QList<qint8>& keys) override { m_sortCols = keys; }
+    QString MemCherchPr() const override { return m_memCherchPr; }
+    void setMemCherchPr(const QString& text) override { m_memCherchPr = text; }
+    QStringList recentSearches() const override;
+    bool searchInBox(int index) const override;
+    void setSearchInBox(int index, bool checked) override;
+    int rankRow() const override;
+    void setRankRow(int row) override;
+    int brandRowCount() const override;
+    int brandSelectedRow() const override;
+    QString brandRowText(int row) const override;
+    void addBrandRow(const QString& text) override;
+    int typeSegmentCount() const override;
+    QString typeSegmentCaption(int index) const override;
+    bool typeSegmentSelected(int index) const override;
+    void FaireSegButtChType(const QString& Selected) override;
+    QString ActButtChGps(const QString& Arg) override;
+
+    // Search controls, for the search set-up and tests.
+    SearchField* CherchField() const { return m_search; }
+    QCheckBox* ChBoxRech(int i) const { return m_boxes.value(i); }
+    QComboBox* PopMenuChRang() const { return m_rank; }
+    QComboBox* PopMenuMarques() const { return m_brands; }
+    platform::SegmentedButton* SegButtChType() const { return m_types; }
+
+    // Brand popup rebuilt from TabMarques, restoring the choice held in its last row.
+    void FairePopMarques();
+
+public Q_SLOTS:
+    void EnableButtons(bool flag);
+
+protected:
+    void Opening() override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct Request {
+        int no = 0, pn1 = 0;
+        QString pt1, pt2;
+        std::shared_ptr<int> answer;
+        std::shared_ptr<bool> done;
+    };
+    void buildForm();
+    void bindMenus();
+    void failStartup(const QString& englishText, bool beepFirst);
+    bool checkDatabaseFolder();
+    void performRequest();
+    void resumePausedWorkers();
+    void ThreadLoad_Run();
+    void ThreadFaireListe_Run();
+    void ListboxFichCP_CellPressed(int row);
+    void ListboxFichCP_DoublePressed();
+    bool ListboxFichCP_KeyDown(int key);
+    void headerPressed(int column);
+    QString firstValue(const QString& multi) const;
+    int cardOfRow(int row) const { return m_model->CardOfRow(row); }
+    bool editorOpen() const;
+    bool revenueOpen() const;
+    bool eventsOpen() const;
+    void startJob();
+    void Event_CancelClosing(QCloseEvent* e);
+    void saveAtShutdown();
+
+    Options m_opt;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_startupFailed = false;
+    bool m_opened = false;
+    bool m_closing = false;
+    QString m_memCherchPr;
+    QString m_gpsRadius;
+    QList<qint8> m_sortCols;
+    std::deque<Request> m_requests;
+
+    CardListModel* m_model = nullptr;
+    QItemSelectionModel* m_selModel = nullptr;
+    std::unique_ptr<CardListSelection> m_selection;
+    QTableView* m_list = nullptr;
+    QLabel* m_status = nullptr;
+    SearchField* m_search = nullptr;
+    QList<QCheckBox*> m_boxes;
+    QComboBox* m_rank = nullptr;
+    QComboBox* m_brands = nullptr;
+    platform::SegmentedButton* m_types = nullptr;
+    QPushButton* m_filterButton = nullptr;
+    QLabel* m_filterArrow = nullptr;
+    QProgressBar* m_wheel = nullptr;
+    QToolButton* m_editToggle = nullptr;
+    QToolButton* m_revenueToggle = nullptr;
+    QToolButton* m_eventsToggle = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_gpsButton = nullptr;
+    QPushButton* m_copyAddressButton = nullptr;
+    QPushButton* m_copyEmailButton = nullptr;
+};
+
+// A one-line search field that keeps up to 9 recent searches, newest first.
+class SearchField : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchField(QWidget* parent = nullptr);
+    QString text() const;
+    void setText(const QString& t);
+    QStringList recentItems() const { return m_recent; }
+    void setRecentItems(const QStringList& items);
+    void addRecentItem(const QString& item);
+    void clearRecent() { m_recent.clear(); }
+    QLineEdit* edit() const { return m_edit; }
+Q_SIGNALS:
+    void textChanged(const QString& t);
+    void action(); // Return pressed
+private:
+    QLineEdit* m_edit;
+    QToolButton* m_menuButton;
+    QStringList m_recent;
+};
+
+} // namespace mainwin

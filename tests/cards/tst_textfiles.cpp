@@ -1,0 +1,275 @@
+// The text-file layer: whole writes with LF line ends, renames, reads,
+// database subfolders.
+#include "CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "cards/TextFiles.h"
+#include "core/Localisation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace cards;
+using cardtest::readBytes;
+using cardtest::writeBytes;
+
+class TextFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_db;
+
+    QString path(const QString& name) const { return QDir(m_db).filePath(name); }
+    merovant_test::TestPlatform& fakes() { return merovant_test::testPlatform(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        merovant_test::installTestPlatform();
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_db = m_tmp->filePath(QStringLiteral("Base"));
+        QVERIFY(QDir().mkpath(m_db));
+    }
+
+    void writesLfAndOneFinalLf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty text") << "" << QByteArray("\n");
+        QTest::newRow("CR LF and lone CR") << "a\r\nb\rc" << QByteArray("a\nb\nc\n");
+        QTest::newRow("already ends with LF") << "x\n" << QByteArray("x\n");
+        QTest::newRow("ends with a lone CR") << "x\r" << QByteArray("x\n");
+        QTest::newRow("UTF-8") << "Société ☆ 😀" << QByteArray("Soci\xC3\xA9t\xC3\xA9 \xE2\x98\x86 \xF0\x9F\x98\x80\n");
+    }
+    void writesLfAndOneFinalLf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(SauvTxt(text, m_db, QStringLiteral("f.txt"), QString(), true, false), false);
+        QCOMPARE(readBytes(path(QStringLiteral("f.txt"))), bytes);
+        QCOMPARE(fakes().sounds.beeps, 0);
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
+    }
+
+    void replacesTheWholeFileAndPlaysMsg()
+    {
+        QVERIFY(writeBytes(path(QStringLiteral("f.txt")), QByteArray(5000, 'x')));
+        QCOMPARE(SauvTxt(QStringLiteral("court"), m_db, QStringLiteral("f.txt"), QString(), true, true), false);
+        QCOMPARE(readBytes(path(QStringLiteral("f.txt"))), QByteArray("court\n"));
+        QCOMPARE(fakes().sounds.played, QStringList{QStringLiteral("Msg")});
+        QCOMPARE(QDir(m_db).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.txt")});
+    }
+
+    void renameRules_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<bool>("otherFileThere");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("no new name") << "" << false << false << "Old.txt" << 0;
+        QTest::newRow("same name") << "Old.txt" << false << false << "Old.txt" << 0;
+        QTest::newRow("new name") << "New.txt" << false << true << "New.txt" << 0;
+        QTest::newRow("letter case only") << "OLD.txt" << false << true << "OLD.txt" << 0;
+        QTest::newRow("name taken by another file") << "New.txt" << true << false << "Old.txt" << 1;
+        QTest::newRow("name with a slash") << "../New.txt" << false << false << "Old.txt" << 1;
+    }
+    void renameRules()
+    {
+        QFETCH(QString, newName);
+        QFETCH(bool, otherFileThere);
+        QFETCH(bool, result);
+        QFETCH(QString, nameAfter);
+        QFETCH(int, beeps);
+        if (otherFileThere)
+            QVERIFY(writeBytes(path(QStringLiteral("New.txt")), "other card\n"));
+        QCOMPARE(SauvTxt(QStringLiteral("texte"), m_db, QStringLiteral("Old.txt"), newName, true, false), result);
+        QCOMPARE(readBytes(path(nameAfter)), QByteArray("texte\n"));
+        if (nameAfter != QLatin1String("Old.txt"))
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("Old.txt"))));
+        if (otherFileThere)
+            QCOMPARE(readBytes(path(QStringLiteral("New.txt"))), QByteArray("other card\n"));
+        QCOMPARE(fakes().sounds.beeps, beeps);
+        if (beeps) {
+            QCOMPARE(fakes().dialogs.boxes.size(), 1);
+            QCOMPARE(fakes().dialogs.boxes[0].text, QStringLiteral("Le fichier “Old.txt” n'a pas pu être renommé en “") +
+                                                        newName + QStringLiteral("”."));
+            QCOMPARE(fakes().dialogs.boxes[0].icon, platform::DialogIcon::Caution);
+            QCOMPARE(fakes().dialogs.boxes[0].action, Localisation::Btn_Ok());
+        } else {
+            QVERIFY(fakes().dialogs.boxes.isEmpty());
+        }
+    }
+
+    void missingFolder_data()
+    {
+        QTest::addColumn<bool>("showErrors");
+        QTest::newRow("silent") << false;
+        QTest::newRow("with the dialog") << true;
+    }
+    void missingFolder()
+    {
+        QFETCH(bool, showErrors);
+        const QString gone = m_tmp->filePath(QStringLiteral("Gone"));
+        QCOMPARE(SauvTxt(QStringLiteral("x"), gone, QStringLiteral("f.txt"), QStringLiteral("g.txt"), showErrors, true),
+                 false);
+        QVERIFY(!QFileInfo::exists(gone));
+        QCOMPARE(fakes().sounds.beeps, 1);
+        QVERIFY(fakes().sounds.played.isEmpty());
+        QCOMPARE(fakes().dialogs.boxes.size(), showErrors ? 1 : 0);
+        if (showErrors)
+            QCOMPARE(fakes().dialogs.boxes[0].text, Localisation::Txt_DossBdDerr());
+    }
+
+    // A write that fails leaves the old file as it was, says so, and is
+    // followed by neither the sound nor the rename.
+    void failedWriteLeavesTheOldFile()
+    {
+        // The file's name leaves no room for the temporary file's suffix.
+        const QString longName = QString(250, QLatin1Char('n')) + QStringLiteral(".txt");
+        QVERIFY(writeBytes(path(longName), "old content\n"));
+        QCOMPARE(SauvTxt(QStringLiteral("new"), m_db, longName, QStringLiteral("Other.txt"), true, true), false);
+        QCOMPARE(readBytes(path(longName)), QByteArray("old content\n"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Other.txt"))));
+        QCOMPARE(fakes().sounds.beeps, 3);
+        QVERIFY(fakes().sounds.played.isEmpty());
+        QCOMPARE(fakes().dialogs.plainMessages,
+                 QStringList{QStringLiteral("Error ! Please contact the authors, SauvTxt\nProblem while writing file!")});
+        QCOMPARE(QDir(m_db).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left behind
+    }
+
+    void failedWriteWithoutErrorsIsSilentButBeeps()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("f.txt")))); // a folder bears the name
+        QCOMPARE(SauvTxt(QStringLiteral("x"), m_db, QStringLiteral("f.txt"), QString(), false, false), false);
+        QCOMPARE(fakes().sounds.beeps, 3);
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
+        QVERIFY(QFileInfo(path(QStringLiteral("f.txt"))).isDir());
+    }
+
+    // A link planted in the database folder is not written through.
+    void plantedLinkIsNotFollowed()
+    {
+        const QString outside = m_tmp->filePath(QStringLiteral("outside.txt"));
+        QVERIFY(writeBytes(outside, "precious\n"));
+        QVERIFY(QFile::link(outside, path(QStringLiteral("card.txt"))));
+        QCOMPARE(SauvTxt(QStringLiteral("x"), m_db, QStringLiteral("card.txt"), QString(), false, false), false);
+        QCOMPARE(readBytes(outside), QByteArray("precious\n"));
+        QVERIFY(QFileInfo(path(QStringLiteral("card.txt"))).isSymLink());
+        QCOMPARE(fakes().sounds.beeps, 3);
+    }
+
+    void newFilesAreReadableByTheUser()
+    {
+        QVERIFY(!SauvTxt(QStringLiteral("x"), m_db, QStringLiteral("f.txt"), QString(), false, false));
+        const QFileDevice::Permissions p = QFile::permissions(path(QStringLiteral("f.txt")));
+        QVERIFY(p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::WriteOwner));
+    }
+
+    void readsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+        QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb";
+        QTest::newRow("no final line end") << QByteArray("a\nb") << "a\nb";
+        QTest::newRow("invalid bytes dropped") << QByteArray("caf\xC3\xA9 \xFF\xFE ok\xE2\x98") << "café  ok";
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtext") << "text";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+    void readsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QVERIFY(writeBytes(path(QStringLiteral("r.txt")), bytes));
+        QCOMPARE(LireTxt(path(QStringLiteral("r.txt"))), text);
+        QCOMPARE(fakes().sounds.beeps, 0);
+    }
+
+    void unreadableItemsReadAsEmpty()
+    {
+        QCOMPARE(LireTxt(path(QStringLiteral("missing.txt"))), QString());
+        QCOMPARE(LireTxt(QString()), QString());
+        QCOMPARE(LireTxt(m_db), QString()); // a folder
+        const QString fifo = path(QStringLiteral("pipe.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(LireTxt(fifo), QString()); // and does not hang
+        QCOMPARE(fakes().sounds.beeps, 0);
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
+    }
+
+    void subfolders()
+    {
+        const QString trash = VrifCreerSsDoss(m_db, kSsDossTrash, false);
+        QCOMPARE(trash, path(QStringLiteral("@@_Trash")));
+        QVERIFY(QFileInfo(trash).isDir());
+        QCOMPARE(VrifCreerSsDoss(m_db, kSsDossTrash, true), trash); // found again
+        QCOMPARE(VrifCreerSsDoss(m_tmp->filePath(QStringLiteral("Gone")), kSsDossSettings, false), QString());
+        QVERIFY(!QFileInfo::exists(m_tmp->filePath(QStringLiteral("Gone"))));
+    }
+
+    void subfolderNameTakenByAFileOrALink_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("plain file") << false;
+        QTest::newRow("link to a folder elsewhere") << true;
+    }
+    void subfolderNameTakenByAFileOrALink()
+    {
+        QFETCH(bool, link);
+        const QString item = path(kSsDossSettings);
+        if (link) {
+            QVERIFY(QDir().mkpath(m_tmp->filePath(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("elsewhere")), item));
+        } else {
+            QVERIFY(writeBytes(item, "not a folder\n"));
+        }
+        QCOMPARE(VrifCreerSsDoss(m_db, kSsDossSettings, false), QString());
+        QCOMPARE(QFileInfo(item).isSymLink(), link);
+        if (!link)
+            QCOMPARE(readBytes(item), QByteArray("not a folder\n"));
+    }
+
+    void renamesRevenueFile()
+    {
+        const QString ca = VrifCreerSsDoss(m_db, kSsDossChiAff, true);
+        QVERIFY(writeBytes(QDir(ca).filePath(QStringLiteral("Old_$.txt")), "2024-0\n"));
+        RenomFichCA(m_db, QStringLiteral("Old_$.txt"), QStringLiteral("New_$.txt"));
+        QCOMPARE(readBytes(QDir(ca).filePath(QStringLiteral("New_$.txt"))), QByteArray("2024-0\n"));
+        QVERIFY(!QFileInfo::exists(QDir(ca).filePath(QStringLiteral("Old_$.txt"))));
+        QCOMPARE(fakes().sounds.beeps, 0);
+        QVERIFY(fakes().dialogs.boxes.isEmpty());
+    }
+
+    void revenueRenameWithoutFileDoesNothing()
+    {
+        RenomFichCA(m_db, QStringLiteral("Old_$.txt"), QStringLiteral("New_$.txt")); // no "@@_ChiAff"
+        QVERIFY(!QFileInfo::exists(path(kSsDossChiAff)));
+        VrifCreerSsDoss(m_db, kSsDossChiAff, true);
+        RenomFichCA(m_db, QStringLiteral("Old_$.txt"), QStringLiteral("New_$.txt")); // no revenue file
+        QCOMPARE(fakes().sounds.beeps, 0);
+        QVERIFY(fakes().dialogs.boxes.isEmpty());
+    }
+
+    void revenueRenameRefusedKeepsBothFiles()
+    {
+        const QString ca = VrifCreerSsDoss(m_db, kSsDossChiAff, true);
+        QVERIFY(writeBytes(QDir(ca).filePath(QStringLiteral("Old_$.txt")), "old\n"));
+        QVERIFY(writeBytes(QDir(ca).filePath(QStringLiteral("New_$.txt")), "new\n"));
+        RenomFichCA(m_db, QStringLiteral("Old_$.txt"), QStringLiteral("New_$.txt"));
+        QCOMPARE(readBytes(QDir(ca).filePath(QStringLiteral("Old_$.txt"))), QByteArray("old\n"));
+        QCOMPARE(readBytes(QDir(ca).filePath(QStringLiteral("New_$.txt"))), QByteArray("new\n"));
+        QCOMPARE(fakes().sounds.beeps, 1);
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QCOMPARE(fakes().dialogs.boxes[0].text,
+                 QStringLiteral("Le fichier “Old_$.txt” n'a pas pu être renommé en “New_$.txt”."));
+    }
+};
+
+MEROVANT_TEST(TextFilesTest)
+#include "tst_textfiles.moc"
