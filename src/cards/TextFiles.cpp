@@ -243,7 +243,10 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
     if (plainFileName(FileName) && !isSymLinkEntry(target)) {
         QSaveFile file(target);
         const QByteArray bytes = text.toUtf8();
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        // commit() alone would rename a short file into place when the disk
+        // fills up: the flush is what reports the failed write.
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+                  file.commit();
     }
     if (!written) {
         Fncts::BeepNbT(3);

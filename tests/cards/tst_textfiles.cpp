@@ -143,6 +143,21 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_db).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left behind
     }
 
+    // A disk that fills up during the write: the card keeps its old content
+    // whole instead of a cut-off copy reported as saved.
+    void fullDiskKeepsTheOldFile()
+    {
+        QVERIFY(writeBytes(path(QStringLiteral("Full.txt")), "old content\n"));
+        bool saved = true;
+        {
+            merovant_test::FileSizeLimit full(64);
+            saved = SauvTxt(QString(500, QLatin1Char('x')), m_db, QStringLiteral("Full.txt"), QString(), false, true);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(readBytes(path(QStringLiteral("Full.txt"))), QByteArray("old content\n"));
+        QVERIFY(fakes().sounds.played.isEmpty());
+    }
+
     void failedWriteWithoutErrorsIsSilentButBeeps()
     {
         QVERIFY(QDir().mkpath(path(QStringLiteral("f.txt")))); // a folder bears the name

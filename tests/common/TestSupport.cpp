@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 // Resets from the core library, declared here so that the common test code does
 // not depend on more than the platform library at compile time.
@@ -39,6 +41,25 @@ TestPlatform& testPlatform()
     if (!current())
         installTestPlatform();
     return *current();
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    m_savedCur = saved.rlim_cur;
+    m_savedMax = saved.rlim_max;
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = saved;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit saved{rlim_t(m_savedCur), rlim_t(m_savedMax)};
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 } // namespace merovant_test

@@ -18,6 +18,19 @@ struct TestPlatform {
 // them. The real clock stays unless a test installs a FakeClock itself. Program
 // flags are reset and loaded sounds forgotten.
 TestPlatform& installTestPlatform();
+
+// Lets file writes beyond `bytes` fail for as long as it lives (a full disk).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_savedCur = 0, m_savedMax = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
 TestPlatform& testPlatform();
 
 } // namespace merovant_test

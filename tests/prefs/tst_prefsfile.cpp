@@ -93,27 +93,7 @@ QMap<QString, QString> fileValues(const QByteArray& bytes)
     return m;
 }
 
-// Lets file writes beyond Bytes fail for as long as it lives (a full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_saved;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using merovant_test::FileSizeLimit;
 
 // A run whose every setting differs from the first run's.
 void configureEverySetting(PrefsFixture& f)

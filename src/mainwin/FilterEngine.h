@@ -1,0 +1,89 @@
+#pragma once
+// The filter engine: one pass over the card table that keeps the cards a list
+// run asks for and prepares their list rows. It is the body of the list-building
+// worker; it touches no widget and reads the criteria only, so it can run on a
+// cooperative worker while the UI thread waits.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+
+namespace cards {
+class CardTable;
+}
+
+namespace mainwin {
+
+// The three ways a run combines with the rows listed before it.
+inline const QString kModeNormal = QStringLiteral("Normal");
+inline const QString kModeUnion = QStringLiteral("Union");
+inline const QString kModeIntersection = QStringLiteral("Intersection");
+
+// The criteria of one list run (`CritRech`), prepared on the UI thread by
+// InitRecherche before the worker starts and only read while it runs.
+struct SearchCriteria {
+    // The needle as it will be looked up (blanks at its ends mark word bounds),
+    // or a TAB followed by a GPS radius search "⌖lat,lon:radius"; empty: no text.
+    QString ThrPt2;
+    // Search-in flags, one per box: 0 establishment names, 1 postcodes,
+    // 2 towns, 3 countries, 4 client code, 5 surnames, 6 first names, 7 notes,
+    // 8 reports, 9 the others (web sites, streets, functions, e-mails, phones).
+    std::array<bool, 10> ThrPdT{};
+    // 0: TAB, then every accepted type followed by a TAB (a lone TAB: no type
+    // chosen); 1: accepted rank tokens ("1* 2*", "-ⓐ"), empty for all;
+    // 2: brand filter: "" all, "  1" without brand, "  2" with any brand, or a
+    // brand name between four blanks on each side.
+    std::array<QString, 3> ThrPtT;
+    // Card numbers (number form) of the rows listed before a union or an
+    // intersection, then the mode as the last element.
+    QStringList TabMemRechNoF;
+};
+
+// What the run needs beyond the criteria.
+struct ListRunContext {
+    QStringList DiffTypes; // the card types; all of them chosen means no type filter
+    int AnneeCour = 0;     // year N of the revenue cells
+    bool MasqValNul = true;
+    // How internal errors reach the user; empty: cards::ReportInternalError,
+    // which on a worker pauses it until the box has been shown.
+    std::function<void(const QString&)> report;
+};
+
+struct ListRunResult {
+    // One row per card kept, in card-number order: type, rank, the main
+    // establishment's name, postcode, town and country, revenue of years N and
+    // N-1, modification date (SQL form), card number; joined by TAB.
+    QStringList TabRemplListe;
+    bool stopped = false;  // Fncts::ArretUrg ended the scan; the caller plays the stop sound
+    bool filterOn = false; // something filtered, so a stop request was honoured
+    int AnneeCAlist = 0;   // year N of the rows' revenue cells
+    QList<qint32> repairedDates; // cards whose missing modification date was set to now
+};
+
+// Scans cards 0..FinFiches once (never past the end of an array), keeps every
+// card that the mode and the tests let through and builds its row. Yields
+// (platform::CoopThread::yield) after every card and after every GPS position
+// that does not match. When Fncts::ArretUrg is raised while something filters,
+// the scan ends after the current card: the rows kept so far are returned and
+// stopped is set. A card without a modification date is reported and given the
+// current date and time in the table, which is why the table is not const.
+ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, const ListRunContext& ctx);
+
+// ---- Pieces of the GPS radius test, exposed for the set-up and for tests ---------
+
+// 100000 × the decimal number at the start of Text (an optional sign, digits,
+// "." and digits; blanks are not skipped), truncated toward zero and kept
+// within 32 bits. Anything else ends the number; no number reads as 0.
+qint32 GpsUnits(QStringView Text);
+
+// Great-circle distance in whole metres between two positions in 100000ths of a
+// degree, on a sphere of 6378137 m, the cosine cut to twelve decimals: results
+// are 0 or at least 9, and a point is always 0 from itself. Points more than a
+// quarter of the globe apart come out at their true distance (up to about
+// 20038 km).
+qint64 GpsDistance(qint32 latA, qint32 lonA, qint32 latB, qint32 lonB);
+
+} // namespace mainwin
