@@ -279,13 +279,25 @@ void WinMain::buildForm()
     QFont small = m_filterArrow->font();
     small.setPointSize(8);
     m_filterArrow->setFont(small);
+    // The arrow sits over the right end of the button, whatever its width.
+    auto* arrowRow = new QHBoxLayout(m_filterButton);
+    arrowRow->setContentsMargins(0, 0, 6, 0);
+    arrowRow->addStretch(1);
+    arrowRow->addWidget(m_filterArrow);
     m_types = new platform::SegmentedButton(central);
     m_types->setObjectName(QStringLiteral("SegButtChType"));
     m_types->setSegments({QStringLiteral("Aaa"), QStringLiteral("Bbb"), QStringLiteral("Ccc"), QStringLiteral("Ddd"),
                           QStringLiteral("Eee")});
     grid->addWidget(m_types, 2, 1, 1, 2);
     connect(m_filterButton, &QPushButton::clicked, this, &WinMain::ActButtFiltr);
-    connect(m_search, &SearchField::action, this, &WinMain::ActButtFiltr);
+    connect(m_search, &SearchField::action, this, [this] {
+        const auto& k = platform::Keys::instance();
+        const SearchFieldActions a = SearchFieldLogic::confirmed(m_search->text(), k.alt(), k.shift(), k.ctrl());
+        if (a.runFilter || !a.restoreDefault)
+            ActButtFiltr();
+        else
+            applyFieldActions(a);
+    });
 
     const QStringList boxTexts{Localisation::ChBoxRchSociete(), Localisation::ChBoxRchCodePost(),
                                Localisation::ChBoxRchVille(),   Localisation::ChBoxRchPays(),
@@ -302,6 +314,20 @@ void WinMain::buildForm()
         m_boxes.append(b);
     }
     m_boxes[9]->setToolTip(Localisation::ChBoxRchAutres_HT());
+    for (int i = 0; i < 10; ++i)
+        connect(m_boxes[i], &QCheckBox::stateChanged, this, [this, i](int) {
+            if (!Fncts::AinitProg)
+                return;
+            // A click never leaves a box half-checked.
+            if (m_boxes[i]->checkState() == Qt::PartiallyChecked)
+                m_boxes[i]->setCheckState(Qt::Checked);
+            m_boxes[i]->setTristate(false);
+            applyFieldActions(m_logic.boxChanged(i, m_search->text(), boxValues(), Fncts::AinitProg));
+        });
+    connect(m_search, &SearchField::textChanged, this, [this](const QString& t) {
+        if (Fncts::AinitProg)
+            applyFieldActions(m_logic.textChanged(t, boxValues(), Fncts::AinitProg));
+    });
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(grid, 2);
     bottom->addSpacing(12);
@@ -414,9 +440,14 @@ bool WinMain::Event_Opening()
 
     // The remembered search comes back into the field, with its recent items.
     const QStringList search = loaded.value(1).split(QLatin1Char('\t'));
-    m_search->setRecentItems(search.mid(1));
-    m_search->setText(search.value(0));
+    const RecentSearchUpdate recent = MngRecentSearch(search.value(0), search, true, {}, Fncts::AinitProg);
+    m_search->setRecentItems(recent.recent);
+    if (recent.fieldText)
+        m_search->setText(*recent.fieldText);
+    for (const QString& e : recent.internalErrors)
+        Fncts::MsgErrInterne(e);
     Fncts::AinitProg = true;
+    applyFieldActions(m_logic.InitMemThrPdT(-3, search.value(0), boxValues(), Fncts::AinitProg));
 
     ThreadLoad.start();
 
@@ -502,6 +533,7 @@ void WinMain::saveAtShutdown()
     searchText.remove(QLatin1Char('\t'));
     searchText.remove(QLatin1Char('\n'));
     searchText.remove(QLatin1Char('\r'));
+    m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg);
     Fncts::AinitProg = false;
     prefs::PrefsSauver(AppProps(), *this, eventsOpen(), searchText);
 }
@@ -761,26 +793,17 @@ void WinMain::ThreadLoad_Run()
 void WinMain::ThreadFaireListe_Run()
 {
     const int followUp = ThrPn1;
-    const bool masq = AppProps().MasqValNul;
-    AnneeCAlist = platform::Clock::instance().today().year();
-    TabRemplListe.clear();
-    bool stopped = false;
-    for (qint32 n = 0; n <= T.FinFiches; ++n) {
-        if (Fncts::ArretUrg) {
-            stopped = true;
-            break;
-        }
-        const QString ca = RetCAdeuxAns(T.CP_ChiAff.value(n), AnneeCAlist, masq);
-        QString row = T.CP_Type.value(n) + QLatin1Char('\t') + T.CP_Rang.value(n) + QLatin1Char('\t') +
-                      firstValue(T.CPEtsNom.value(n)) + QLatin1Char('\t') + firstValue(T.CPEtsCodePost.value(n)) +
-                      QLatin1Char('\t') + firstValue(T.CPEtsVille.value(n)) + QLatin1Char('\t') +
-                      firstValue(T.CPEtsPays.value(n)) + QLatin1Char('\t') + ca + QLatin1Char('\t') +
-                      SqlForm(T.CP_DateModif.value(n)) + QLatin1Char('\t') + NumberForm(n);
-        TabRemplListe.append(std::move(row));
-        platform::CoopThread::yield();
-    }
-    if (stopped)
+    platform::CoopThread::sleep(10);
+    ListRunContext ctx;
+    ctx.DiffTypes = AppProps().DiffTypes;
+    ctx.AnneeCour = platform::Clock::instance().today().year();
+    ctx.MasqValNul = AppProps().MasqValNul;
+    ListRunResult r = FaireListe(T, m_crit, ctx);
+    if (r.stopped)
         Fncts::PlayT(Fncts::Coup_de_freins(), true);
+    TabMemRechNoF.clear();
+    TabRemplListe = std::move(r.TabRemplListe);
+    AnneeCAlist = r.AnneeCAlist;
     ThrPn1 = followUp;
     PostRequest(3, followUp);
 }
@@ -791,19 +814,99 @@ QString WinMain::firstValue(const QString& multi) const
 }
 
 // ---------------------------------------------------------------- search
-bool WinMain::InitRecherche(bool, const QString& mode, bool)
+BoxValues WinMain::boxValues() const
 {
-    ListMode = mode;
-    m_model->RemoveAllRows();
-    m_status->setText(Localisation::Txt_Attente());
-    return !m_search->text().isEmpty();
+    BoxValues v{};
+    for (int i = 0; i < 10; ++i)
+        v[i] = m_boxes[i]->checkState() == Qt::Checked;
+    return v;
 }
 
-void WinMain::StartListRun(const QString& mode)
+void WinMain::applyFieldActions(const SearchFieldActions& a)
 {
+    if (a.beeps > 0)
+        Fncts::BeepNbT(a.beeps);
+    const bool was = Fncts::AinitProg;
+    Fncts::AinitProg = false;
+    if (a.showBoxes) {
+        for (int i = 0; i < 10; ++i) {
+            const BoxDisplay d = (*a.showBoxes)[i];
+            m_boxes[i]->setTristate(d == BoxDisplay::Indeterminate);
+            m_boxes[i]->setCheckState(d == BoxDisplay::Checked         ? Qt::Checked
+                                      : d == BoxDisplay::Indeterminate ? Qt::PartiallyChecked
+                                                                       : Qt::Unchecked);
+        }
+    }
+    if (a.clearField)
+        m_search->setText(QString());
+    if (a.setFieldText)
+        m_search->setText(*a.setFieldText);
+    Fncts::AinitProg = was;
+    for (const QString& e : a.internalErrors)
+        Fncts::MsgErrInterne(e);
+    if (a.runFilter)
+        ActButtFiltr();
+}
+
+bool WinMain::InitRecherche(bool UseText, const QString& Mode, bool AddRecent)
+{
+    m_model->RemoveAllRows();
+    m_status->setText(Localisation::Txt_Attente());
+    SearchSetupInput in;
+    in.UseText = UseText;
+    in.Mode = Mode;
+    in.AddRecent = AddRecent;
+    in.fieldText = m_search->text();
+    in.recentSearches = m_search->recentItems();
+    in.boxes = boxValues();
+    in.FiltrChJocker = AppProps().FiltrChJocker;
+    in.DiffTypes = AppProps().DiffTypes;
+    for (int i = 0; i < m_types->segmentCount(); ++i) {
+        in.segmentCaptions << m_types->caption(i);
+        in.segmentSelected << m_types->isSelected(i);
+    }
+    in.rankRow = m_rank->currentIndex();
+    in.rankLastRow = m_rank->count() - 1;
+    in.rankRowText = m_rank->currentText();
+    in.brandRow = m_brands->currentIndex();
+    in.brandLastRow = m_brands->count() - 1;
+    in.brandRowText = m_brands->currentText();
+    for (qint32 n : TabMemRechNoF)
+        in.listedCardNumbers << NumberForm(n);
+    SearchSetup out = mainwin::InitRecherche(in, m_logic);
+    const bool was = Fncts::AinitProg;
+    Fncts::AinitProg = false;
+    if (out.setFieldText)
+        m_search->setText(*out.setFieldText);
+    if (out.recentSearches)
+        m_search->setRecentItems(*out.recentSearches);
+    Fncts::AinitProg = was;
+    applyFieldActions(out.boxActions);
+    if (out.playErreurDG)
+        Fncts::PlayT(Fncts::ErreurDG(), false);
+    if (!out.notice.isEmpty()) {
+        beep1();
+        Fncts::MyDialogBox(out.notice, QString(), Localisation::Btn_Ok(), QString(), QString(), 0, this);
+    }
+    for (const QString& e : out.internalErrors)
+        Fncts::MsgErrInterne(e);
+    m_crit = out.crit;
+    return out.result;
+}
+
+void WinMain::StartListRun(const QString& mode, bool addRecent)
+{
+    // Union and intersection work on the cards listed now.
+    TabMemRechNoF.clear();
+    if (mode != QLatin1String("Normal"))
+        for (int r = 0; r <= m_model->LastIndex(); ++r)
+            TabMemRechNoF.append(cardOfRow(r));
     startJob();
-    m_filterButton->setText(Localisation::Btn_Arreter());
-    EnableButtons(InitRecherche(true, mode, false));
+    Fncts::ArretUrg = false;
+    const bool filtering = InitRecherche(true, mode, addRecent);
+    if (filtering)
+        m_filterButton->setText(Localisation::Btn_Arreter());
+    EnableButtons(filtering);
     ThrPn1 = -5;
     ThreadFaireListe.start();
 }
@@ -821,8 +924,13 @@ void WinMain::ActButtFiltr()
         beep1();
         return;
     }
-    m_search->addRecentItem(m_search->text());
-    StartListRun(QStringLiteral("Normal"));
+    // Shift or Ctrl keeps the cards already listed (union), Alt narrows them
+    // (intersection).
+    const auto& keys = platform::Keys::instance();
+    const QString mode = keys.alt() ? QStringLiteral("Intersection")
+                         : (keys.shift() || keys.ctrl()) ? QStringLiteral("Union")
+                                                         : QStringLiteral("Normal");
+    StartListRun(mode, true);
 }
 
 // ---------------------------------------------------------------- list rows
@@ -1197,9 +1305,7 @@ void WinMain::FaireSegButtChType(const QString& Selected)
 
 QString WinMain::ActButtChGps(const QString& Arg)
 {
-    if (Arg != QLatin1String("=") && !Arg.isEmpty())
-        m_gpsRadius = Arg;
-    return m_gpsRadius;
+    return m_logic.ActButtChGps(Arg);
 }
 
 } // namespace mainwin

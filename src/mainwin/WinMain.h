@@ -6,6 +6,8 @@
 #include "core/MvWindow.h"
 #include "mainwin/CardListModel.h"
 #include "mainwin/CompanionPorts.h"
+#include "mainwin/FilterEngine.h"
+#include "mainwin/SearchRules.h"
 #include "platform/CoopThread.h"
 #include "prefs/PrefsTarget.h"
 
@@ -114,9 +116,11 @@ public:
 
     // ---- Search ---------------------------------------------------------------------
     // Prepares a list run from the search controls; true when a criterion is set.
-    bool InitRecherche(bool fromFilter, const QString& mode, bool keepListed);
-    void StartListRun(const QString& mode);
+    bool InitRecherche(bool UseText, const QString& Mode, bool AddRecent);
+    void StartListRun(const QString& mode, bool addRecent);
     void ActButtFiltr();
+    SearchFieldLogic& searchLogic() { return m_logic; }
+    const SearchCriteria& CritRech() const { return m_crit; }
 
     // ---- PrefsMainWindowTarget ------------------------------------------------------
     QWidget* mainWidget() const override { return const_cast<WinMain*>(this); }
@@ -203,7 +207,10 @@ private:
     bool m_opened = false;
     bool m_closing = false;
     QString m_memCherchPr;
-    QString m_gpsRadius;
+    SearchFieldLogic m_logic;
+    SearchCriteria m_crit;
+    void applyFieldActions(const SearchFieldActions& a);
+    BoxValues boxValues() const;
     QList<qint8> m_sortCols;
     std::deque<Request> m_requests;
 
