@@ -289,12 +289,22 @@ void WinMain::buildForm()
     m_types->setSegments({QStringLiteral("Aaa"), QStringLiteral("Bbb"), QStringLiteral("Ccc"), QStringLiteral("Ddd"),
                           QStringLiteral("Eee")});
     grid->addWidget(m_types, 2, 1, 1, 2);
-    connect(m_filterButton, &QPushButton::clicked, this, &WinMain::ActButtFiltr);
+    connect(m_filterButton, &QPushButton::clicked, this, &WinMain::PushButtFiltr_Pressed);
+    m_filterButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_filterButton, &QPushButton::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = PushButtFiltr_ConstructContextualMenu();
+        QAction* chosen = menu->exec(m_filterButton->mapToGlobal(at));
+        PushButtFiltr_ContextualMenuItemSelected(chosen ? chosen->data().toString() : QString());
+        menu->deleteLater();
+    });
+    m_filterArrow->installEventFilter(this);
+    m_filterButton->installEventFilter(this);
+    connect(m_gpsButton, &QPushButton::clicked, this, &WinMain::PushButtChGps_Pressed);
     connect(m_search, &SearchField::action, this, [this] {
         const auto& k = platform::Keys::instance();
         const SearchFieldActions a = SearchFieldLogic::confirmed(m_search->text(), k.alt(), k.shift(), k.ctrl());
         if (a.runFilter || !a.restoreDefault)
-            ActButtFiltr();
+            ActButtFiltr(QStringLiteral("Normal"), true);
         else
             applyFieldActions(a);
     });
@@ -374,6 +384,7 @@ void WinMain::bindMenus()
             checker = new app::UpdateChecker(this);
         checker->start(false);
     });
+    menus.bind(QStringLiteral("EditMemChPr"), [this] { InitMemCherchPr(); });
     menus.bindTextEditing();
 }
 
@@ -845,7 +856,9 @@ void WinMain::applyFieldActions(const SearchFieldActions& a)
     for (const QString& e : a.internalErrors)
         Fncts::MsgErrInterne(e);
     if (a.runFilter)
-        ActButtFiltr();
+        ActButtFiltr(QStringLiteral("Normal"), false);
+    if (a.restoreDefault)
+        InitButtFiltr(false, a.resetPopups, a.resetChecks);
 }
 
 bool WinMain::InitRecherche(bool UseText, const QString& Mode, bool AddRecent)
@@ -911,12 +924,14 @@ void WinMain::StartListRun(const QString& mode, bool addRecent)
     ThreadFaireListe.start();
 }
 
-void WinMain::ActButtFiltr()
+void WinMain::ActButtFiltr(const QString& Mode, bool AddRecent)
 {
     if (ProcessEnCours) {
         if (!Fncts::ArretUrg) {
             Fncts::ArretUrg = true;
             Fncts::PlayT(Fncts::Zoum(), true);
+            Fncts::Pause(10);
+            Fncts::PlayT(Fncts::Coup_de_freins(), false);
         }
         return;
     }
@@ -924,13 +939,116 @@ void WinMain::ActButtFiltr()
         beep1();
         return;
     }
-    // Shift or Ctrl keeps the cards already listed (union), Alt narrows them
-    // (intersection).
+    StartListRun(Mode, AddRecent);
+}
+
+void WinMain::PushButtFiltr_Pressed()
+{
+    // Shift or Control keeps the cards already listed and wins over Alt,
+    // which searches only among them.
     const auto& keys = platform::Keys::instance();
-    const QString mode = keys.alt() ? QStringLiteral("Intersection")
-                         : (keys.shift() || keys.ctrl()) ? QStringLiteral("Union")
-                                                         : QStringLiteral("Normal");
-    StartListRun(mode, true);
+    QString mode = QStringLiteral("Normal");
+    if (keys.shift() || keys.ctrl())
+        mode = QStringLiteral("Union");
+    else if (keys.alt())
+        mode = QStringLiteral("Intersection");
+    ActButtFiltr(mode, true);
+}
+
+QMenu* WinMain::PushButtFiltr_ConstructContextualMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PushButtFiltrMenu"));
+    const QString f = Localisation::Btn_Filtrer();
+    const std::pair<QString, const char*> items[] = {
+        {f + QStringLiteral(" ⋃"), "Union"},
+        {f + QStringLiteral(" ⋂"), "Intersection"},
+        {f, "Normal"},
+        {Localisation::Btn_FiltrTagResetA(), "ResetPopUp"},
+        {Localisation::Btn_FiltrTagResetB(), "ResetChboxSeg"},
+    };
+    for (const auto& [caption, tag] : items)
+        menu->addAction(caption)->setData(QString::fromLatin1(tag));
+    return menu;
+}
+
+void WinMain::PushButtFiltr_ContextualMenuItemSelected(const QString& tag)
+{
+    if (tag.isEmpty())
+        return;
+    if (tag == QLatin1String("ResetPopUp")) {
+        InitButtFiltr(false, true, false);
+        return;
+    }
+    if (tag == QLatin1String("ResetChboxSeg")) {
+        InitButtFiltr(false, false, true);
+        return;
+    }
+    const auto& keys = platform::Keys::instance();
+    InitButtFiltr(false, keys.alt(), keys.shift() || keys.ctrl());
+    const QString text = m_search->text();
+    if (!text.isEmpty() && !m_search->recentItems().contains(text))
+        m_search->addRecentItem(text);
+    ActButtFiltr(tag, true);
+}
+
+void WinMain::InitMemCherchPr()
+{
+    Fncts::PlayT(Fncts::Bip(), false);
+    FilterControlsState st;
+    st.rankRowCount = m_rank->count();
+    st.rankRow = m_rank->currentIndex();
+    st.brandRowCount = m_brands->count();
+    st.brandRow = m_brands->currentIndex();
+    st.boxes = m_logic.ThrPdT;
+    for (int i = 0; i < m_types->segmentCount(); ++i)
+        st.segments << m_types->isSelected(i);
+    QStringList errors;
+    m_memCherchPr = mainwin::InitMemCherchPr(st, int(AppProps().DiffTypes.size()) - 1, &errors);
+    for (const QString& e : errors)
+        Fncts::MsgErrInterne(e);
+}
+
+void WinMain::InitButtFiltr(bool ClearText, bool ResetPopups, bool ResetChecks)
+{
+    InitButtFiltrInput in;
+    in.MemCherchPr = m_memCherchPr;
+    in.ClearText = ClearText;
+    in.ResetPopups = ResetPopups;
+    in.ResetChecks = ResetChecks;
+    in.rankRowCount = m_rank->count();
+    in.brandRowCount = m_brands->count();
+    in.diffTypesLastIndex = int(AppProps().DiffTypes.size()) - 1;
+    in.segmentLastIndex = m_types->segmentCount() - 1;
+    in.fieldText = m_search->text();
+    in.drapMenu = Fncts::DrapMenu;
+    const InitButtFiltrPlan plan = mainwin::InitButtFiltr(in, m_logic);
+    if (plan.selectPopups) {
+        if (plan.rankRow >= 0)
+            m_rank->setCurrentIndex(plan.rankRow);
+        if (plan.brandRow >= 0)
+            m_brands->setCurrentIndex(plan.brandRow);
+    }
+    if (plan.setChecks) {
+        const bool was = Fncts::AinitProg;
+        Fncts::AinitProg = false;
+        for (int i = 0; i < 10; ++i) {
+            m_boxes[i]->setTristate(false);
+            m_boxes[i]->setChecked(plan.boxes[i]);
+        }
+        Fncts::AinitProg = was;
+        applyFieldActions(plan.afterChecks);
+        for (int i = 0; i < plan.segments.size(); ++i)
+            m_types->setSelected(i, plan.segments.at(i));
+    }
+    if (plan.clearField) {
+        m_search->setText(QString());
+        if (plan.initMemAfterClear)
+            applyFieldActions(m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg));
+    }
+    for (const QString& e : plan.internalErrors)
+        Fncts::MsgErrInterne(e);
+    m_memCherchPr = plan.MemCherchPr;
 }
 
 // ---------------------------------------------------------------- list rows
@@ -1092,6 +1210,13 @@ bool WinMain::ListboxFichCP_KeyDown(int key)
 
 bool WinMain::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_filterArrow) {
+        if (e->type() == QEvent::Enter)
+            m_filterArrow->hide();
+        return false;
+    }
+    if (watched == m_filterButton && e->type() == QEvent::Leave)
+        m_filterArrow->setVisible(m_filterArrow->isEnabled());
     if (watched == m_list && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape) {
@@ -1296,16 +1421,26 @@ bool WinMain::typeSegmentSelected(int index) const { return m_types->isSelected(
 
 void WinMain::FaireSegButtChType(const QString& Selected)
 {
-    const QStringList types = AppProps().DiffTypes;
-    const QStringList chosen = Selected.split(QLatin1Char('\t'));
-    m_types->setSegments(types);
-    for (int i = 0; i < types.size(); ++i)
-        m_types->setSelected(i, chosen.contains(types.at(i)));
+    const TypeSegments seg = mainwin::FaireSegButtChType(AppProps().DiffTypes, Selected);
+    m_types->setSegments(seg.captions);
+    for (int i = 0; i < seg.captions.size(); ++i)
+        m_types->setSelected(i, seg.selected.value(i));
 }
 
 QString WinMain::ActButtChGps(const QString& Arg)
 {
-    return m_logic.ActButtChGps(Arg);
+    if (!Arg.isEmpty())
+        return m_logic.ActButtChGps(Arg);
+    const auto& keys = platform::Keys::instance();
+    if (keys.alt() || keys.shift() || keys.ctrl()) {
+        InitButtFiltr(false, keys.alt(), keys.shift() || keys.ctrl());
+    } else {
+        const QString clip = platform::Clipboard::instance().text();
+        const std::optional<QString> clipText = clip.isEmpty() ? std::nullopt : std::optional<QString>(clip);
+        m_search->setText(GpsButtonText(clipText, m_search->text(), m_logic.TpRayon));
+    }
+    m_search->edit()->setFocus();
+    return m_logic.TpRayon;
 }
 
 } // namespace mainwin

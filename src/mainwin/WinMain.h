@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -118,7 +119,15 @@ public:
     // Prepares a list run from the search controls; true when a criterion is set.
     bool InitRecherche(bool UseText, const QString& Mode, bool AddRecent);
     void StartListRun(const QString& mode, bool addRecent);
-    void ActButtFiltr();
+    // A list run in Mode, or a stop of the running job.
+    void ActButtFiltr(const QString& Mode = QStringLiteral("Normal"), bool AddRecent = true);
+    void PushButtFiltr_Pressed();
+    // The filter button's menu: the three modes and the two resets.
+    QMenu* PushButtFiltr_ConstructContextualMenu();
+    void PushButtFiltr_ContextualMenuItemSelected(const QString& tag);
+    void PushButtChGps_Pressed() { ActButtChGps(QString()); }
+    void InitMemCherchPr();
+    void InitButtFiltr(bool ClearText, bool ResetPopups, bool ResetChecks);
     SearchFieldLogic& searchLogic() { return m_logic; }
     const SearchCriteria& CritRech() const { return m_crit; }
 
