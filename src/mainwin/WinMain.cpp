@@ -7,6 +7,7 @@
 #include "cards/InternalReport.h"
 #include "core/Fncts.h"
 #include "mainwin/ListRows.h"
+#include "mainwin/PrefsChangeJob.h"
 #include "platform/SegmentedButton.h"
 #include "platform/Services.h"
 #include "prefs/PrefsFile.h"
@@ -115,6 +116,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     : MvWindowT<QMainWindow>(parent),
       ThreadLoad([this] { ThreadLoad_Run(); }),
       ThreadFaireListe([this] { ThreadFaireListe_Run(); }),
+      ThreadChgtPrefs([this] { ThreadChgtPrefs_Run(); }),
       m_opt(std::move(options))
 {
     g_main = this;
@@ -817,6 +819,16 @@ void WinMain::ThreadFaireListe_Run()
     AnneeCAlist = r.AnneeCAlist;
     ThrPn1 = followUp;
     PostRequest(3, followUp);
+}
+
+void WinMain::ThreadChgtPrefs_Run()
+{
+    const QString pt1 = ThrPt1, pt2 = ThrPt2;
+    PrefsChangeHost host;
+    host.message = [this](const QString& text, int pn1) { PostRequest(0, pn1, text); };
+    host.prepareFolderChange = [this] { return PostRequest(8, ThrPn1); };
+    host.finish = [this](const QString& followUp, int pn1) { PostRequest(5, pn1, followUp); };
+    ThreadChgtPrefs_Body(T, AppProps(), pt1, pt2, host);
 }
 
 QString WinMain::firstValue(const QString& multi) const

@@ -69,7 +69,7 @@ public:
     QTimer TimerQuit;
     platform::CoopThread ThreadLoad;
     platform::CoopThread ThreadFaireListe;
-    platform::CoopThread ThreadChgtPrefs;
+    platform::CoopThread ThreadChgtPrefs; // started by the preferences window
     QStringList TabRemplListe;
     int AnneeCAlist = 0;
     QList<qint32> TabMemRechNoF;   // listed cards kept for a union / intersection
@@ -197,6 +197,7 @@ private:
     void resumePausedWorkers();
     void ThreadLoad_Run();
     void ThreadFaireListe_Run();
+    void ThreadChgtPrefs_Run();
     void ListboxFichCP_CellPressed(int row);
     void ListboxFichCP_DoublePressed();
     bool ListboxFichCP_KeyDown(int key);

@@ -1,0 +1,496 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "../cards/CardFixtures.h"
+#include "cards/CardTable.h"
+#include "cards/TextFiles.h"
+#include "core/Flags.h"
+#include "mainwin/PrefsChangeJob.h"
+#include "platform/Services.h"
+#include "prefs/AppProperties.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace mainwin;
+
+namespace {
+
+const QString kSep(50, QLatin1Char('-'));
+const QDateTime kNow(QDate(2026, 1, 15), QTime(10, 0));
+
+// What the job asked of the user-interface thread, in order.
+struct FakeHost {
+    QStringList log;       // "0", "8", "5 <word> <n>"
+    QStringList messages;
+    int answer = -5;       // kind 8's answer
+    std::function<void()> onKind8;
+    std::function<void()> onYield;
+
+    PrefsChangeHost host()
+    {
+        PrefsChangeHost h;
+        h.message = [this](const QString& text, int) {
+            log << QStringLiteral("0");
+            messages << text;
+        };
+        h.prepareFolderChange = [this] {
+            log << QStringLiteral("8");
+            if (onKind8)
+                onKind8();
+            return answer;
+        };
+        h.finish = [this](const QString& word, int pn1) { log << QStringLiteral("5 %1 %2").arg(word).arg(pn1); };
+        h.yield = [this] {
+            if (onYield)
+                onYield();
+        };
+        return h;
+    }
+};
+
+// A database folder with cards written by the program's own writer.
+struct Base {
+    QTemporaryDir tmp;
+    QString folder;
+    cards::CardTable T;
+    AppProperties app;
+    QList<QByteArray> before; // each card file as it was written
+
+    Base()
+    {
+        folder = tmp.path() + QStringLiteral("/base");
+        QDir().mkpath(folder);
+        app.DossBdD = folder;
+        app.NoFormDate = 1;
+    }
+    void add(const QString& name, const QString& type, qint16 order = 1, const QString& report = {})
+    {
+        cardtest::CardValues v;
+        v.nomFich = name;
+        v.type = type;
+        v.noFormDate = order;
+        v.rapport = report;
+        v.etsNom = QStringLiteral("\t") + name + QStringLiteral(" SARL");
+        v.etsVille = QStringLiteral("\tLyon");
+        cardtest::appendCard(T, v);
+    }
+    QString file(int i) const { return QDir(folder).filePath(T.CP_NomFich.at(i) + QStringLiteral(".txt")); }
+    void writeAll()
+    {
+        for (int i = 0; i <= T.FinFiches; ++i) {
+            cards::SauvTxt(T.CreerTxtFiche(i), folder, T.CP_NomFich.at(i) + QStringLiteral(".txt"), QString(), false,
+                           false);
+            before << cardtest::readBytes(file(i));
+            QVERIFY(!before.last().isEmpty());
+        }
+    }
+    // The file holds what the table says of the card.
+    bool fileMatchesTable(int i)
+    {
+        QString expected = T.CreerTxtFiche(i);
+        if (!expected.endsWith(QLatin1Char('\n')))
+            expected += QLatin1Char('\n');
+        return cards::LireTxt(file(i)) == expected;
+    }
+    bool fileUntouched(int i) const { return cardtest::readBytes(file(i)) == before.at(i); }
+};
+
+QString report(std::initializer_list<QString> blocks)
+{
+    QStringList parts;
+    for (const QString& b : blocks)
+        parts << QStringLiteral("\t") + b;
+    return parts.join(kSep + QStringLiteral("\n"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// A report's dates written again in the new order.
+class TestPrefsChangeReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { merovant_test::installTestPlatform(); }
+
+    void rebuild_data()
+    {
+        QTest::addColumn<int>("oldOrder");
+        QTest::addColumn<int>("newOrder");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+
+        QTest::newRow("day first to month first")
+            << 1 << 0 << "\t25/12/2024 10:30\nVisite.\n" << "\t12/25/2024 10:30\nVisite.\n";
+        QTest::newRow("every block of the report")
+            << 1 << 0 << report({"5/03/2024 14:07\nVisite du site.\n", "12/04/2024 09:30\nDevis envoyé.\n"})
+            << report({"03/5/2024 14:07\nVisite du site.\n", "04/12/2024 09:30\nDevis envoyé.\n"});
+        QTest::newRow("year first to day first, lines of the text kept")
+            << 2 << 1 << "\t2024/12/25 08:05\nLigne A\n\nLigne B\n" << "\t25/12/2024 08:05\nLigne A\n\nLigne B\n";
+        QTest::newRow("blanks and empty lines before the date dropped")
+            << 1 << 0 << "\n \t\n 25/12/2024 10:30\nTexte\n" << "\t12/25/2024 10:30\nTexte\n";
+        QTest::newRow("empty lines after the text dropped, blanks kept")
+            << 1 << 0 << "\t25/12/2024 10:30\nTexte  \n\n\n" << "\t12/25/2024 10:30\nTexte  \n";
+        QTest::newRow("seconds dropped")
+            << 1 << 0 << "\t25/12/2024 10:30:45\nX\n" << "\t12/25/2024 10:30\nX\n";
+        QTest::newRow("block not dated in the old order kept, the others rewritten")
+            << 1 << 0 << report({"12/25/2024 10:30\nDéjà converti.\n\n", "1/02/2025 09:00\nB\n"})
+            << report({"12/25/2024 10:30\nDéjà converti.\n\n", "02/1/2025 09:00\nB\n"});
+        QTest::newRow("block that is no date kept")
+            << 1 << 0 << "\tpas de date\nTexte\n" << "\tpas de date\nTexte\n";
+        QTest::newRow("block without line end kept")
+            << 1 << 0 << "\t25/12/2024 10:30" << "\t25/12/2024 10:30";
+        QTest::newRow("empty report stays empty") << 1 << 0 << "" << "";
+    }
+    void rebuild()
+    {
+        QFETCH(int, oldOrder);
+        QFETCH(int, newOrder);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(RebuildReportDates(in, oldOrder, newOrder), out);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The job on a database folder.
+class TestPrefsChangeJob : public QObject {
+    Q_OBJECT
+    platform::FakeClock m_clock;
+
+private Q_SLOTS:
+    void init()
+    {
+        merovant_test::installTestPlatform();
+        m_clock.current = kNow;
+        platform::Clock::setInstance(&m_clock);
+    }
+    void cleanup() { platform::Clock::setInstance(nullptr); }
+
+    void dateOrderChange()
+    {
+        Base b;
+        b.add("Alpha", "Cl", 1, report({"5/03/2024 14:07\nVisite du site.\n", "25/12/2024 10:30\nDevis envoyé.\n"}));
+        b.add("Beta", "Cl", 2, report({"2024/12/25 10:30\nAutre ordre.\n"}));
+        b.add("Gamma", "Cl", 1);
+        b.writeAll();
+        b.app.NoFormDate = 0; // already in force when the job starts
+        FakeHost h;
+        PrefsChangeHost host = h.host();
+
+        const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, "\t1\t", "\t\t", host);
+
+        QCOMPARE(b.T.CP_Rapport.at(0), report({"03/5/2024 14:07\nVisite du site.\n", "12/25/2024 10:30\nDevis envoyé.\n"}));
+        QCOMPARE(b.T.CP_NoFormDate.at(0), qint16(0));
+        QVERIFY(b.fileMatchesTable(0));
+        QVERIFY(cards::LireTxt(b.file(0)).contains("\t12/25/2024 10:30\nDevis envoyé.\n"));
+        QCOMPARE(b.T.CP_DateModif.at(0), kNow);
+        // A card in another order keeps its order, its reports and its file.
+        QCOMPARE(b.T.CP_NoFormDate.at(1), qint16(2));
+        QVERIFY(b.fileUntouched(1));
+        QVERIFY(!b.T.CP_DateModif.at(1).isValid());
+        // An empty report stays empty, but the card takes the new order.
+        QCOMPARE(b.T.CP_Rapport.at(2), QString());
+        QCOMPARE(b.T.CP_NoFormDate.at(2), qint16(0));
+        QVERIFY(b.fileMatchesTable(2));
+        QVERIFY(!b.fileUntouched(2));
+
+        QCOMPARE(r.rewritten, (QList<qint32>{0, 2}));
+        QVERIFY(r.notRewritten.isEmpty());
+        QCOMPARE(h.log, QStringList{"5 InitFiltr-RefaireListe -5"});
+    }
+
+    void typeRename_data()
+    {
+        QTest::addColumn<QString>("pt1");
+        QTest::addColumn<QString>("pt2");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<int>("openCard");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<qint32>>("rewritten");
+        QTest::addColumn<QString>("finish");
+
+        const QStringList types{"Fr", "Cl", "", "Pr", "Fr"};
+        QTest::newRow("one type renamed")
+            << "Fr\t\t" << "Fo\t\t" << types << -1 << QStringList{"Fo", "Cl", "", "Pr", "Fo"}
+            << QList<qint32>{0, 4} << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("two types renamed, paired by position")
+            << "Fr\tCl\t\t" << "Fo\tCx\t\t" << types << -1 << QStringList{"Fo", "Cx", "", "Pr", "Fo"}
+            << QList<qint32>{0, 1, 4} << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("letter case ignored as for every type")
+            << "Fr\t\t" << "Fo\t\t" << QStringList{"fr", "FR", "Cl"} << -1 << QStringList{"Fo", "Fo", "Cl"}
+            << QList<qint32>{0, 1} << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("card open in the card window never written")
+            << "Fr\t\t" << "Fo\t\t" << types << 0 << QStringList{"Fr", "Cl", "", "Pr", "Fo"}
+            << QList<qint32>{4} << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("no card of the old type: list left alone")
+            << "Xy\t\t" << "Xz\t\t" << types << -1 << types << QList<qint32>{} << "5 NePasRefaireListe 0";
+    }
+    void typeRename()
+    {
+        QFETCH(QString, pt1);
+        QFETCH(QString, pt2);
+        QFETCH(QStringList, types);
+        QFETCH(int, openCard);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<qint32>, rewritten);
+        QFETCH(QString, finish);
+        Base b;
+        for (int i = 0; i < types.size(); ++i)
+            b.add(QStringLiteral("Carte %1").arg(i), types.at(i));
+        b.writeAll();
+        b.T.NoFiche = openCard;
+        FakeHost h;
+        PrefsChangeHost host = h.host();
+
+        const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, pt1, pt2, host);
+
+        QCOMPARE(b.T.CP_Type, expected);
+        QCOMPARE(r.rewritten, rewritten);
+        for (int i = 0; i < types.size(); ++i) {
+            if (rewritten.contains(i)) {
+                QVERIFY2(b.fileMatchesTable(i), qPrintable(b.T.CP_NomFich.at(i)));
+                QCOMPARE(b.T.CP_DateModif.at(i), kNow);
+            } else {
+                QVERIFY2(b.fileUntouched(i), qPrintable(b.T.CP_NomFich.at(i)));
+                QVERIFY(!b.T.CP_DateModif.at(i).isValid());
+            }
+        }
+        QCOMPARE(h.log, QStringList{finish});
+        QVERIFY(h.messages.isEmpty());
+    }
+
+    void folderSwitch_data()
+    {
+        QTest::addColumn<bool>("dateChange");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<bool>("switched");
+
+        QTest::newRow("accepted, events window closed") << false << -5 << "5 Tout-Relancer -5" << true;
+        QTest::newRow("accepted, events window open") << false << -4 << "5 Tout-Relancer -4" << true;
+        QTest::newRow("refused") << false << 0 << "5 NePasRefaireListe 0" << false;
+        QTest::newRow("accepted after a date order change") << true << -5 << "5 Tout-Relancer -5" << true;
+        QTest::newRow("refused after a date order change") << true << 0 << "5 InitFiltr-RefaireListe -5" << false;
+    }
+    void folderSwitch()
+    {
+        QFETCH(bool, dateChange);
+        QFETCH(int, answer);
+        QFETCH(QString, finish);
+        QFETCH(bool, switched);
+        Base b;
+        b.add("Alpha", "Cl", 1, report({"25/12/2024 10:30\nVisite.\n"}));
+        b.writeAll();
+        const QString oldFolder = b.folder;
+        const QString newFolder = b.tmp.path() + QStringLiteral("/nouvelle base");
+        QVERIFY(QDir().mkpath(newFolder));
+        if (dateChange)
+            b.app.NoFormDate = 0;
+        FakeHost h;
+        h.answer = answer;
+        bool oldFolderDuringKind8 = false, cardWrittenBeforeKind8 = false;
+        h.onKind8 = [&] {
+            oldFolderDuringKind8 = b.app.DossBdD == oldFolder;
+            cardWrittenBeforeKind8 = b.fileMatchesTable(0) && !b.fileUntouched(0);
+        };
+        PrefsChangeHost host = h.host();
+
+        const QString pt1 = dateChange ? "\t1\tTout-Relancer" : "\t\tTout-Relancer";
+        const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, pt1, "\t\t" + newFolder + "/", host);
+
+        QCOMPARE(h.log, (QStringList{"8", finish}));
+        QVERIFY(oldFolderDuringKind8);
+        QCOMPARE(cardWrittenBeforeKind8, dateChange);
+        QCOMPARE(r.folderSwitched, switched);
+        QCOMPARE(b.app.DossBdD, switched ? newFolder : oldFolder);
+        QVERIFY(!QFile::exists(QDir(newFolder).filePath("Alpha.txt")));
+    }
+
+    void stopInTheMiddle_data()
+    {
+        QTest::addColumn<int>("stopAt"); // the yield during which Escape is pressed
+        QTest::addColumn<int>("openCard");
+        QTest::addColumn<bool>("folderChange");
+        QTest::addColumn<QList<qint32>>("rewritten");
+        QTest::addColumn<QStringList>("log");
+
+        QTest::newRow("after two cards")
+            << 2 << -1 << false << QList<qint32>{0, 1} << QStringList{"5 InitFiltr-RefaireListe -5"};
+        QTest::newRow("after two cards, folder change still asked")
+            << 2 << -1 << true << QList<qint32>{0, 1} << QStringList{"8", "5 Tout-Relancer -5"};
+        QTest::newRow("before any card was rewritten")
+            << 1 << 0 << false << QList<qint32>{} << QStringList{"5 NePasRefaireListe 0"};
+    }
+    void stopInTheMiddle()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(int, openCard);
+        QFETCH(bool, folderChange);
+        QFETCH(QList<qint32>, rewritten);
+        QFETCH(QStringList, log);
+        Base b;
+        for (int i = 0; i < 5; ++i)
+            b.add(QStringLiteral("Carte %1").arg(i), "Fr");
+        b.writeAll();
+        b.T.NoFiche = openCard;
+        const QString newFolder = b.tmp.path() + QStringLiteral("/autre");
+        QDir().mkpath(newFolder);
+        FakeHost h;
+        int yields = 0;
+        h.onYield = [&] {
+            if (++yields == stopAt) // Escape pressed while the job gave the baton back
+                Fncts::ArretUrg = true;
+        };
+        PrefsChangeHost host = h.host();
+
+        const PrefsChangeResult r =
+            ThreadChgtPrefs_Body(b.T, b.app, folderChange ? "Fr\t\tTout-Relancer" : "Fr\t\t",
+                                 folderChange ? "Fo\t\t" + newFolder : "Fo\t\t", host);
+
+        QVERIFY(r.stopped);
+        QCOMPARE(yields, stopAt);
+        QCOMPARE(r.rewritten, rewritten);
+        for (int i = 0; i < 5; ++i) {
+            if (rewritten.contains(i))
+                continue;
+            QCOMPARE(b.T.CP_Type.at(i), QStringLiteral("Fr"));
+            QVERIFY(b.fileUntouched(i));
+        }
+        QVERIFY(merovant_test::testPlatform().sounds.played.contains("Coup_de_freins"));
+        QVERIFY(Fncts::ArretUrg); // cleared by the dispatcher with the last request
+        QCOMPARE(h.log, log);
+    }
+
+    void failedWrite_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QList<qint32>>("rewritten");
+        QTest::addColumn<QString>("finish");
+
+        const QList<qint32> others{0, 2};
+        QTest::newRow("folder in place of the card file") << "folder" << others << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("symbolic link in place of the card file") << "link" << others << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("read-only card file") << "readonly" << others << "5 InitFiltr-RefaireListe -5";
+        QTest::newRow("disk full") << "full" << QList<qint32>{} << "5 NePasRefaireListe 0";
+        QTest::newRow("database folder gone") << "gone" << QList<qint32>{} << "5 NePasRefaireListe 0";
+    }
+    void failedWrite()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QList<qint32>, rewritten);
+        QFETCH(QString, finish);
+        if (failure == "readonly" && ::geteuid() == 0)
+            QSKIP("the super-user writes read-only files");
+        Base b;
+        const QString rep = report({"25/12/2024 10:30\nVisite.\n"});
+        b.add("Alpha", "Fr", 1, rep);
+        b.add("Beta", "Fr", 1, rep);
+        b.add("Gamma", "Fr", 1, rep);
+        b.writeAll();
+        const QString target = b.tmp.path() + QStringLiteral("/ailleurs.txt");
+        if (failure == "folder") {
+            QVERIFY(QFile::remove(b.file(1)));
+            QVERIFY(QDir().mkdir(b.file(1)));
+        } else if (failure == "link") {
+            QVERIFY(cardtest::writeBytes(target, "autre chose\n"));
+            QVERIFY(QFile::remove(b.file(1)));
+            QVERIFY(QFile::link(target, b.file(1)));
+        } else if (failure == "readonly") {
+            QVERIFY(QFile::setPermissions(b.file(1), QFileDevice::ReadOwner));
+        } else if (failure == "gone") {
+            QVERIFY(QDir(b.folder).removeRecursively());
+        }
+        b.app.NoFormDate = 0;
+        FakeHost h;
+        PrefsChangeHost host = h.host();
+
+        PrefsChangeResult r;
+        {
+            std::unique_ptr<merovant_test::FileSizeLimit> limit;
+            if (failure == "full")
+                limit = std::make_unique<merovant_test::FileSizeLimit>(16);
+            r = ThreadChgtPrefs_Body(b.T, b.app, "Fr\t1\t", "Fo\t\t", host);
+        }
+
+        QCOMPARE(r.rewritten, rewritten);
+        QList<qint32> failed;
+        for (int i = 0; i < 3; ++i) {
+            if (rewritten.contains(i)) {
+                QVERIFY(b.fileMatchesTable(i));
+                QCOMPARE(b.T.CP_Type.at(i), QStringLiteral("Fo"));
+                continue;
+            }
+            failed << i;
+            // Not rewritten: the table says what the file still says.
+            QCOMPARE(b.T.CP_Type.at(i), QStringLiteral("Fr"));
+            QCOMPARE(b.T.CP_NoFormDate.at(i), qint16(1));
+            QCOMPARE(b.T.CP_Rapport.at(i), rep);
+            QVERIFY(!b.T.CP_DateModif.at(i).isValid());
+            if (failure == "full")
+                QVERIFY(b.fileUntouched(i));
+        }
+        QCOMPARE(r.notRewritten, failed);
+        if (failure == "link")
+            QCOMPARE(cardtest::readBytes(target), QByteArray("autre chose\n"));
+        if (failure == "folder")
+            QVERIFY(QFileInfo(b.file(1)).isDir());
+
+        // One message names exactly the cards left as they were, before the end.
+        QCOMPARE(h.log, (QStringList{"0", finish}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(h.messages.at(0).contains(b.T.CP_NomFich.at(i)), failed.contains(i));
+    }
+
+    void faultyStart_data()
+    {
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<QString>("pt1");
+        QTest::addColumn<QString>("pt2");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("type0");
+
+        const QString eol = platform::platformEol();
+        const QString head = "Error ! Please contact the authors, ThreadChgtPrefs" + eol;
+        QTest::newRow("program idle at the start: reported, the job goes on")
+            << true << "Fr\t\t" << "Fo\t\t" << head + "DrapMenu should be False !" << "5 InitFiltr-RefaireListe -5"
+            << "Fo";
+        QTest::newRow("lists of different lengths: nothing changes")
+            << false << "Fr\t\tTout-Relancer" << "Fo\t" << head + "TampTabA.LastIndex = 2" + eol + "TampTabB.LastIndex = 1"
+            << "5 NePasRefaireListe 0" << "Fr";
+        QTest::newRow("fewer than three elements: nothing changes")
+            << false << "Fr\t" << "Fo\t" << head + "TampTabA.LastIndex = 1" + eol + "TampTabB.LastIndex = 1"
+            << "5 NePasRefaireListe 0" << "Fr";
+    }
+    void faultyStart()
+    {
+        QFETCH(bool, idle);
+        QFETCH(QString, pt1);
+        QFETCH(QString, pt2);
+        QFETCH(QString, message);
+        QFETCH(QString, finish);
+        QFETCH(QString, type0);
+        Base b;
+        b.add("Alpha", "Fr");
+        b.writeAll();
+        Fncts::DrapMenu = idle;
+        FakeHost h;
+        PrefsChangeHost host = h.host();
+
+        ThreadChgtPrefs_Body(b.T, b.app, pt1, pt2, host);
+
+        QCOMPARE(h.messages, QStringList{message});
+        QCOMPARE(h.log, (QStringList{"0", finish}));
+        QCOMPARE(b.T.CP_Type.at(0), type0);
+        QCOMPARE(b.app.DossBdD, b.folder);
+    }
+};
+
+MEROVANT_TEST(TestPrefsChangeReport)
+MEROVANT_TEST(TestPrefsChangeJob)
+
+#include "tst_prefschange.moc"
