@@ -3,6 +3,7 @@
 #include "ListRows.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace mainwin {
 
@@ -21,6 +22,7 @@ void CardListModel::AddRow(const QString& firstCell)
     Row row;
     row[0] = firstCell;
     m_rows.append(std::move(row));
+    m_sortedBy.reset();
     endInsertRows();
 }
 
@@ -36,6 +38,7 @@ void CardListModel::SetCell(int row, int column, const QString& text)
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= 10)
         return;
     m_rows[row][column] = text;
+    m_sortedBy.reset();
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -43,8 +46,14 @@ void CardListModel::SetCell(int row, int column, const QString& text)
 void CardListModel::RemoveAllRows()
 {
     beginResetModel();
-    m_rows.clear();
+    QList<Row> old = std::move(m_rows);
+    m_rows = QList<Row>();
+    m_sortedBy.reset();
     endResetModel();
+    // Freeing a hundred thousand rows takes tens of milliseconds: done away
+    // from the UI thread (the rows are no longer shared with anything).
+    if (old.size() > 5000)
+        std::thread([rows = std::move(old)]() mutable { rows = QList<Row>(); }).detach();
 }
 
 void CardListModel::RemoveRow(int row)
@@ -56,16 +65,21 @@ void CardListModel::RemoveRow(int row)
     endRemoveRows();
 }
 
-void CardListModel::AppendRows(QList<Row>&& rows)
+void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy)
 {
     if (rows.isEmpty())
         return;
+    const bool wasEmpty = m_rows.isEmpty();
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     if (m_rows.isEmpty())
         m_rows = std::move(rows);
     else
         m_rows.append(std::move(rows));
+    if (wasEmpty && !sortedBy.isEmpty())
+        m_sortedBy = sortedBy;
+    else
+        m_sortedBy.reset();
     endInsertRows();
 }
 
@@ -77,38 +91,83 @@ int CardListModel::CardOfRow(int row) const
     return ok ? int(v) : -1;
 }
 
-int CardListModel::CompareCells(int column, const QString& a, const QString& b)
+
+namespace {
+// The order that sorts rows by keys: each key cell folded (or read as an
+// amount) once, then compared plainly.
+std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<CardListModel::SortKey>& keys,
+                           const std::function<void()>& tick)
 {
-    if (column == 6 || column == 7) {
-        const qint64 x = ReadAmount(a), y = ReadAmount(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
+    struct Key {
+        QString text;
+        qint64 amount = 0;
+    };
+    const int n = int(rows.size());
+    std::vector<std::vector<Key>> cols;
+    for (const auto& k : keys) {
+        std::vector<Key> col(n);
+        const bool amount = k.column == 6 || k.column == 7;
+        for (int r = 0; r < n; ++r) {
+            if (amount)
+                col[r].amount = ReadAmount(rows[r][k.column]);
+            else
+                col[r].text = rows[r][k.column].toCaseFolded();
+        }
+        cols.push_back(std::move(col));
     }
-    return a.compare(b, Qt::CaseInsensitive);
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    unsigned comparisons = 0;
+    std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
+        if (tick && (++comparisons & 4095) == 0)
+            tick();
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const bool amount = keys[k].column == 6 || keys[k].column == 7;
+            int c;
+            if (amount)
+                c = cols[k][l].amount < cols[k][r].amount ? -1 : (cols[k][l].amount > cols[k][r].amount ? 1 : 0);
+            else
+                c = QString::compare(cols[k][l].text, cols[k][r].text, Qt::CaseSensitive);
+            if (c != 0)
+                return keys[k].ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    return order;
+}
+
+QList<CardListModel::SortKey> validKeys(const QList<CardListModel::SortKey>& keys)
+{
+    QList<CardListModel::SortKey> v;
+    for (const auto& k : keys)
+        if (k.column >= 0 && k.column < 10)
+            v.append(k);
+    return v;
+}
+} // namespace
+
+void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick)
+{
+    const QList<SortKey> valid = validKeys(keys);
+    if (valid.isEmpty() || rows.size() < 2)
+        return;
+    const std::vector<int> order = sortOrder(rows, valid, tick);
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (int i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 void CardListModel::SortBy(const QList<SortKey>& keys)
 {
-    if (keys.isEmpty() || m_rows.size() < 2)
+    const QList<SortKey> valid = validKeys(keys);
+    if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QList<int> oldRowOfPersistent;
-    for (const QModelIndex& i : before)
-        oldRowOfPersistent.append(i.row());
-    // Sort an order of row indexes, then move rows and persistent indexes together.
-    std::vector<int> order(m_rows.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
-        for (const SortKey& k : keys) {
-            if (k.column < 0 || k.column >= 10)
-                continue;
-            const int c = CompareCells(k.column, m_rows[l][k.column], m_rows[r][k.column]);
-            if (c != 0)
-                return k.ascending ? c < 0 : c > 0;
-        }
-        return false;
-    });
+    const std::vector<int> order = sortOrder(m_rows, valid, {});
     std::vector<int> newRowOf(order.size());
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
@@ -117,9 +176,11 @@ void CardListModel::SortBy(const QList<SortKey>& keys)
         sorted.append(std::move(m_rows[order[n]]));
     }
     m_rows = std::move(sorted);
+    m_sortedBy = valid;
     QModelIndexList after;
-    for (int i = 0; i < before.size(); ++i)
-        after.append(index(newRowOf[oldRowOfPersistent[i]], before[i].column()));
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(newRowOf[i.row()], i.column()));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

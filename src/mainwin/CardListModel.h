@@ -7,6 +7,9 @@
 #include <QItemSelectionModel>
 #include <QList>
 #include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace mainwin {
 
@@ -16,6 +19,13 @@ public:
     static constexpr int kColumns = 11;
     static constexpr int kCardColumn = 9;
     using Row = std::array<QString, 10>; // column 10 is never written
+
+    // Sort keys: columns, each ascending or not, most significant first.
+    struct SortKey {
+        int column;
+        bool ascending;
+        bool operator==(const SortKey&) const = default;
+    };
 
     explicit CardListModel(QObject* parent = nullptr);
 
@@ -29,17 +39,18 @@ public:
     void RemoveAllRows();
     void RemoveRow(int row);
     // Appends many rows in one go (one model signal).
-    void AppendRows(QList<Row>&& rows);
+    // When the rows come already sorted by sortedBy (see SortRows), a later
+    // SortBy with the same keys has nothing to do.
+    void AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy = {});
     int CardOfRow(int row) const; // column 9 read as a number; -1 when empty
 
-    // Sort keys: columns, each ascending or not, most significant first.
-    struct SortKey {
-        int column;
-        bool ascending;
-    };
+    // Rows compare columns 6 and 7 as signed whole numbers, the others as text
+    // without regard to letter case.
     void SortBy(const QList<SortKey>& keys);
-    // Rows compare columns 6 and 7 as signed whole numbers, the others as text.
-    static int CompareCells(int column, const QString& a, const QString& b);
+    // Sorts rows that no model holds yet (a worker's own), folding each key
+    // cell once; tick() is called every few thousand comparisons so that a
+    // worker can yield.
+    static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +61,7 @@ public:
 private:
     QList<Row> m_rows;
     QStringList m_titles;
+    std::optional<QList<SortKey>> m_sortedBy; // the rows' order, while nothing changed it
 };
 
 // The list's selection as the main window uses it: rows selected or not.

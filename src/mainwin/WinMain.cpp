@@ -817,6 +817,33 @@ void WinMain::ThreadFaireListe_Run()
     TabMemRechNoF.clear();
     TabRemplListe = std::move(r.TabRemplListe);
     AnneeCAlist = r.AnneeCAlist;
+    // Split and sort here, on the job's own rows, so that the UI thread only
+    // has to move them into the list.
+    QList<CardListModel::Row> rows;
+    rows.reserve(TabRemplListe.size());
+    for (qsizetype j = 0; j < TabRemplListe.size(); ++j) {
+        const QString& line = TabRemplListe.at(j);
+        CardListModel::Row row;
+        qsizetype from = 0;
+        for (int c = 0; c < 10; ++c) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+            row[c] = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
+            if (tab < 0) {
+                from = line.size() + 1;
+                for (++c; c < 10; ++c)
+                    row[c].clear();
+                break;
+            }
+            from = tab + 1;
+        }
+        rows.append(std::move(row));
+        if ((j & 1023) == 1023)
+            platform::CoopThread::yield();
+    }
+    const QList<CardListModel::SortKey> keys = currentSortKeys();
+    CardListModel::SortRows(rows, keys, [] { platform::CoopThread::yield(); });
+    m_preparedRows = std::move(rows);
+    m_preparedKeys = keys;
     ThrPn1 = followUp;
     PostRequest(3, followUp);
 }
@@ -1120,21 +1147,29 @@ int WinMain::ChLignListBoxCP(int card, bool select)
 void WinMain::RemplirListe()
 {
     const QString open = NumberForm(NoFiche);
-    int selected = -1;
     QList<CardListModel::Row> rows;
-    rows.reserve(TabRemplListe.size());
-    for (int j = 0; j < TabRemplListe.size(); ++j) {
-        const QStringList f = TabRemplListe.at(j).split(QLatin1Char('\t'));
-        CardListModel::Row row;
-        for (int c = 0; c < 10; ++c)
-            row[c] = f.value(c);
-        if (row[9] == open)
-            selected = j;
-        rows.append(std::move(row));
+    QList<CardListModel::SortKey> sortedBy;
+    if (m_preparedRows.size() == TabRemplListe.size()) {
+        rows = std::move(m_preparedRows);
+        sortedBy = m_preparedKeys;
+    } else {
+        rows.reserve(TabRemplListe.size());
+        for (const QString& line : std::as_const(TabRemplListe)) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            CardListModel::Row row;
+            for (int c = 0; c < 10; ++c)
+                row[c] = f.value(c);
+            rows.append(std::move(row));
+        }
     }
+    m_preparedRows = {};
+    int selected = -1;
+    for (int j = 0; j < rows.size() && selected < 0; ++j)
+        if (rows.at(j)[9] == open)
+            selected = j;
     const int added = int(rows.size());
     TabRemplListe.clear();
-    m_model->AppendRows(std::move(rows));
+    m_model->AppendRows(std::move(rows), sortedBy);
     if (selected >= 0)
         m_selection->SelectOnly(selected);
     AffNbFiches(added);
@@ -1145,7 +1180,7 @@ void WinMain::AffNbFiches(int shown)
     m_status->setText(StatusText(shown, FinFiches, AnneeCAlist));
 }
 
-void WinMain::SortList()
+QList<CardListModel::SortKey> WinMain::currentSortKeys() const
 {
     QList<CardListModel::SortKey> keys;
     for (qint8 k : m_sortCols)
@@ -1153,7 +1188,12 @@ void WinMain::SortList()
             keys.append({std::abs(k) - 1, k > 0});
     if (keys.isEmpty())
         keys.append({2, true});
-    m_model->SortBy(keys);
+    return keys;
+}
+
+void WinMain::SortList()
+{
+    m_model->SortBy(currentSortKeys());
     const int sel = m_selection->SelectedRowIndex();
     if (sel >= 0)
         m_list->scrollTo(m_model->index(sel, 0));

@@ -104,6 +104,7 @@ public:
     void RemplirListe();
     void AffNbFiches(int shown);
     void SortList();
+    QList<CardListModel::SortKey> currentSortKeys() const;
 
     // ---- Opening cards and revenue tables ---------------------------------------------
     void OuvrFiche(int row, int mode, int card, bool selectRow);
@@ -223,6 +224,10 @@ private:
     BoxValues boxValues() const;
     QList<qint8> m_sortCols;
     std::deque<Request> m_requests;
+    // The rows of TabRemplListe, split and sorted by the list job itself so
+    // that the UI thread only moves them into the list.
+    QList<CardListModel::Row> m_preparedRows;
+    QList<CardListModel::SortKey> m_preparedKeys;
 
     CardListModel* m_model = nullptr;
     QItemSelectionModel* m_selModel = nullptr;
