@@ -170,25 +170,24 @@ struct Steps {
     Ticker::Gap gap, workerGap; // workerGap: while the worker's part ran
 };
 
-// The list model's side: the rows of the run split into cells, appended, sorted
-// by the name column (the list's default order).
-void showRows(CardListModel& model, QStringList&& lines, Steps& s)
+const QList<CardListModel::SortKey> kListOrder{{2, true}}; // the list's default order: by name
+
+// The job's side, as the main window's list job does it: the rows split into
+// cells and sorted by the list's order, yielding as it goes.
+QList<CardListModel::Row> prepareRows(const QStringList& lines)
 {
-    QList<CardListModel::Row> rows;
-    rows.reserve(lines.size());
-    for (const QString& line : std::as_const(lines)) {
-        const QStringList f = line.split(QLatin1Char('\t'));
-        CardListModel::Row row;
-        for (int c = 0; c < 10; ++c)
-            row[c] = f.value(c);
-        rows.append(std::move(row));
-    }
-    lines.clear();
+    return CardListModel::PrepareRows(lines, kListOrder, [] { platform::CoopThread::yield(); });
+}
+
+// The list model's side: the prepared rows moved in; the sort that follows
+// finds them in order already.
+void showRows(CardListModel& model, QList<CardListModel::Row>&& rows, Steps& s)
+{
     s.rowsMade = Clock::now();
     s.rows = int(rows.size());
-    model.AppendRows(std::move(rows));
+    model.AppendRows(std::move(rows), kListOrder);
     s.appended = Clock::now();
-    model.SortBy({{2, true}});
+    model.SortBy(kListOrder);
     s.sorted = Clock::now();
 }
 
@@ -226,8 +225,9 @@ Steps loadJob(Mode mode, std::unique_ptr<cards::CardTable>& table, CardListModel
             none.TabMemRechNoF = {mainwin::kModeNormal};
             mainwin::ListRunResult r = mainwin::FaireListe(t, none, context());
             s.listed = Clock::now();
+            QList<CardListModel::Row> rows = prepareRows(r.TabRemplListe);
             platform::CoopThread::callOnUi([&] {
-                showRows(model, std::move(r.TabRemplListe), s);
+                showRows(model, std::move(rows), s);
                 done = true;
             });
         },
@@ -273,8 +273,9 @@ Steps searchJob(Mode mode, cards::CardTable& t, CardListModel& model, const Sear
             s.loaded = s.checked = Clock::now();
             mainwin::ListRunResult r = mainwin::FaireListe(t, crit, context());
             s.listed = Clock::now();
+            QList<CardListModel::Row> rows = prepareRows(r.TabRemplListe);
             platform::CoopThread::callOnUi([&] {
-                showRows(model, std::move(r.TabRemplListe), s);
+                showRows(model, std::move(rows), s);
                 done = true;
             });
         },
@@ -339,12 +340,12 @@ void printBreakdown(const Steps& s, bool load, const char* indent = "      ")
     std::fputs(indent, stdout);
     if (load)
         std::printf("LireTsFichs %.3f s, CtrlNbFiches %.3f s, FaireListe %.3f s (worker);"
-                    " rows split %.3f s, AppendRows %.3f s, SortBy %.3f s (UI thread)\n",
+                    " rows split and sorted %.3f s (worker), AppendRows %.3f s, SortBy %.3f s (UI thread)\n",
                     seconds(s.start, s.loaded), seconds(s.loaded, s.checked), seconds(s.checked, s.listed),
                     seconds(s.listed, s.rowsMade), seconds(s.rowsMade, s.appended), seconds(s.appended, s.sorted));
     else
         std::printf("set-up and emptying the list (%d rows) %.4f s (UI thread); FaireListe %.4f s (worker);"
-                    " rows split %.4f s, AppendRows %.4f s, SortBy %.4f s (UI thread)\n",
+                    " rows split and sorted %.4f s (worker), AppendRows %.4f s, SortBy %.4f s (UI thread)\n",
                     s.dropped, seconds(s.start, s.checked), seconds(s.checked, s.listed),
                     seconds(s.listed, s.rowsMade), seconds(s.rowsMade, s.appended), seconds(s.appended, s.sorted));
 }

@@ -108,6 +108,8 @@ std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<Ca
         std::vector<Key> col(n);
         const bool amount = k.column == 6 || k.column == 7;
         for (int r = 0; r < n; ++r) {
+            if (tick && (r & 4095) == 4095)
+                tick();
             if (amount)
                 col[r].amount = ReadAmount(rows[r][k.column]);
             else
@@ -158,6 +160,28 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
     for (int i : order)
         sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+QList<CardListModel::Row> CardListModel::PrepareRows(const QStringList& lines, const QList<SortKey>& keys,
+                                                     const std::function<void()>& tick)
+{
+    QList<Row> rows;
+    rows.reserve(lines.size());
+    for (qsizetype j = 0; j < lines.size(); ++j) {
+        const QString& line = lines.at(j);
+        Row row;
+        qsizetype from = 0;
+        for (int c = 0; c < 10 && from <= line.size(); ++c) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+            row[c] = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
+            from = tab < 0 ? line.size() + 1 : tab + 1;
+        }
+        rows.append(std::move(row));
+        if (tick && (j & 1023) == 1023)
+            tick();
+    }
+    SortRows(rows, keys, tick);
+    return rows;
 }
 
 void CardListModel::SortBy(const QList<SortKey>& keys)

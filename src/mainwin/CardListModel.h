@@ -51,6 +51,10 @@ public:
     // cell once; tick() is called every few thousand comparisons so that a
     // worker can yield.
     static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {});
+    // A list job's rows (cells joined by TAB) split into cells and sorted by
+    // keys, ready for AppendRows(rows, keys); tick() as for SortRows.
+    static QList<Row> PrepareRows(const QStringList& lines, const QList<SortKey>& keys,
+                                  const std::function<void()>& tick = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

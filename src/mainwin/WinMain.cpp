@@ -819,29 +819,9 @@ void WinMain::ThreadFaireListe_Run()
     AnneeCAlist = r.AnneeCAlist;
     // Split and sort here, on the job's own rows, so that the UI thread only
     // has to move them into the list.
-    QList<CardListModel::Row> rows;
-    rows.reserve(TabRemplListe.size());
-    for (qsizetype j = 0; j < TabRemplListe.size(); ++j) {
-        const QString& line = TabRemplListe.at(j);
-        CardListModel::Row row;
-        qsizetype from = 0;
-        for (int c = 0; c < 10; ++c) {
-            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
-            row[c] = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
-            if (tab < 0) {
-                from = line.size() + 1;
-                for (++c; c < 10; ++c)
-                    row[c].clear();
-                break;
-            }
-            from = tab + 1;
-        }
-        rows.append(std::move(row));
-        if ((j & 1023) == 1023)
-            platform::CoopThread::yield();
-    }
     const QList<CardListModel::SortKey> keys = currentSortKeys();
-    CardListModel::SortRows(rows, keys, [] { platform::CoopThread::yield(); });
+    QList<CardListModel::Row> rows =
+        CardListModel::PrepareRows(TabRemplListe, keys, [] { platform::CoopThread::yield(); });
     m_preparedRows = std::move(rows);
     m_preparedKeys = keys;
     ThrPn1 = followUp;
