@@ -413,6 +413,7 @@ void WinMain::failStartup(const QString& text, bool)
 
 bool WinMain::Event_Opening()
 {
+    m_opened = true; // once only, also when called before the window is shown
     Fncts::ArretUrg = false;
     Fncts::DrapMenu = false;
     AppProperties& app = AppProps();
@@ -743,6 +744,11 @@ void WinMain::performRequest()
         }
         break;
     }
+    case 6:
+        if (ThrPt1 != m_filterButton->text())
+            Fncts::MsgErrInterne(QStringLiteral("Debugging check: the request text and the filter button differ.") +
+                                 kEol + ThrPt1 + kEol + m_filterButton->text());
+        break;
     case 7: {
         AppProperties& app = AppProps();
         if (prefs::CtrlDiffTypesB(app, T)) {
@@ -1349,7 +1355,7 @@ void WinMain::ReInitTout()
     else if (d == 1 || d == 2)
         choice = QStringLiteral("  ") + QString::number(d);
     else
-        choice = Fncts::MenuLabEt(m_brands->currentText(), true, 2);
+        choice = m_brands->currentText(); // the popup's rows already hold "&" doubled
     addBrandRow(choice);
     T.clearAll();
     TabMarques.clear();
