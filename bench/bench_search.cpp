@@ -174,9 +174,9 @@ const QList<CardListModel::SortKey> kListOrder{{2, true}}; // the list's default
 
 // The job's side, as the main window's list job does it: the rows split into
 // cells and sorted by the list's order, yielding as it goes.
-QList<CardListModel::Row> prepareRows(const QStringList& lines)
+QList<CardListModel::Row> prepareRows(QStringList&& lines)
 {
-    return CardListModel::PrepareRows(lines, kListOrder, [] { platform::CoopThread::yield(); });
+    return CardListModel::PrepareRows(std::move(lines), kListOrder, [] { platform::CoopThread::yield(); });
 }
 
 // The list model's side: the prepared rows moved in; the sort that follows
@@ -225,7 +225,7 @@ Steps loadJob(Mode mode, std::unique_ptr<cards::CardTable>& table, CardListModel
             none.TabMemRechNoF = {mainwin::kModeNormal};
             mainwin::ListRunResult r = mainwin::FaireListe(t, none, context());
             s.listed = Clock::now();
-            QList<CardListModel::Row> rows = prepareRows(r.TabRemplListe);
+            QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
             platform::CoopThread::callOnUi([&] {
                 showRows(model, std::move(rows), s);
                 done = true;
@@ -273,7 +273,7 @@ Steps searchJob(Mode mode, cards::CardTable& t, CardListModel& model, const Sear
             s.loaded = s.checked = Clock::now();
             mainwin::ListRunResult r = mainwin::FaireListe(t, crit, context());
             s.listed = Clock::now();
-            QList<CardListModel::Row> rows = prepareRows(r.TabRemplListe);
+            QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
             platform::CoopThread::callOnUi([&] {
                 showRows(model, std::move(rows), s);
                 done = true;

@@ -162,13 +162,13 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
     rows = std::move(sorted);
 }
 
-QList<CardListModel::Row> CardListModel::PrepareRows(const QStringList& lines, const QList<SortKey>& keys,
+QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
                                                      const std::function<void()>& tick)
 {
     QList<Row> rows;
     rows.reserve(lines.size());
     for (qsizetype j = 0; j < lines.size(); ++j) {
-        const QString& line = lines.at(j);
+        const QString line = lines.at(j);
         Row row;
         qsizetype from = 0;
         for (int c = 0; c < 10 && from <= line.size(); ++c) {
@@ -177,9 +177,11 @@ QList<CardListModel::Row> CardListModel::PrepareRows(const QStringList& lines, c
             from = tab < 0 ? line.size() + 1 : tab + 1;
         }
         rows.append(std::move(row));
+        lines[j] = QString();
         if (tick && (j & 1023) == 1023)
             tick();
     }
+    lines = QStringList();
     SortRows(rows, keys, tick);
     return rows;
 }

@@ -52,8 +52,10 @@ public:
     // worker can yield.
     static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {});
     // A list job's rows (cells joined by TAB) split into cells and sorted by
-    // keys, ready for AppendRows(rows, keys); tick() as for SortRows.
-    static QList<Row> PrepareRows(const QStringList& lines, const QList<SortKey>& keys,
+    // keys, ready for AppendRows(rows, keys); tick() as for SortRows. The lines
+    // are consumed and freed as they go, so that none of that work is left for
+    // the UI thread.
+    static QList<Row> PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
                                   const std::function<void()>& tick = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -826,8 +826,10 @@ void WinMain::ThreadFaireListe_Run()
     // Split and sort here, on the job's own rows, so that the UI thread only
     // has to move them into the list.
     const QList<CardListModel::SortKey> keys = currentSortKeys();
+    m_preparedCount = TabRemplListe.size();
     QList<CardListModel::Row> rows =
-        CardListModel::PrepareRows(TabRemplListe, keys, [] { platform::CoopThread::yield(); });
+        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); });
+    TabRemplListe = QStringList();
     m_preparedRows = std::move(rows);
     m_preparedKeys = keys;
     ThrPn1 = followUp;
@@ -1135,7 +1137,7 @@ void WinMain::RemplirListe()
     const QString open = NumberForm(NoFiche);
     QList<CardListModel::Row> rows;
     QList<CardListModel::SortKey> sortedBy;
-    if (m_preparedRows.size() == TabRemplListe.size()) {
+    if (TabRemplListe.isEmpty() && m_preparedRows.size() == m_preparedCount) {
         rows = std::move(m_preparedRows);
         sortedBy = m_preparedKeys;
     } else {
@@ -1149,6 +1151,7 @@ void WinMain::RemplirListe()
         }
     }
     m_preparedRows = {};
+    m_preparedCount = 0;
     int selected = -1;
     for (int j = 0; j < rows.size() && selected < 0; ++j)
         if (rows.at(j)[9] == open)

@@ -228,6 +228,7 @@ private:
     // that the UI thread only moves them into the list.
     QList<CardListModel::Row> m_preparedRows;
     QList<CardListModel::SortKey> m_preparedKeys;
+    qsizetype m_preparedCount = 0;
 
     CardListModel* m_model = nullptr;
     QItemSelectionModel* m_selModel = nullptr;
