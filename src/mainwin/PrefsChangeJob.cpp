@@ -202,8 +202,11 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                     mark = true;
                 }
             }
+            // A card whose file could not be read whole holds only part of it:
+            // writing it would lose the rest.
+            const bool damaged = mark && T.damagedCards.contains(T.CP_NomFich.at(i));
             if (mark) {
-                if (writeCard(T, i, app.DossBdD)) {
+                if (!damaged && writeCard(T, i, app.DossBdD)) {
                     listRebuild = true;
                     T.CP_DateModif[i] = platform::Clock::instance().now();
                     res.rewritten.append(i);

@@ -758,6 +758,7 @@ void WinMain::performRequest()
             FaireSegButtChType(types);
         }
         FairePopMarques();
+        tellDamagedCards();
         InitRecherche(true, QStringLiteral("Normal"), false);
         break;
     }
@@ -791,6 +792,21 @@ void WinMain::performRequest()
                              QLatin1Char('\'') + ThrPt1 + QLatin1Char('\'') + kEol + QStringLiteral("Which Case ?"));
         break;
     }
+}
+
+void WinMain::tellDamagedCards()
+{
+    if (T.damagedCards.isEmpty())
+        return;
+    // The user must know before editing such a card: only what could be read
+    // is in it, and saving it would replace the whole file.
+    QStringList names = T.damagedCards.mid(0, 20);
+    if (T.damagedCards.size() > 20)
+        names << QStringLiteral("…");
+    beep1();
+    Fncts::MyDialogBox(QStringLiteral("Ces fiches n'ont pas pu être lues en entier (fichier illisible ou caractères "
+                                      "invalides retirés). Vérifiez-les avant de les modifier :"),
+                       names.join(kEol), Localisation::Btn_Ok(), QString(), QString(), 1, this);
 }
 
 // ---------------------------------------------------------------- jobs

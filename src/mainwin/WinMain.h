@@ -195,6 +195,7 @@ private:
     void failStartup(const QString& englishText, bool beepFirst);
     bool checkDatabaseFolder();
     void performRequest();
+    void tellDamagedCards();
     void resumePausedWorkers();
     void ThreadLoad_Run();
     void ThreadFaireListe_Run();

@@ -203,6 +203,27 @@ private Q_SLOTS:
         QCOMPARE(h.log, QStringList{"5 InitFiltr-RefaireListe -5"});
     }
 
+    // A card whose file could not be read whole is never written back: the
+    // part that was lost at reading would be lost on disk too.
+    void damagedCardNotRewritten()
+    {
+        Base b;
+        b.add("Alpha", "Cl", 1, report({"5/03/2024 14:07\nVisite du site.\n"}));
+        b.add("Beta", "Cl", 1);
+        b.writeAll();
+        b.T.damagedCards = {QStringLiteral("Beta")};
+        b.app.NoFormDate = 0;
+        FakeHost h;
+        PrefsChangeHost host = h.host();
+
+        const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, "\t1\t", "\t\t", host);
+
+        QVERIFY(b.fileUntouched(1));
+        QCOMPARE(b.T.CP_NoFormDate.at(1), qint16(1));
+        QCOMPARE(r.rewritten, (QList<qint32>{0}));
+        QCOMPARE(r.notRewritten, (QList<qint32>{1}));
+    }
+
     void typeRename_data()
     {
         QTest::addColumn<QString>("pt1");

@@ -586,6 +586,27 @@ MEROVANT_TEST(TestWinMainShutdown)
 class TestWinMainLoad : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A card file with bytes that are not text is loaded with what could be
+    // read, and the user is told which card it is.
+    void damagedCardIsTold()
+    {
+        Session s;
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(!db.isEmpty());
+        QFile bad(QDir(db).filePath(QStringLiteral("Abimee.txt")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("Code Client : \t C1\n\xff\xfe\x00garbage\n");
+        bad.close();
+        QVERIFY(s.writePrefsFor(db));
+        s.create().show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        QVERIFY(s.waitIdle());
+        QCOMPARE(s.window->FinFiches, 4);
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QVERIFY(s.platform->dialogs.boxes[0].text.contains(QStringLiteral("Abimee")));
+        QVERIFY(s.platform->dialogs.boxes[0].text.contains(QStringLiteral("lues en entier")));
+    }
+
     void smallDatabaseListed()
     {
         Session s;
