@@ -357,6 +357,7 @@ void CardTable::LireTsFichs(const QString& DossBdD)
             if (DIR* d = ::opendir(ca.constData())) {
                 chiAffUsable = true;
                 while (const dirent* e = ::readdir(d)) {
+                    platform::CoopThread::yield();
                     if (kindOf(ca, e) != EntryKind::Link)
                         revenueNames.emplace(e->d_name);
                 }
@@ -482,9 +483,15 @@ void CardTable::LireTsFichs(const QString& DossBdD)
 
     for (qsizetype i = 0; i < count; ++i) {
         const size_t slot = size_t(i % kWindow);
-        {
-            std::unique_lock lock(mutex);
-            cardReady.wait(lock, [&] { return ready[slot] != 0; });
+        // While the readers catch up (a cold disk), the UI and the other
+        // workers get their turn.
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                if (cardReady.wait_for(lock, std::chrono::milliseconds(2), [&] { return ready[slot] != 0; }))
+                    break;
+            }
+            platform::CoopThread::yield();
         }
         appendParsed(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
         {

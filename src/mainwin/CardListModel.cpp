@@ -136,6 +136,14 @@ std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<Ca
         }
         return false;
     });
+    // Freeing a hundred thousand keys takes long enough to be felt: in steps.
+    if (tick)
+        for (auto& col : cols)
+            for (int r = 0; r < n; ++r) {
+                col[r].text = QString();
+                if ((r & 4095) == 4095)
+                    tick();
+            }
     return order;
 }
 
@@ -157,8 +165,11 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
     const std::vector<int> order = sortOrder(rows, valid, tick);
     QList<Row> sorted;
     sorted.reserve(rows.size());
-    for (int i : order)
-        sorted.append(std::move(rows[i]));
+    for (size_t n = 0; n < order.size(); ++n) {
+        sorted.append(std::move(rows[order[n]]));
+        if (tick && (n & 4095) == 4095)
+            tick();
+    }
     rows = std::move(sorted);
 }
 
