@@ -77,6 +77,7 @@ void WinInfos::_CreateControls0()
     m_texteInfo->setObjectName(QStringLiteral("TexteInfo"));
     m_texteInfo->setReadOnly(true);
     m_texteInfo->setPlainText(Localisation::Infos_Texte());
+    m_texteInfo->moveCursor(QTextCursor::Start);
 
     m_email1 = new QLabel(linkText(Email1Address()), this);
     m_email1->setObjectName(QStringLiteral("Email1"));
@@ -135,6 +136,7 @@ void WinInfos::Opening()
     }
     Fncts::DrapMenu = false;
     m_texteInfo->setPlainText(Localisation::Infos_Texte());
+    m_texteInfo->moveCursor(QTextCursor::Start);
     m_copyright->setText(app::LongVersion() + Localisation::Infos_StTextCopRight());
     // Set before the window's help tags are recorded, so that the help-tag
     // switch hides and restores it with the others.

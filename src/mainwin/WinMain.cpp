@@ -346,9 +346,10 @@ void WinMain::buildForm()
     bottom->addLayout(boxes, 3);
     v->addLayout(bottom);
 
-    m_brands->addItems({Fncts::MenuLabEt(Localisation::Txt_TtesMarques(), true, 2),
-                        Fncts::MenuLabEt(Localisation::Txt_AucnMarques(), true, 2),
-                        Fncts::MenuLabEt(QStringLiteral("⦻ ") + Localisation::Txt_IgnrMarques(), true, 2)});
+    for (const QString& row : {Fncts::MenuLabEt(Localisation::Txt_TtesMarques(), true, 2),
+                               Fncts::MenuLabEt(Localisation::Txt_AucnMarques(), true, 2),
+                               Fncts::MenuLabEt(QStringLiteral("⦻ ") + Localisation::Txt_IgnrMarques(), true, 2)})
+        addBrandRow(row);
     m_brands->setCurrentIndex(2);
 }
 
@@ -926,7 +927,7 @@ bool WinMain::InitRecherche(bool UseText, const QString& Mode, bool AddRecent)
     in.rankRowText = m_rank->currentText();
     in.brandRow = m_brands->currentIndex();
     in.brandLastRow = m_brands->count() - 1;
-    in.brandRowText = m_brands->currentText();
+    in.brandRowText = brandRowText(m_brands->currentIndex());
     for (qint32 n : TabMemRechNoF)
         in.listedCardNumbers << NumberForm(n);
     SearchSetup out = mainwin::InitRecherche(in, m_logic);
@@ -1374,7 +1375,7 @@ void WinMain::ReInitTout()
     else if (d == 1 || d == 2)
         choice = QStringLiteral("  ") + QString::number(d);
     else
-        choice = m_brands->currentText(); // the popup's rows already hold "&" doubled
+        choice = brandRowText(m_brands->currentIndex()); // "&" already doubled
     addBrandRow(choice);
     T.clearAll();
     TabMarques.clear();
@@ -1393,7 +1394,7 @@ void WinMain::ReInitTout()
 void WinMain::FairePopMarques()
 {
     // The choice to restore is held in the last row (see ReInitTout).
-    const QString last = m_brands->count() ? m_brands->itemText(m_brands->count() - 1) : QString();
+    const QString last = m_brands->count() ? brandRowText(m_brands->count() - 1) : QString();
     QStringList rows;
     for (const QString& b : TabMarques)
         if (b != QStringLiteral("⊂  ⊃"))
@@ -1407,7 +1408,8 @@ void WinMain::FairePopMarques()
     else if (!last.isEmpty() && rows.contains(last))
         pick = int(rows.indexOf(last));
     m_brands->clear();
-    m_brands->addItems(rows);
+    for (const QString& row : rows)
+        addBrandRow(row);
     m_brands->setCurrentIndex(std::clamp(pick, 0, int(rows.size()) - 1));
 }
 
@@ -1470,8 +1472,15 @@ int WinMain::rankRow() const { return m_rank->currentIndex(); }
 void WinMain::setRankRow(int row) { m_rank->setCurrentIndex(std::clamp(row, 0, m_rank->count() - 1)); }
 int WinMain::brandRowCount() const { return m_brands->count(); }
 int WinMain::brandSelectedRow() const { return m_brands->currentIndex(); }
-QString WinMain::brandRowText(int row) const { return m_brands->itemText(row); }
-void WinMain::addBrandRow(const QString& text) { m_brands->addItem(text); }
+// The brand rows keep their text with "&" doubled, as the menus and the
+// preferences know it; a combo box shows "&" as it is, so it is shown once.
+QString WinMain::brandRowText(int row) const { return m_brands->itemData(row).toString(); }
+void WinMain::addBrandRow(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    m_brands->addItem(shown, text);
+}
 int WinMain::typeSegmentCount() const { return m_types->segmentCount(); }
 QString WinMain::typeSegmentCaption(int index) const { return m_types->caption(index); }
 bool WinMain::typeSegmentSelected(int index) const { return m_types->isSelected(index); }

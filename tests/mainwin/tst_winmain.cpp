@@ -1052,18 +1052,24 @@ private Q_SLOTS:
         if (chosen.isEmpty()) {
             popup->clear();
         } else {
-            QVERIFY(popup->findText(chosen) >= 0);
-            popup->setCurrentIndex(popup->findText(chosen));
+            int at = -1;
+            for (int i = 0; i < w.brandRowCount(); ++i)
+                if (w.brandRowText(i) == chosen)
+                    at = i;
+            QVERIFY(at >= 0);
+            popup->setCurrentIndex(at);
         }
         const int rows = popup->count();
         w.ReInitTout();
         QCOMPARE(popup->count(), rows + 1);
-        QCOMPARE(popup->itemText(rows), appended);
+        QCOMPARE(w.brandRowText(rows), appended);
         QVERIFY(w.TabMarques.isEmpty());
 
         setBrands(w); // the load reads the brands again
         w.FairePopMarques();
-        QCOMPARE(popup->currentText(), restored);
+        QCOMPARE(w.brandRowText(popup->currentIndex()), restored);
+        // The popup shows a doubled "&" once.
+        QCOMPARE(popup->currentText(), QString(restored).replace(QStringLiteral("&&"), QStringLiteral("&")));
         QCOMPARE(s.platform->dialogs.plainMessages, QStringList());
     }
 
