@@ -71,20 +71,20 @@ int MyDialogBox(const QString& Message, const QString& Explanation, const QStrin
                 bool)
 {
     DialogFlagsGuard flags;
-    platform::MessageBoxSpec spec;
-    spec.icon = iconFor(IconKind);
+    platform::MessageBoxSpec request;
+    request.icon = iconFor(IconKind);
     bringToFront(ParentWindow);
     if (BtnAction.isEmpty())
         MsgErrInterne(QStringLiteral("Error !") + kDialogEol + QStringLiteral("Please contact the authors.") +
                       kDialogEol + QStringLiteral("My DialogBox, BtnAct = ''"));
-    spec.action = BtnAction;
-    spec.cancel = BtnCancel;
-    spec.alternate = BtnAlternate;
+    request.action = BtnAction;
+    request.cancel = BtnCancel;
+    request.alternate = BtnAlternate;
     QString text = Message;
     if (!Explanation.isEmpty())
         text = Message.isEmpty() ? Explanation : Message + kDialogEol + QLatin1Char(' ') + kDialogEol + Explanation;
-    spec.text = text.isEmpty() ? QStringLiteral(" ") : text;
-    return platform::Dialogs::instance().messageBox(spec);
+    request.text = text.isEmpty() ? QStringLiteral(" ") : text;
+    return platform::Dialogs::instance().messageBox(request);
 }
 
 void Pause(int Ticks, bool UseDoEvents)
@@ -129,17 +129,17 @@ QString runChooser(platform::ChooserSpec::Kind kind, const QString& initial, con
                    const QString& filter, const QString& suggested, QWidget* parent)
 {
     DialogFlagsGuard flags;
-    platform::ChooserSpec spec;
-    spec.kind = kind;
-    spec.title = title;
+    platform::ChooserSpec request;
+    request.kind = kind;
+    request.title = title;
     bringToFront(parent);
     const ChooserStart start = ChooserStartFor(initial, kind == platform::ChooserSpec::Kind::SaveFile, suggested);
-    spec.startFolder = start.folder;
+    request.startFolder = start.folder;
     if (kind == platform::ChooserSpec::Kind::SaveFile)
-        spec.suggestedName = start.suggestedName;
+        request.suggestedName = start.suggestedName;
     if (kind != platform::ChooserSpec::Kind::Folder)
-        spec.nameFilters = FileTypes::NameFilters(filter);
-    return platform::Dialogs::instance().choose(spec);
+        request.nameFilters = FileTypes::NameFilters(filter);
+    return platform::Dialogs::instance().choose(request);
 }
 } // namespace
 

@@ -38,21 +38,21 @@ void Dialogs::setInstance(Dialogs* d)
     g_dialogs = d;
 }
 
-int QtDialogs::messageBox(const MessageBoxSpec& spec)
+int QtDialogs::messageBox(const MessageBoxSpec& request)
 {
     QMessageBox box;
     box.setWindowTitle(QString());
-    box.setIcon(toQtIcon(spec.icon));
-    box.setText(spec.text);
+    box.setIcon(toQtIcon(request.icon));
+    box.setText(request.text);
     box.setWindowModality(Qt::ApplicationModal);
-    QAbstractButton* action = box.addButton(spec.action.isEmpty() ? QStringLiteral("OK") : spec.action,
+    QAbstractButton* action = box.addButton(request.action.isEmpty() ? QStringLiteral("OK") : request.action,
                                             QMessageBox::AcceptRole);
     QAbstractButton* cancel = nullptr;
     QAbstractButton* alternate = nullptr;
-    if (!spec.alternate.isEmpty())
-        alternate = box.addButton(spec.alternate, QMessageBox::DestructiveRole);
-    if (!spec.cancel.isEmpty()) {
-        cancel = box.addButton(spec.cancel, QMessageBox::RejectRole);
+    if (!request.alternate.isEmpty())
+        alternate = box.addButton(request.alternate, QMessageBox::DestructiveRole);
+    if (!request.cancel.isEmpty()) {
+        cancel = box.addButton(request.cancel, QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(action));
@@ -76,12 +76,12 @@ void QtDialogs::plainMessage(const QString& text)
     box.exec();
 }
 
-QString QtDialogs::choose(const ChooserSpec& spec)
+QString QtDialogs::choose(const ChooserSpec& request)
 {
-    QFileDialog dlg(nullptr, spec.title, spec.startFolder);
+    QFileDialog dlg(nullptr, request.title, request.startFolder);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.setLabelText(QFileDialog::LookIn, QString());
-    switch (spec.kind) {
+    switch (request.kind) {
     case ChooserSpec::Kind::OpenFile:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
@@ -91,8 +91,8 @@ QString QtDialogs::choose(const ChooserSpec& spec)
         dlg.setFileMode(QFileDialog::AnyFile);
         // Replacing an existing file is the caller's question to ask.
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!spec.suggestedName.isEmpty())
-            dlg.selectFile(spec.suggestedName);
+        if (!request.suggestedName.isEmpty())
+            dlg.selectFile(request.suggestedName);
         break;
     case ChooserSpec::Kind::Folder:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -100,16 +100,16 @@ QString QtDialogs::choose(const ChooserSpec& spec)
         dlg.setOption(QFileDialog::ShowDirsOnly, true);
         break;
     }
-    if (!spec.nameFilters.isEmpty() && spec.kind != ChooserSpec::Kind::Folder)
-        dlg.setNameFilters(spec.nameFilters);
+    if (!request.nameFilters.isEmpty() && request.kind != ChooserSpec::Kind::Folder)
+        dlg.setNameFilters(request.nameFilters);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath();
 }
 
-int ScriptedDialogs::messageBox(const MessageBoxSpec& spec)
+int ScriptedDialogs::messageBox(const MessageBoxSpec& request)
 {
-    boxes.append(spec);
+    boxes.append(request);
     if (whileShown)
         whileShown();
     return answers.isEmpty() ? 0 : answers.takeFirst();
@@ -122,9 +122,9 @@ void ScriptedDialogs::plainMessage(const QString& text)
         whileShown();
 }
 
-QString ScriptedDialogs::choose(const ChooserSpec& spec)
+QString ScriptedDialogs::choose(const ChooserSpec& request)
 {
-    choosers.append(spec);
+    choosers.append(request);
     if (whileShown)
         whileShown();
     return paths.isEmpty() ? QString() : paths.takeFirst();

@@ -31,11 +31,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Returns 1 for the action button, 2 for cancel, 3 for alternate, 0 otherwise.
-    virtual int messageBox(const MessageBoxSpec& spec) = 0;
+    virtual int messageBox(const MessageBoxSpec& request) = 0;
     // A plain box with one OK button, used for internal-error reports.
     virtual void plainMessage(const QString& text) = 0;
     // Returns the chosen absolute path, or an empty string when cancelled.
-    virtual QString choose(const ChooserSpec& spec) = 0;
+    virtual QString choose(const ChooserSpec& request) = 0;
 
     static Dialogs& instance();
     // Takes no ownership; nullptr restores the Qt implementation.
@@ -44,9 +44,9 @@ public:
 
 class QtDialogs : public Dialogs {
 public:
-    int messageBox(const MessageBoxSpec& spec) override;
+    int messageBox(const MessageBoxSpec& request) override;
     void plainMessage(const QString& text) override;
-    QString choose(const ChooserSpec& spec) override;
+    QString choose(const ChooserSpec& request) override;
 };
 
 // Answers from queues; records every request. With an empty queue a message box
@@ -61,9 +61,9 @@ public:
     // Called while a box or chooser is "up", to observe the program's state then.
     std::function<void()> whileShown;
 
-    int messageBox(const MessageBoxSpec& spec) override;
+    int messageBox(const MessageBoxSpec& request) override;
     void plainMessage(const QString& text) override;
-    QString choose(const ChooserSpec& spec) override;
+    QString choose(const ChooserSpec& request) override;
     void clear();
 };
 

@@ -41,8 +41,8 @@ private Q_SLOTS:
                 if (b->text() == click)
                     QTest::mouseClick(b, Qt::LeftButton);
         });
-        platform::MessageBoxSpec spec{"Supprimer la fiche ?", platform::DialogIcon::Question, "Oui", "Non", "Arrêter"};
-        QCOMPARE(dialogs.messageBox(spec), expected);
+        platform::MessageBoxSpec request{"Supprimer la fiche ?", platform::DialogIcon::Question, "Oui", "Non", "Arrêter"};
+        QCOMPARE(dialogs.messageBox(request), expected);
         seen.sort();
         QCOMPARE(seen, (QStringList{"Arrêter", "Non", "Oui"}));
     }
