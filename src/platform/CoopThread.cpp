@@ -503,7 +503,11 @@ void runOnUiFromForeignThread(const std::function<void()>& fn)
 }
 } // namespace
 
-void CoopThread::callOnUi(std::function<void()> fn)
+// Hands fn to the UI side and gives the baton back; with pause the worker is
+// marked paused before the baton leaves, so nothing can run between the post
+// and the pause. A worker unwinding from stop() does not pause, or it would
+// never end.
+void CoopThread::handToUi(std::function<void()> fn, bool pause)
 {
     Worker* w = tlsWorker;
     if (!w) {
@@ -513,6 +517,8 @@ void CoopThread::callOnUi(std::function<void()> fn)
     CoopScheduler::Impl::afterBaton(w);
     auto& s = *CoopScheduler::instance().d;
     std::unique_lock lk(s.m);
+    if (pause && !w->stopRequested)
+        w->state = CoopThread::State::Paused;
     w->uiCall = std::move(fn);
     w->uiCallPending = true;
     s.giveBack(w, lk);
@@ -520,26 +526,9 @@ void CoopThread::callOnUi(std::function<void()> fn)
     CoopScheduler::Impl::afterBaton(w);
 }
 
-void CoopThread::postAndPause(std::function<void()> fn)
-{
-    Worker* w = tlsWorker;
-    if (!w) {
-        runOnUiFromForeignThread(fn);
-        return;
-    }
-    CoopScheduler::Impl::afterBaton(w);
-    auto& s = *CoopScheduler::instance().d;
-    std::unique_lock lk(s.m);
-    // Paused before the baton leaves: nothing can run between the post and the
-    // pause. A worker unwinding from stop() does not pause, or it would never end.
-    if (!w->stopRequested)
-        w->state = State::Paused;
-    w->uiCall = std::move(fn);
-    w->uiCallPending = true;
-    s.giveBack(w, lk);
-    lk.unlock();
-    CoopScheduler::Impl::afterBaton(w);
-}
+void CoopThread::callOnUi(std::function<void()> fn) { handToUi(std::move(fn), false); }
+
+void CoopThread::postAndPause(std::function<void()> fn) { handToUi(std::move(fn), true); }
 
 CoopThread* CoopThread::current()
 {

@@ -68,6 +68,7 @@ protected:
 
 private:
     friend class CoopScheduler;
+    static void handToUi(std::function<void()> fn, bool pause);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
