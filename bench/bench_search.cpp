@@ -201,6 +201,19 @@ mainwin::ListRunContext context()
     return ctx;
 }
 
+// The list job's run and the rows it hands to the list, as the main window's
+// list job does it (on the worker), then the UI side.
+void listAndShow(cards::CardTable& t, const mainwin::SearchCriteria& crit, CardListModel& model, Steps& s, bool& done)
+{
+    mainwin::ListRunResult r = mainwin::FaireListe(t, crit, context());
+    s.listed = Clock::now();
+    QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
+    platform::CoopThread::callOnUi([&] {
+        showRows(model, std::move(rows), s);
+        done = true;
+    });
+}
+
 // (1): a fresh table, loaded, checked and listed in full, as at start-up: the
 // old table and the old list go before the timing starts.
 Steps loadJob(Mode mode, std::unique_ptr<cards::CardTable>& table, CardListModel& model, const QString& folder)
@@ -223,13 +236,7 @@ Steps loadJob(Mode mode, std::unique_ptr<cards::CardTable>& table, CardListModel
             mainwin::SearchCriteria none;
             none.ThrPtT[0] = u'\t' + kTypes.join(u'\t') + u'\t';
             none.TabMemRechNoF = {mainwin::kModeNormal};
-            mainwin::ListRunResult r = mainwin::FaireListe(t, none, context());
-            s.listed = Clock::now();
-            QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
-            platform::CoopThread::callOnUi([&] {
-                showRows(model, std::move(rows), s);
-                done = true;
-            });
+            listAndShow(t, none, model, s, done);
         },
         done);
     return s;
@@ -271,13 +278,7 @@ Steps searchJob(Mode mode, cards::CardTable& t, CardListModel& model, const Sear
         mode,
         [&] {
             s.loaded = s.checked = Clock::now();
-            mainwin::ListRunResult r = mainwin::FaireListe(t, crit, context());
-            s.listed = Clock::now();
-            QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
-            platform::CoopThread::callOnUi([&] {
-                showRows(model, std::move(rows), s);
-                done = true;
-            });
+            listAndShow(t, crit, model, s, done);
         },
         done);
     return s;
