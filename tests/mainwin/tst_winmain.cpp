@@ -13,6 +13,9 @@
 #include "prefs/PrefsFile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1370,5 +1374,138 @@ private Q_SLOTS:
     }
 };
 MEROVANT_TEST(TestWinMainDispatcher)
+
+// ---------------------------------------------------------------------------
+// The search controls driven as a user would.
+class TestWinMainSearch : public QObject {
+    Q_OBJECT
+
+    static QStringList listedNames(Session& s)
+    {
+        QStringList names;
+        for (int r = 0; r <= s.window->listModel().LastIndex(); ++r)
+            names << s.window->T.CP_NomFich.value(s.window->listModel().CardOfRow(r));
+        names.sort();
+        return names;
+    }
+
+private Q_SLOTS:
+    void textInChosenFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("town") << "lyon" << 2 << QStringList{"Beta"};
+        QTest::newRow("name, any case") << "GMBH" << 0 << QStringList{"Gamma"};
+        QTest::newRow("country") << "France" << 3 << QStringList{"Alpha", "Beta"};
+        QTest::newRow("nowhere") << "Tokyo" << 2 << QStringList{};
+    }
+    void textInChosenFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, box);
+        QFETCH(QStringList, listed);
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        for (int i = 0; i < 10; ++i)
+            if (w.ChBoxRech(i)->isChecked() != (i == box))
+                QTest::mouseClick(w.ChBoxRech(i), Qt::LeftButton, {}, QPoint(6, w.ChBoxRech(i)->height() / 2));
+        QTest::keyClicks(w.CherchField()->edit(), text);
+        QTest::keyClick(w.CherchField()->edit(), Qt::Key_Return);
+        QVERIFY(s.waitIdle());
+        QCOMPARE(listedNames(s), listed);
+        QVERIFY(w.CherchField()->recentItems().contains(text));
+        QCOMPARE(w.LabelEtatListe()->text().section(QLatin1Char(' '), 0, 2),
+                 QString::number(listed.size()) + QStringLiteral(" / 4"));
+    }
+
+    // Shift or Control keeps the listed cards and wins over Alt, which narrows them.
+    void filterButtonModes_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no key") << false << false << false << "Normal";
+        QTest::newRow("shift") << true << false << false << "Union";
+        QTest::newRow("control") << false << true << false << "Union";
+        QTest::newRow("alt") << false << false << true << "Intersection";
+        QTest::newRow("shift and alt") << true << false << true << "Union";
+        QTest::newRow("control and alt") << false << true << true << "Union";
+    }
+    void filterButtonModes()
+    {
+        QFETCH(bool, shift);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, alt);
+        QFETCH(QString, mode);
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        s.platform->keys.shiftDown = shift;
+        s.platform->keys.ctrlDown = ctrl;
+        s.platform->keys.altDown = alt;
+        QTest::mouseClick(w.PushButtFiltr(), Qt::LeftButton);
+        QCOMPARE(w.CritRech().TabMemRechNoF.value(w.CritRech().TabMemRechNoF.size() - 1), mode);
+        QVERIFY(s.waitIdle());
+    }
+
+    void filterMenuItems()
+    {
+        Session s;
+        WinMain& w = s.create();
+        std::unique_ptr<QMenu> menu(w.PushButtFiltr_ConstructContextualMenu());
+        QStringList captions, tags;
+        for (QAction* a : menu->actions()) {
+            captions << a->text();
+            tags << a->data().toString();
+        }
+        QCOMPARE(captions, (QStringList{"Filtrer ⋃", "Filtrer ⋂", "Filtrer", "Réinitialiser les popups",
+                                        "Réinitialiser les cases à cocher et les segments"}));
+        QCOMPARE(tags, (QStringList{"Union", "Intersection", "Normal", "ResetPopUp", "ResetChboxSeg"}));
+    }
+
+    // Escape during a job asks it to stop, once, with the stop sound.
+    void escapeStopsAJob()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        QTest::keyClick(&w, Qt::Key_Escape); // idle: nothing to stop
+        QVERIFY(!Fncts::ArretUrg);
+        w.ProcessEnCours = true;
+        w.PushButtFiltr()->setEnabled(true);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(Fncts::ArretUrg);
+        QCOMPARE(s.platform->sounds.played, QStringList{"Zoum"});
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(s.platform->sounds.played.size(), 1);
+        w.ProcessEnCours = false;
+        Fncts::ArretUrg = false;
+    }
+
+    // The GPS button writes a radius search around the clipboard's point, or
+    // around the default point when the clipboard holds none.
+    void gpsButton_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("point on the clipboard") << "45.76404, 4.83566" << "⌖45.76404,4.83566:200";
+        QTest::newRow("no point") << "bonjour" << "⌖48.85811,2.29442:200";
+    }
+    void gpsButton()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, field);
+        Session s;
+        QVERIFY(s.startWithCards());
+        s.platform->clipboard.content = clipboard;
+        QTest::mouseClick(s.window->findChild<QPushButton*>(QStringLiteral("PushButtChGps")), Qt::LeftButton);
+        QCOMPARE(s.window->CherchField()->text(), field);
+    }
+};
+
+MEROVANT_TEST(TestWinMainSearch)
 
 #include "tst_winmain.moc"
