@@ -382,10 +382,9 @@ void WinMain::bindMenus()
     });
     menus.bind(QStringLiteral("AideAide"), [] { platform::Desktop::instance().openUrl(app::HelpPageUrl()); });
     menus.bind(QStringLiteral("AppleVMaJ"), [this] {
-        static app::UpdateChecker* checker = nullptr;
-        if (!checker)
-            checker = new app::UpdateChecker(this);
-        checker->start(false);
+        if (!m_updateChecker)
+            m_updateChecker = new app::UpdateChecker(this);
+        m_updateChecker->start(false);
     });
     menus.bind(QStringLiteral("EditMemChPr"), [this] { InitMemCherchPr(); });
     menus.bindTextEditing();
@@ -467,8 +466,8 @@ bool WinMain::Event_Opening()
     ThreadLoad.start();
 
     if (m_opt.autoUpdateCheck && prefs::UpdateCheckDue(app)) {
-        auto* checker = new app::UpdateChecker(this);
-        checker->start(true);
+        m_updateChecker = new app::UpdateChecker(this);
+        m_updateChecker->start(true);
     } else {
         Fncts::AlertVerAjour = true;
     }

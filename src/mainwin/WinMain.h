@@ -31,6 +31,9 @@ class QToolButton;
 namespace platform {
 class SegmentedButton;
 }
+namespace app {
+class UpdateChecker;
+}
 
 namespace mainwin {
 
@@ -214,6 +217,7 @@ private:
     void saveAtShutdown();
 
     Options m_opt;
+    app::UpdateChecker* m_updateChecker = nullptr; // one check at a time, owned by the window
     std::unique_ptr<QLockFile> m_lock;
     bool m_startupFailed = false;
     bool m_opened = false;
