@@ -220,12 +220,18 @@ SearchFieldActions SearchFieldLogic::InitMemThrPdT(int Index, const QString& Tex
     return out;
 }
 
+// A new text in the field, cleaned; the flags follow it while start-up is done.
+SearchFieldActions SearchFieldLogic::takeText(const QString& text, const BoxValues& boxes, bool ainitProg,
+                                             QString* cleaned)
+{
+    *cleaned = CleanSearchText(text);
+    return ainitProg ? InitMemThrPdT(-1, *cleaned, boxes, true) : SearchFieldActions{};
+}
+
 SearchFieldActions SearchFieldLogic::textChanged(const QString& fieldText, const BoxValues& boxes, bool ainitProg)
 {
-    const QString t = CleanSearchText(fieldText);
-    SearchFieldActions out;
-    if (ainitProg)
-        out = InitMemThrPdT(-1, t, boxes, true);
+    QString t;
+    SearchFieldActions out = takeText(fieldText, boxes, ainitProg, &t);
     if (t != fieldText) {
         out.beeps = 1;
         out.setFieldText = t;
@@ -235,10 +241,8 @@ SearchFieldActions SearchFieldLogic::textChanged(const QString& fieldText, const
 
 SearchFieldActions SearchFieldLogic::recentItemChosen(const QString& item, const BoxValues& boxes, bool ainitProg)
 {
-    const QString t = CleanSearchText(item);
-    SearchFieldActions out;
-    if (ainitProg)
-        out = InitMemThrPdT(-1, t, boxes, true);
+    QString t;
+    SearchFieldActions out = takeText(item, boxes, ainitProg, &t);
     out.setFieldText = t;
     return out;
 }

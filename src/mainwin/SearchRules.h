@@ -112,6 +112,11 @@ public:
     // the keys; an empty field restores the default search by the keys instead.
     static SearchFieldActions confirmed(const QString& fieldText, bool alt, bool shift, bool ctrl);
 
+private:
+    SearchFieldActions takeText(const QString& text, const BoxValues& boxes, bool ainitProg, QString* cleaned);
+
+public:
+
     // `ActButtChGps` for every argument but the empty one (the button itself):
     // "=" only reads the remembered radius, any other text becomes it
     // unchecked. Returns the remembered radius.

@@ -1,5 +1,8 @@
 #include "LocalHttpsServer.h"
 
+#include "TestSupport.h"
+#include "platform/Http.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslSocket>
@@ -126,4 +129,12 @@ quint16 closedLocalPort()
     return port;
 }
 
+} // namespace merovant_test
+
+namespace merovant_test {
+void trustLocalServer()
+{
+    merovant_test::installTestPlatform();
+    platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+}
 } // namespace merovant_test

@@ -35,6 +35,8 @@ struct TestCertificates {
     TestCertificate elsewhere;
 };
 const TestCertificates& testCertificates();
+// Fresh test fakes, with the local server's certificate trusted by the client.
+void trustLocalServer();
 
 class LocalHttpsServer : public QTcpServer {
     Q_OBJECT

@@ -21,8 +21,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        installTestPlatform();
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+        trustLocalServer();
     }
     void cleanup() { platform::Http::setExtraCaCertificates({}); }
 

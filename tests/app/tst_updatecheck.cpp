@@ -164,8 +164,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        installTestPlatform();
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+        trustLocalServer();
         Fncts::DrapMenu = true; // idle
     }
     void cleanup()
