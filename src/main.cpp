@@ -1,14 +1,6 @@
-#include "app/App.h"
-#include "mainwin/WinMain.h"
-
-#include <QIcon>
+#include "mainwin/ProgramMain.h"
 
 int main(int argc, char** argv)
 {
-    App app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
-    app.Event_Opening();
-    mainwin::WinMain w;
-    w.show();
-    return app.exec();
+    return mainwin::RunProgram(argc, argv);
 }

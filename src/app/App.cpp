@@ -2,6 +2,7 @@
 
 #include "app/MenuBar1.h"
 #include "core/Flags.h"
+#include "core/SoundsT.h"
 
 namespace {
 App* g_app = nullptr;
@@ -17,6 +18,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv), m_menus(std::make_u
 
 App::~App()
 {
+    // Sounds hold audio objects that must go while Qt still stands: left to
+    // the exit handlers they crash the program after the application is gone.
+    Fncts::ResetSounds();
     g_app = nullptr;
 }
 

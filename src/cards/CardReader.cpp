@@ -4,6 +4,7 @@
 #include "TextFiles.h"
 #include "platform/CoopThread.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace cards {
@@ -26,6 +27,10 @@ QString toQ(SV v)
 {
     if (v.empty())
         return QString();
+    // QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and drops
+    // it; inside a card file it is a character of the value.
+    if (v.size() >= 3 && v.substr(0, 3) == "\xEF\xBB\xBF")
+        return QChar(0xFEFF) + toQ(v.substr(3));
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
@@ -114,10 +119,14 @@ void forEachBlock(SV section, bool mayYield, Fn&& fn)
     }
 }
 
+// A TAB inside a value (a file edited by hand) would split it in two and shift
+// every later value of the list: it is read as a blank.
 void appendValue(std::string& list, SV v)
 {
     list.push_back('\t');
+    const size_t from = list.size();
     list.append(v);
+    std::replace(list.begin() + std::ptrdiff_t(from), list.end(), '\t', ' ');
 }
 
 qint16 toInt16(qint64 v)

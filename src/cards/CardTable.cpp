@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "InternalReport.h"
 #include "TextFiles.h"
+#include "TextFilters.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
 #include "core/TextCleaning.h"
@@ -15,7 +16,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cctype>
 #include <cstring>
+#include <ctime>
+#include <unistd.h>
 #include <dirent.h>
 #include <mutex>
 #include <string>
@@ -55,6 +59,11 @@ enum EtsField { ENom, ERue, ERuZip, ECodePost, EVille, EPays, EGps };
 
 } // namespace
 
+QString CardTable::CardFileName(const QString& Name) const
+{
+    return Name + m_extensions.value(Name, QStringLiteral(".txt"));
+}
+
 QString CardTable::SepSections()
 {
     return QLatin1Char('\n') + QString(14, QLatin1Char('='));
@@ -91,6 +100,7 @@ void CardTable::clearAll()
     CP_ChiAff.clear();
     TabDateNaiss.clear();
     damagedCards.clear();
+    m_extensions.clear();
     NbDateNaissSupp = 0;
     FinFiches = -1;
     NoFiche = -1;
@@ -142,11 +152,14 @@ QString CardTable::CreerTxtFiche(qint32 n)
     QString t;
     t.reserve(1024 + CP_Note.value(n).size() + CP_Rapport.value(n).size());
 
-    t += Localisation::StTextCodeClient() + kS + CP_CodeClient.value(n) + lf;
-    t += Localisation::StTextType() + kS + CP_Type.value(n) + kS + kS + Localisation::StTextRang() + kS +
-         CP_Rang.value(n) + lf;
-    t += Localisation::StTextSiteWeb() + kS + CP_SiteWeb.value(n) + lf;
-    QString acces = CP_AccesId.value(n) + QLatin1Char(':') + CP_AccesCd.value(n);
+    // Every value is cleaned of what a line of the file cannot carry, so that
+    // no value can ever be read back as a separator, a heading or another field.
+    const auto line = [](const QString& v) { return CardLineValue(v); };
+    t += Localisation::StTextCodeClient() + kS + line(CP_CodeClient.value(n)) + lf;
+    t += Localisation::StTextType() + kS + line(CP_Type.value(n)) + kS + kS + Localisation::StTextRang() + kS +
+         line(CP_Rang.value(n)) + lf;
+    t += Localisation::StTextSiteWeb() + kS + line(CP_SiteWeb.value(n)) + lf;
+    QString acces = line(CP_AccesId.value(n)) + QLatin1Char(':') + line(CP_AccesCd.value(n));
     if (acces == QLatin1String(":"))
         acces.clear();
     t += Localisation::StTextIdCodeAcces() + kS + acces + lf;
@@ -161,8 +174,8 @@ QString CardTable::CreerTxtFiche(qint32 n)
     const QString blockSep = QString(50, QLatin1Char('-')) + lf;
 
     section(Localisation::StTextMarques());
-    if (!CP_Marque.value(n).isEmpty())
-        t += CP_Marque.value(n) + lf;
+    if (const QString brands = line(CP_Marque.value(n)); !brands.isEmpty())
+        t += brands + lf;
 
     section(Localisation::StTextSte());
     {
@@ -175,7 +188,7 @@ QString CardTable::CreerTxtFiche(qint32 n)
         for (qsizetype k = 1; k <= count; ++k) {
             if (k > 1)
                 t += blockSep;
-            const auto v = [&](int i) { return f[i].value(k).toString(); };
+            const auto v = [&](int i) { return line(f[i].value(k).toString()); };
             t += v(ENom) + lf + v(ERue) + lf + v(ERuZip) + lf + v(ECodePost) + kS + v(EVille) + lf + v(EPays) + lf +
                  v(EGps) + lf;
             platform::CoopThread::yield();
@@ -193,7 +206,7 @@ QString CardTable::CreerTxtFiche(qint32 n)
         for (qsizetype k = 1; k <= count; ++k) {
             if (k > 1)
                 t += blockSep;
-            const auto v = [&](int i) { return f[i].value(k).toString(); };
+            const auto v = [&](int i) { return line(f[i].value(k).toString()); };
             const qint64 idx = ValTrunc(v(6));
             QDateTime birth;
             if (idx < 0 || idx >= TabDateNaiss.size()) {
@@ -212,11 +225,11 @@ QString CardTable::CreerTxtFiche(qint32 n)
     }
 
     section(Localisation::StTextNotes());
-    if (!CP_Note.value(n).isEmpty())
-        t += CP_Note.value(n) + lf;
+    if (const QString note = CardBlockText(CP_Note.value(n), true); !note.isEmpty())
+        t += note + lf;
 
     section(Localisation::StTextRapports());
-    t += CP_Rapport.value(n);
+    t += CardBlockText(CP_Rapport.value(n), false);
 
     section(Localisation::StTextAutres());
     return t;
@@ -242,10 +255,10 @@ void CardTable::CreerTabFiche(const QString& Name, const QString& File, const QS
     ParsedCard card;
     ParseCardFile(file.isEmpty() ? nullptr : file.constData(), revenue.isEmpty() ? nullptr : revenue.constData(),
                   Sep.toUtf8(), callerContext(), card, true);
-    appendParsed(Name, card);
+    AppendCard(Name, card);
 }
 
-void CardTable::appendParsed(const QString& Name, ParsedCard& c)
+void CardTable::AppendCard(const QString& Name, ParsedCard& c)
 {
     if (c.damaged)
         damagedCards.append(Name);
@@ -337,6 +350,27 @@ bool hasTxtExtension(const char* name, size_t len)
     return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' && (ext[3] | 0x20) == 't';
 }
 
+// The temporary file of a write that never ended ("Card.txt.Ab12Cd", left by
+// a crash or a power cut): removed once it is a day old, so that a write
+// going on right now in another copy of the folder's user is never touched.
+bool isStaleTemporary(const QByteArray& dirPath, const char* name, size_t len)
+{
+    constexpr size_t kSuffix = 7; // "." and six letters or digits
+    if (len < 5 + kSuffix || name[len - kSuffix] != '.' || !hasTxtExtension(name, len - kSuffix))
+        return false;
+    for (size_t i = len - kSuffix + 1; i < len; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    const std::string path = std::string(dirPath.constData(), size_t(dirPath.size())) + '/' + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (::time(nullptr) - st.st_mtime < 24 * 3600)
+        return false;
+    ::unlink(path.c_str());
+    return true;
+}
+
 } // namespace
 
 void CardTable::LireTsFichs(const QString& DossBdD)
@@ -376,6 +410,8 @@ void CardTable::LireTsFichs(const QString& DossBdD)
     while (const dirent* e = ::readdir(d)) {
         platform::CoopThread::yield();
         const size_t len = std::strlen(e->d_name);
+        if (isStaleTemporary(folderNative, e->d_name, len))
+            continue;
         // Hidden items (a leading dot) and other extensions are no cards.
         if (e->d_name[0] == '.' || !hasTxtExtension(e->d_name, len))
             continue;
@@ -402,6 +438,13 @@ void CardTable::LireTsFichs(const QString& DossBdD)
     const auto cardNameOf = [](const std::string& fileName) {
         return QFile::decodeName(QByteArray(fileName.data(), qsizetype(fileName.size()) - 4));
     };
+    // A card keeps its file's own extension (".TXT"): rewritten as ".txt" it
+    // would stand twice in the folder.
+    const auto keepExtension = [&](const std::string& fileName) {
+        const std::string_view ext(fileName.data() + fileName.size() - 4, 4);
+        if (ext != ".txt")
+            m_extensions.insert(CP_NomFich.constLast(), QString::fromLatin1(ext.data(), 4));
+    };
     // Reads card i into out; paths are built in the caller's buffers.
     const auto parseOne = [&](qsizetype i, ReaderContext& ctx, ParsedCard& out, std::string& path,
                               std::string& revName, std::string& revPath, bool mayYield) {
@@ -425,7 +468,8 @@ void CardTable::LireTsFichs(const QString& DossBdD)
         std::string path, revName, revPath;
         for (qsizetype i = 0; i < count; ++i) {
             parseOne(i, callerContext(), card, path, revName, revPath, true);
-            appendParsed(cardNameOf(cardFiles[size_t(i)]), card);
+            AppendCard(cardNameOf(cardFiles[size_t(i)]), card);
+            keepExtension(cardFiles[size_t(i)]);
             platform::CoopThread::yield();
         }
         return;
@@ -493,7 +537,8 @@ void CardTable::LireTsFichs(const QString& DossBdD)
             }
             platform::CoopThread::yield();
         }
-        appendParsed(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
+        AppendCard(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
+        keepExtension(cardFiles[size_t(i)]);
         {
             std::lock_guard lock(mutex);
             ready[slot] = 0;

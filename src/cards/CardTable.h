@@ -8,6 +8,7 @@
 // Establishment and person fields hold one value per establishment or person
 // in one string: a leading TAB and a TAB between values ("" for none).
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -94,9 +95,20 @@ public:
     // The section separator every caller passes.
     static QString SepSections();
 
+    // The file name of the card named Name in the database folder: Name with
+    // the extension its file had at load (".txt" for a new card), letter case
+    // kept. Every write of a card file names it so.
+    QString CardFileName(const QString& Name) const;
+
+    // The one way to add a card to the table: appends it as card FinFiches + 1
+    // to every array in one step, with no yield in between, its values moved
+    // out of card. CtrlNbFiches cuts every array to FinFiches + 1 elements, so
+    // a card appended in several steps (a yield between two arrays) would lose
+    // fields; the editor and the imports go through here too.
+    void AppendCard(const QString& Name, ParsedCard& card);
+
 private:
-    // Appends a card read by the reader; its values are moved out of card.
-    void appendParsed(const QString& Name, ParsedCard& card);
+    QHash<QString, QString> m_extensions; // card name → extension, only where not ".txt"
 };
 
 } // namespace cards

@@ -24,11 +24,23 @@ namespace cards {
 
 namespace {
 
+bool isSymLinkEntry(const QString& path);
+
+// The database's own subfolders are made by the program: one that is a link
+// would take the files written into it out of the database folder.
+bool databaseSubfolderLink(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString name = QFileInfo(clean).fileName();
+    return (name == kSsDossTrash || name == kSsDossChiAff || name == kSsDossSettings) && isSymLinkEntry(clean);
+}
+
 // A folder given by the caller is usable when it is set and exists; a symbolic
-// link to it counts when it resolves (the user may have chosen such a folder).
+// link to it counts when it resolves (the user may have chosen such a folder),
+// but not for the database's subfolders.
 bool folderReachable(const QString& folder)
 {
-    return !folder.isEmpty() && QFileInfo::exists(folder);
+    return !folder.isEmpty() && QFileInfo::exists(folder) && !databaseSubfolderLink(folder);
 }
 
 // A name handed in for a file of a folder must stay in that folder.

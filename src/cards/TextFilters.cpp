@@ -50,7 +50,9 @@ bool allowed(char32_t c)
 {
     if (c > 0xFFFF)
         return false;
-    return kAllowed.contains(QChar(char16_t(c)), Qt::CaseInsensitive);
+    // Exactly the listed characters: a case-blind test would let the long s
+    // and the Kelvin sign through, as they fold to "s" and "k".
+    return kAllowed.contains(QChar(char16_t(c)), Qt::CaseSensitive);
 }
 
 } // namespace
@@ -84,6 +86,70 @@ QString EpurSaufCarAutoris(const QString& Text, bool Fold)
         if (!c.isSurrogate() && allowed(c.unicode()))
             out.append(c);
     return out;
+}
+
+namespace {
+
+enum class Kind { Line, Block };
+
+bool needsCleaning(const QString& text, Kind kind)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20 || u == 0x7F) {
+            if (kind == Kind::Line || (u != '\t' && u != '\n'))
+                return true;
+        } else if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return true;
+            ++i;
+        } else if (QChar::isLowSurrogate(u)) {
+            return true;
+        }
+    }
+    return text.contains(eqRun()) || (kind == Kind::Line && text.contains(dashRun()));
+}
+
+QString cleaned(const QString& text, Kind kind)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == '\r' && kind == Kind::Block) {
+            out.append(QLatin1Char('\n'));
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (u == '\t' || u == '\n' || u == '\r') {
+            out.append(kind == Kind::Line ? QChar(u' ') : QChar(u));
+        } else if (u < 0x20 || u == 0x7F) {
+            continue;
+        } else if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out.append(text[i]);
+                out.append(text[++i]);
+            }
+        } else if (!QChar::isLowSurrogate(u)) {
+            out.append(QChar(u));
+        }
+    }
+    return PurgeSep(out, true, kind == Kind::Line);
+}
+
+} // namespace
+
+QString CardLineValue(const QString& Text)
+{
+    return needsCleaning(Text, Kind::Line) ? cleaned(Text, Kind::Line) : Text;
+}
+
+QString CardBlockText(const QString& Text, bool WithoutTrailingLf)
+{
+    QString t = needsCleaning(Text, Kind::Block) ? cleaned(Text, Kind::Block) : Text;
+    if (WithoutTrailingLf)
+        while (t.endsWith(QLatin1Char('\n')))
+            t.chop(1);
+    return t;
 }
 
 } // namespace cards

@@ -16,4 +16,18 @@ QString PurgeSep(const QString& Text, bool Eq, bool Dash);
 // letters (é → e, œ → oe…); other characters are deleted, never replaced.
 QString EpurSaufCarAutoris(const QString& Text, bool Fold);
 
+// What one line of a card file can carry, for every one-line value (header
+// fields, brands, each establishment's and person's values): TAB, CR and LF
+// become a blank (TAB separates values, a line end would shift every later
+// line), other control characters and lone surrogates go, and the separator
+// runs are shortened as PurgeSep does with both flags. Every path that puts
+// text into the card table cleans it so; the card writer does it again.
+QString CardLineValue(const QString& Text);
+
+// What the notes and the reports can carry: line ends become LF, control
+// characters but TAB and LF go, lone surrogates go, and runs of 14 "=" (which
+// would open a section) are shortened. For the notes, WithoutTrailingLf drops
+// the line ends at the end, which the reader does not keep.
+QString CardBlockText(const QString& Text, bool WithoutTrailingLf);
+
 } // namespace cards

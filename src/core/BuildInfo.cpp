@@ -1,5 +1,8 @@
 #include "BuildInfo.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <QDate>
 #include <QLocale>
 #include <QSysInfo>
@@ -34,7 +37,10 @@ QString BuildDate()
 {
     const QDate d = QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
     const QString nbsp(QChar(0x00A0));
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + nbsp + QStringLiteral(__TIME__).left(5);
+    const QTime t = QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("HH:mm:ss"));
+    // The compiler's date and time are the build machine's local time: name its zone.
+    const QString zone = QTimeZone::systemTimeZone().abbreviation(QDateTime(d, t));
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + nbsp + QStringLiteral(__TIME__).left(5) + nbsp + zone;
 }
 
 void AppliHighCpu(bool) {}

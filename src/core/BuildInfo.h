@@ -7,7 +7,7 @@ namespace Fncts {
 // system, word size, and compiler name with its version, e.g.
 // "Linux 64-bit (GCC12.2.0)".
 QString TypeCompil();
-QString BuildDate(); // "YYYY-MM-DD HH:MM" of the build, with no-break spaces
+QString BuildDate(); // "YYYY-MM-DD HH:MM ZONE" of the build, the blanks no-break spaces
 void AppliHighCpu(bool On);
 bool IsOrdiModeEco();
 

@@ -158,11 +158,24 @@ QString SepEmailsVirg(const QString& Liste, bool DropEmpty, bool Spaced)
 
 QString VrifLabelEmail(const QString& Liste, bool AddressOnly)
 {
-    const QString cleaned = PurgeTexte(Liste, 0, QString(), kBlank, true, true);
-    QStringList entries = cleaned.split(QLatin1Char(','));
-    for (QString& e : entries)
-        e = normaliseEntry(e, AddressOnly);
-    return entries.join(QLatin1Char(','));
+    // One pass can leave what a second pass changes again (blanks inside
+    // "<…>", an empty "<>" entry): passes are repeated until the list stands,
+    // so that checking a checked list changes nothing.
+    const auto pass = [AddressOnly](const QString& list) {
+        const QString cleaned = PurgeTexte(list, 0, QString(), kBlank, true, true);
+        QStringList entries = cleaned.split(QLatin1Char(','));
+        for (QString& e : entries)
+            e = normaliseEntry(e, AddressOnly);
+        return entries.join(QLatin1Char(','));
+    };
+    QString current = pass(Liste);
+    for (int i = 0; i < 8; ++i) {
+        QString next = pass(current);
+        if (next == current)
+            break;
+        current = std::move(next);
+    }
+    return current;
 }
 
 bool ValidEmails(const QString& Liste, int ExpectedCount)

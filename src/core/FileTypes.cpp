@@ -1,13 +1,15 @@
 #include "FileTypes.h"
 
+#include "Localisation.h"
+
 namespace FileTypes {
 
 const QList<FileType>& AllFileTypes()
 {
     static const QList<FileType> all{
-        {QStringLiteral("any"), QStringLiteral(".*"), QStringLiteral("Tous les fichiers (*)")},
-        {QStringLiteral("text"), QStringLiteral(".txt"), QStringLiteral("Fichiers texte (*.txt)")},
-        {QStringLiteral("kml"), QStringLiteral(".kml"), QStringLiteral("Fichiers KML (*.kml)")},
+        {QStringLiteral("any"), QStringLiteral(".*"), Localisation::FileType_Tous()},
+        {QStringLiteral("text"), QStringLiteral(".txt"), Localisation::FileType_Texte()},
+        {QStringLiteral("kml"), QStringLiteral(".kml"), Localisation::FileType_Kml()},
     };
     return all;
 }

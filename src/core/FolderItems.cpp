@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fncts {
 
@@ -281,6 +285,28 @@ QString ItemFromVolumePath(const QString& stored, const QList<Volume>& volumes, 
     if (n == 0)
         return QDir::cleanPath(v.root);
     return lastElement(joinChild(enclosingOn(v), el.at(n)), FollowAlias);
+}
+
+bool ReadRegularFile(const QString& path, QByteArray& out, qint64 maxBytes)
+{
+    out.clear();
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    out = f.read(maxBytes);
+    return f.error() == QFileDevice::NoError;
 }
 
 } // namespace Fncts

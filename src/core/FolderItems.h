@@ -41,6 +41,9 @@ bool DossPasPack_f(const QString& item); // an existing folder, not a package
 QString NrmStgEnc(const QString& text, unsigned form = 0);
 QString Naff(const QString& text, bool flag1 = false, bool flag2 = false);
 QString RetDossCetApp();                 // the folder that holds the program
+// Reads at most maxBytes of a regular file (links followed); false for anything
+// else. A pipe or a device bearing the name is never opened for a blocking read.
+bool ReadRegularFile(const QString& path, QByteArray& out, qint64 maxBytes = 64 * 1024 * 1024);
 
 // ---- The volume form of stored paths ------------------------------------------
 // Used by the Windows stored paths; kept apart from the volume list so that the

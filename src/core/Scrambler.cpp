@@ -2,7 +2,9 @@
 
 #include "DialogBox.h"
 #include "Flags.h"
+#include "FolderItems.h"
 #include "TextCleaning.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,7 @@ struct Alphabet {
 
 Alphabet alphabetFor(int typeCrypt)
 {
-    const QString eol = QStringLiteral("\r\n");
+    const QString eol = platform::platformEol();
     switch (typeCrypt) {
     case 1: return {62, kAlphabet1};
     case 2: return {26, kAlphabet2};
@@ -71,10 +73,10 @@ QString readKeyFile(const QString& folder)
 {
     if (folder.isEmpty())
         return QString();
-    QFile f(QDir(folder).filePath(QString::fromLatin1(kCoDecKeyFileName)));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(QDir(folder).filePath(QString::fromLatin1(kCoDecKeyFileName)), bytes, 4096))
         return QString();
-    const QString text = NormalizeLineEnds(DecodeUtf8Clean(f.read(4096)));
+    const QString text = NormalizeLineEnds(DecodeUtf8Clean(bytes));
     return text.section(QLatin1Char('\n'), 0, 0);
 }
 
@@ -121,7 +123,7 @@ QString CoDec(const QString& Texte, const QString& Cle, bool Crypt, int TypeCryp
             out.push_back(alpha.symbol(s / L));
             out.push_back(alpha.symbol(s % L));
         }
-        return QString::fromUcs4(out.data(), qsizetype(out.size()));
+        return fromCodePoints(out);
     }
 
     const QList<uint> symbols = Texte.toUcs4();

@@ -8,6 +8,23 @@
 
 namespace Fncts {
 
+// Built by hand: QString::fromUcs4 takes a leading U+FEFF for a byte-order
+// mark and drops it, and such a character is part of the text here.
+QString fromCodePoints(const std::u32string& cps)
+{
+    QString out;
+    out.reserve(qsizetype(cps.size()));
+    for (char32_t c : cps) {
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(char16_t(c)));
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // The text as code points. A lone surrogate has no UTF-8 form and is dropped.
@@ -31,10 +48,6 @@ std::u32string toCodePoints(QStringView s)
     return out;
 }
 
-QString fromCodePoints(const std::u32string& cps)
-{
-    return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
-}
 
 // A set of characters tested without letter case and without a locale. Folding
 // alone would let a few non-ASCII letters stand for ASCII ones (U+212A KELVIN

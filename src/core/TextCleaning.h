@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The field cleaner and the small character filters that typed, imported and
 // read text goes through. Every length, position and cut counts code points,
 // never UTF-16 units or bytes, so an emoji is one character and is never split.
@@ -11,6 +12,9 @@
 #include <QStringView>
 
 namespace Fncts {
+
+// The code points as text, every one of them kept (a leading U+FEFF included).
+QString fromCodePoints(const std::u32string& cps);
 
 // Cleans a field value, in this order: NUL and the control characters
 // U+0001..U+0008, U+000B, U+000C, U+000E..U+001F go (TAB, LF, CR, U+007F and

@@ -57,7 +57,7 @@ bool writeCard(cards::CardTable& T, qint32 i, const QString& folder)
     const QString text = T.CreerTxtFiche(i);
     if (text.isNull()) // out of range: nothing may be written over a card file
         return false;
-    const QString fileName = name + QStringLiteral(".txt");
+    const QString fileName = T.CardFileName(name);
     cards::SauvTxt(text, folder, fileName, QString(), false, false);
 
     QString expected = Fncts::NormalizeLineEnds(text);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -87,7 +88,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent)
         menu->clear();
         menu->addSection(Localisation::Menu_RechRecent());
         for (const QString& r : m_recent)
-            menu->addAction(r, this, [this, r] { setText(r); Q_EMIT action(); });
+            menu->addAction(r, this, [this, r] { Q_EMIT recentChosen(r); });
         menu->addSeparator();
         menu->addAction(Fncts::MenuLabEt(Localisation::Menu_EditClear(), true, 0), this, [this] { m_recent.clear(); });
     });
@@ -301,14 +302,15 @@ void WinMain::buildForm()
     });
     m_filterArrow->installEventFilter(this);
     m_filterButton->installEventFilter(this);
+    m_filterButton->setMouseTracking(true);
     connect(m_gpsButton, &QPushButton::clicked, this, &WinMain::PushButtChGps_Pressed);
     connect(m_search, &SearchField::action, this, [this] {
         const auto& k = platform::Keys::instance();
-        const SearchFieldActions a = SearchFieldLogic::confirmed(m_search->text(), k.alt(), k.shift(), k.ctrl());
-        if (a.runFilter || !a.restoreDefault)
-            ActButtFiltr(QStringLiteral("Normal"), true);
-        else
-            applyFieldActions(a);
+        applyFieldActions(SearchFieldLogic::confirmed(m_search->text(), k.alt(), k.shift(), k.ctrl()));
+    });
+    connect(m_search, &SearchField::recentChosen, this, [this](const QString& item) {
+        // Taken in as a change of the text: the user starts the run.
+        applyFieldActions(m_logic.recentItemChosen(item, boxValues(), Fncts::AinitProg));
     });
 
     const QStringList boxTexts{Localisation::ChBoxRchSociete(), Localisation::ChBoxRchCodePost(),
@@ -547,7 +549,9 @@ void WinMain::saveAtShutdown()
     searchText.remove(QLatin1Char('\t'));
     searchText.remove(QLatin1Char('\n'));
     searchText.remove(QLatin1Char('\r'));
-    m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg);
+    // The boxes show the flags again (not their GPS-search partial state)
+    // before the preferences writer reads them.
+    applyFieldActions(m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg));
     Fncts::AinitProg = false;
     prefs::PrefsSauver(AppProps(), *this, eventsOpen(), searchText);
 }
@@ -571,7 +575,9 @@ void WinMain::TimerQuit_Action()
 void WinMain::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        if (ProcessEnCours && m_filterButton->isEnabled() && !Fncts::ArretUrg) {
+        // Every job can be stopped, also one whose filter button stays
+        // disabled (the start-up load, a preferences change).
+        if (ProcessEnCours && !Fncts::ArretUrg) {
             Fncts::ArretUrg = true;
             Fncts::PlayT(Fncts::Zoum(), true);
         }
@@ -727,11 +733,13 @@ void WinMain::performRequest()
                 Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 5 : ProcessEnCours, DrapMenu, ProgWheelListe problem"));
         };
         if (ThrPt1 == QLatin1String("InitFiltr-RefaireListe")) {
+            InitButtFiltr(true, false, false);
             jobCheck();
             EnableButtons(InitRecherche(true, QStringLiteral("Normal"), false));
             ThreadFaireListe.start();
         } else if (ThrPt1 == QLatin1String("Tout-Relancer")) {
             ReInitTout();
+            InitButtFiltr(true, false, false);
             jobCheck();
             EnableButtons(InitRecherche(false, QStringLiteral("Normal"), false));
             TabMemRechNoF.clear();
@@ -906,6 +914,21 @@ void WinMain::applyFieldActions(const SearchFieldActions& a)
 
 bool WinMain::InitRecherche(bool UseText, const QString& Mode, bool AddRecent)
 {
+    const QString where = QStringLiteral("Error ! Please contact the authors, InitRecherche.") + kEol;
+    if (Fncts::DrapMenu)
+        Fncts::MsgErrInterne(where + QStringLiteral("DrapMenu should be False !"));
+    if (!TabRemplListe.isEmpty()) {
+        Fncts::MsgErrInterne(where + QStringLiteral("TabRemplListe should be empty !"));
+        TabRemplListe.clear();
+    }
+    if (!TabMemRechNoF.isEmpty()) {
+        Fncts::MsgErrInterne(where + QStringLiteral("TabMemRechNoF should be empty !"));
+        TabMemRechNoF.clear();
+    }
+    // Union and intersection work on the cards listed now, in list order.
+    if (Mode == QLatin1String("Union") || Mode == QLatin1String("Intersection"))
+        for (int r = 0; r <= m_model->LastIndex(); ++r)
+            TabMemRechNoF.append(cardOfRow(r));
     m_model->RemoveAllRows();
     m_status->setText(Localisation::Txt_Attente());
     SearchSetupInput in;
@@ -947,22 +970,20 @@ bool WinMain::InitRecherche(bool UseText, const QString& Mode, bool AddRecent)
     for (const QString& e : out.internalErrors)
         Fncts::MsgErrInterne(e);
     m_crit = out.crit;
+    if (out.result)
+        m_filterButton->setText(Localisation::Btn_Arreter());
     return out.result;
 }
 
 void WinMain::StartListRun(const QString& mode, bool addRecent)
 {
-    // Union and intersection work on the cards listed now.
-    TabMemRechNoF.clear();
-    if (mode != QLatin1String("Normal"))
-        for (int r = 0; r <= m_model->LastIndex(); ++r)
-            TabMemRechNoF.append(cardOfRow(r));
     startJob();
-    Fncts::ArretUrg = false;
-    const bool filtering = InitRecherche(true, mode, addRecent);
-    if (filtering)
-        m_filterButton->setText(Localisation::Btn_Arreter());
-    EnableButtons(filtering);
+    EnableButtons(InitRecherche(true, mode, addRecent));
+    if (Fncts::ArretUrg) {
+        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors.") + kEol +
+                             QStringLiteral("PushButtFiltr, ArretUrg should be False."));
+        Fncts::ArretUrg = false;
+    }
     ThrPn1 = -5;
     ThreadFaireListe.start();
 }
@@ -980,6 +1001,8 @@ void WinMain::ActButtFiltr(const QString& Mode, bool AddRecent)
     }
     if (!Fncts::DrapMenu) {
         beep1();
+        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, PushButtFiltr") + kEol +
+                             QStringLiteral("ProcessEnCours and DrapMenu are False at the same time !"));
         return;
     }
     StartListRun(Mode, AddRecent);
@@ -1268,12 +1291,26 @@ bool WinMain::ListboxFichCP_KeyDown(int key)
 bool WinMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_filterArrow) {
-        if (e->type() == QEvent::Enter)
+        if (e->type() == QEvent::Enter) {
+            m_arrowHovered = true;
             m_filterArrow->hide();
+        }
         return false;
     }
-    if (watched == m_filterButton && e->type() == QEvent::Leave)
-        m_filterArrow->setVisible(m_filterArrow->isEnabled());
+    // A hidden label gets no mouse events: its own exit is seen from the
+    // button it lies on, when the pointer moves off the label's place.
+    if (watched == m_filterButton && m_arrowHovered) {
+        bool left = e->type() == QEvent::Leave;
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::HoverMove) {
+            const QPointF at = e->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(e)->position()
+                                                              : static_cast<QHoverEvent*>(e)->position();
+            left = !m_filterArrow->geometry().contains(at.toPoint());
+        }
+        if (left) {
+            m_arrowHovered = false;
+            m_filterArrow->setVisible(m_filterArrow->isEnabled());
+        }
+    }
     if (watched == m_list && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape) {
@@ -1461,7 +1498,11 @@ void WinMain::setCardListHeadingIndex(int) {}
 void WinMain::setCardListSortingColumn(int) {}
 
 QStringList WinMain::recentSearches() const { return m_search->recentItems(); }
-bool WinMain::searchInBox(int index) const { return m_boxes.value(index) && m_boxes[index]->isChecked(); }
+// A box shown half-checked for a GPS search is not ticked.
+bool WinMain::searchInBox(int index) const
+{
+    return m_boxes.value(index) && m_boxes[index]->checkState() == Qt::Checked;
+}
 void WinMain::setSearchInBox(int index, bool checked)
 {
     if (m_boxes.value(index))

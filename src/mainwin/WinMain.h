@@ -247,6 +247,7 @@ private:
     platform::SegmentedButton* m_types = nullptr;
     QPushButton* m_filterButton = nullptr;
     QLabel* m_filterArrow = nullptr;
+    bool m_arrowHovered = false; // the pointer is over the arrow label, hidden meanwhile
     QProgressBar* m_wheel = nullptr;
     QToolButton* m_editToggle = nullptr;
     QToolButton* m_revenueToggle = nullptr;
@@ -272,6 +273,7 @@ public:
 Q_SIGNALS:
     void textChanged(const QString& t);
     void action(); // Return pressed
+    void recentChosen(const QString& item);
 private:
     QLineEdit* m_edit;
     QToolButton* m_menuButton;

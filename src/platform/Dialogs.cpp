@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <QFileInfo>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -89,8 +91,8 @@ QString QtDialogs::choose(const ChooserSpec& request)
     case ChooserSpec::Kind::SaveFile:
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        // Replacing an existing file is the caller's question to ask.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        // The chooser asks before a chosen file is replaced, as every desktop
+        // save dialog does: callers delete a chosen file without asking again.
         if (!request.suggestedName.isEmpty())
             dlg.selectFile(request.suggestedName);
         break;
@@ -127,7 +129,17 @@ QString ScriptedDialogs::choose(const ChooserSpec& request)
     choosers.append(request);
     if (whileShown)
         whileShown();
-    return paths.isEmpty() ? QString() : paths.takeFirst();
+    while (!paths.isEmpty()) {
+        const QString path = paths.takeFirst();
+        if (request.kind != ChooserSpec::Kind::SaveFile || path.isEmpty() || !QFileInfo::exists(path))
+            return path;
+        // The save chooser's own question before replacing a file: "no" goes
+        // back to the chooser, which takes the next queued path.
+        replaceQuestions.append(path);
+        if (!replaceAnswers.isEmpty() && replaceAnswers.takeFirst())
+            return path;
+    }
+    return QString();
 }
 
 void ScriptedDialogs::clear()
@@ -137,6 +149,8 @@ void ScriptedDialogs::clear()
     boxes.clear();
     choosers.clear();
     plainMessages.clear();
+    replaceAnswers.clear();
+    replaceQuestions.clear();
     whileShown = nullptr;
 }
 

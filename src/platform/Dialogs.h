@@ -58,6 +58,10 @@ public:
     QList<MessageBoxSpec> boxes;
     QList<ChooserSpec> choosers;
     QStringList plainMessages;
+    // The save chooser asks before replacing an existing file: the answers
+    // (true: replace; none queued: no) and the paths it asked about.
+    QList<bool> replaceAnswers;
+    QStringList replaceQuestions;
     // Called while a box or chooser is "up", to observe the program's state then.
     std::function<void()> whileShown;
 

@@ -1,5 +1,7 @@
 #include "FontCache.h"
 
+#include "core/FolderItems.h"
+
 #include "core/DialogBox.h"
 #include "core/Flags.h"
 #include "core/TextCleaning.h"
@@ -76,12 +78,9 @@ void readCache()
     if (DossierPref.isEmpty() || !QFileInfo::exists(path))
         return;
     QString text;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            text = DecodeUtf8Clean(bytes);
-    }
+    QByteArray bytes;
+    if (Fncts::ReadRegularFile(path, bytes))
+        text = DecodeUtf8Clean(bytes);
     text = NormalizeLineEnds(text);
     text.remove(QLatin1Char('\t'));
     rememberedText() = text;

@@ -554,7 +554,8 @@ bool PrefsSauver(AppProperties& app, PrefsMainWindowTarget& win, bool EventsShow
         return true;
     Fncts::BeepNbT(3);
     Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors.") + eol() +
-                         QStringLiteral("PrefsSauver, problem while writing file!"));
+                         QStringLiteral("PrefsSauver, problem while writing file!") +
+                         (error.isEmpty() ? QString() : eol() + error));
     return false;
 }
 

@@ -67,6 +67,7 @@ private Q_SLOTS:
         QTest::newRow("emoji and lone surrogate") << QStringLiteral("a😀b") + QChar(0xD800) + "c" << true << "abc";
         QTest::newRow("empty") << "" << true << "";
         QTest::newRow("only refused") << "éèà/:" << false << "";
+        QTest::newRow("long s and Kelvin sign are no s and k") << "a\u017Fb\u212Ac" << true << "abc";
     }
     void epurSaufCarAutoris()
     {

@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         failures += QTest::qExec(obj.get(), args);
         ++ran;
     }
+    merovant_test::releaseBeforeExit();
     std::printf("%d test classes run, %d failed functions\n", ran, failures);
     return failures == 0 && ran > 0 ? 0 : 1;
 }

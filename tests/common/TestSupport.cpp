@@ -36,6 +36,12 @@ TestPlatform& installTestPlatform()
     return *current();
 }
 
+void releaseBeforeExit()
+{
+    Fncts::ResetSounds();
+    platform::Sounds::setInstance(nullptr);
+}
+
 TestPlatform& testPlatform()
 {
     if (!current())

@@ -31,6 +31,8 @@ private:
     unsigned long long m_savedCur = 0, m_savedMax = 0;
     void (*m_oldHandler)(int) = nullptr;
 };
+// Frees what holds Qt objects in statics, before the application object ends.
+void releaseBeforeExit();
 TestPlatform& testPlatform();
 
 } // namespace merovant_test

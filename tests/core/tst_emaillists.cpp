@@ -115,6 +115,8 @@ private Q_SLOTS:
         QTest::newRow("lone backslash in quoted name") << QStringLiteral("\"A\\B\" <x@a.fr>") << false
                                                        << QStringLiteral("\"A\\\\B\" <x@a.fr>");
         QTest::newRow("address only") << QStringLiteral("Jean <jd@a.fr>") << true << QStringLiteral("jd@a.fr");
+        QTest::newRow("address only, blank inside") << QStringLiteral("Jean < jd@a.fr>") << true
+                                                    << QStringLiteral("jd@a.fr");
         QTest::newRow("nothing before <") << QStringLiteral("<jd@a.fr>") << false << QStringLiteral("jd@a.fr");
         QTest::newRow("> without <") << QStringLiteral("jd@a.fr>") << false << QStringLiteral("#");
         QTest::newRow("> before <") << QStringLiteral("Jean >jd@a.fr<") << false << QStringLiteral("#");
@@ -149,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("quoted name ending in backslash") << QStringLiteral("\"abc\\\" <x@a.fr>");
         QTest::newRow("single quote as name") << QStringLiteral("\" <x@a.fr>");
         QTest::newRow("list with markers") << QStringLiteral(" a@b.fr ,Le \"Chef\" <c@a.fr>, x> ,<y@z.fr>");
+        QTest::newRow("blank inside the brackets") << QStringLiteral("Jean < a@b.fr>");
+        QTest::newRow("empty brackets in a list") << QStringLiteral("a@b.fr, <> ,c@d.fr");
     }
     void vrifLabelEmailTwiceChangesNothing()
     {

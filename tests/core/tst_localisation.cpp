@@ -86,7 +86,7 @@ private Q_SLOTS:
                 byName = TextKind::Menu;
             QVERIFY2(e.kind == byName, e.name);
         }
-        QCOMPARE(seen.size(), 295);
+        QCOMPARE(seen.size(), 298);
     }
 
     void countPerKind_data()
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("menus Menu_") << TextKind::Menu << 34;
         QTest::newRow("help tags _HT") << TextKind::HelpTag << 42;
         QTest::newRow("column titles _TitreCol") << TextKind::ColumnTitle << 6;
-        QTest::newRow("labels, titles, lists, About") << TextKind::Other << 69;
+        QTest::newRow("labels, titles, lists, About") << TextKind::Other << 72;
     }
     void countPerKind()
     {

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "platform/Services.h"
 #include "TestSupport.h"
 #include "core/Flags.h"
 #include "core/Scrambler.h"
@@ -142,7 +143,8 @@ private Q_SLOTS:
         const QString scrambled = Fncts::CoDec(text, QStringLiteral("key"), true, 0);
         QCOMPARE(dialogs.plainMessages.size(), 1);
         QCOMPARE(dialogs.plainMessages.first(),
-                 QStringLiteral("Error ! Please contact the authors.\r\nCoDec. TypeCrypt = 0 shouldn't be used !"));
+                 QStringLiteral("Error ! Please contact the authors.") + platform::platformEol() +
+                     QStringLiteral("CoDec. TypeCrypt = 0 shouldn't be used !"));
         QCOMPARE(scrambled.size(), 2 * text.toUtf8().size());
         QCOMPARE(Fncts::CoDec(scrambled, QStringLiteral("key"), false, 0), text);
         QCOMPARE(dialogs.plainMessages.size(), 2);

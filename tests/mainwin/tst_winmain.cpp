@@ -1360,6 +1360,7 @@ private Q_SLOTS:
         w.ProcessEnCours = true;
         Fncts::DrapMenu = false;
         w.TabMemRechNoF = {0, 1};
+        QTest::keyClicks(w.CherchField()->edit(), QStringLiteral("lyon"));
         w.PostRequest(5, -5, QStringLiteral("Tout-Relancer"));
         QVERIFY(s.waitIdle());
         QCOMPARE(w.FinFiches, 1);
@@ -1370,7 +1371,41 @@ private Q_SLOTS:
         QCOMPARE(listed, QStringList({"Beta", "Gamma"}));
         QVERIFY(w.TabMemRechNoF.isEmpty());
         QCOMPARE(w.LabelEtatListe()->text(), QStringLiteral("2 / 2     Années CA : 2026 - 2025"));
+        // The old search text is gone with the old folder; the leftover
+        // listed cards are reported as the inconsistency they are.
+        QCOMPARE(w.CherchField()->text(), QString());
+        QCOMPARE(s.platform->dialogs.plainMessages,
+                 QStringList{QStringLiteral("Error ! Please contact the authors, InitRecherche.") + kEol +
+                             QStringLiteral("TabMemRechNoF should be empty !")});
+    }
+
+    // A list rebuilt after a preferences change or an import starts from the
+    // default search, not from what the field held, and shows the stop caption
+    // while it filters.
+    void rebuiltListStartsFromTheDefaultSearch()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        QTest::keyClicks(w.CherchField()->edit(), QStringLiteral("lyon"));
+        w.ProcessEnCours = true;
+        Fncts::DrapMenu = false;
+        w.PostRequest(5, -3, QStringLiteral("InitFiltr-RefaireListe"));
+        QVERIFY(s.waitIdle());
+        QCOMPARE(w.CherchField()->text(), QString());
+        QCOMPARE(w.listModel().LastIndex(), 3);
         QCOMPARE(s.platform->dialogs.plainMessages, QStringList());
+
+        // A run that filters shows "Arrêter" from its set-up on.
+        if (!w.ChBoxRech(2)->isChecked())
+            QTest::mouseClick(w.ChBoxRech(2), Qt::LeftButton, {}, QPoint(6, w.ChBoxRech(2)->height() / 2));
+        QTest::keyClicks(w.CherchField()->edit(), QStringLiteral("lyon"));
+        w.ProcessEnCours = true;
+        Fncts::DrapMenu = false;
+        QVERIFY(w.InitRecherche(true, QStringLiteral("Normal"), false));
+        QCOMPARE(w.PushButtFiltr()->text(), Localisation::Btn_Arreter());
+        w.ProcessEnCours = false;
+        Fncts::DrapMenu = true;
     }
 };
 MEROVANT_TEST(TestWinMainDispatcher)
@@ -1415,7 +1450,8 @@ private Q_SLOTS:
         QTest::keyClick(w.CherchField()->edit(), Qt::Key_Return);
         QVERIFY(s.waitIdle());
         QCOMPARE(listedNames(s), listed);
-        QVERIFY(w.CherchField()->recentItems().contains(text));
+        // Return runs the search without making it a recent one.
+        QVERIFY(!w.CherchField()->recentItems().contains(text));
         QCOMPARE(w.LabelEtatListe()->text().section(QLatin1Char(' '), 0, 2),
                  QString::number(listed.size()) + QStringLiteral(" / 4"));
     }
@@ -1474,8 +1510,9 @@ private Q_SLOTS:
         WinMain& w = *s.window;
         QTest::keyClick(&w, Qt::Key_Escape); // idle: nothing to stop
         QVERIFY(!Fncts::ArretUrg);
+        // Also a job whose filter button stays disabled (the start-up load).
         w.ProcessEnCours = true;
-        w.PushButtFiltr()->setEnabled(true);
+        w.PushButtFiltr()->setEnabled(false);
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(Fncts::ArretUrg);
         QCOMPARE(s.platform->sounds.played, QStringList{"Zoum"});
@@ -1483,6 +1520,88 @@ private Q_SLOTS:
         QCOMPARE(s.platform->sounds.played.size(), 1);
         w.ProcessEnCours = false;
         Fncts::ArretUrg = false;
+    }
+
+    // Internal inconsistencies of the search controls are told, and the
+    // action goes on as far as it safely can.
+    void inconsistenciesReported_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lastRow"); // of the list afterwards
+        QTest::newRow("filter while neither idle nor busy")
+            << "neither" << QStringLiteral("Error ! Please contact the authors, PushButtFiltr") + kEol +
+                                QStringLiteral("ProcessEnCours and DrapMenu are False at the same time !")
+            << 3;
+        QTest::newRow("stop request left over") << "stop"
+                                                << QStringLiteral("Error ! Please contact the authors.") + kEol +
+                                                       QStringLiteral("PushButtFiltr, ArretUrg should be False.")
+                                                << 3;
+        QTest::newRow("set-up while idle") << "idle"
+                                           << QStringLiteral("Error ! Please contact the authors, InitRecherche.") +
+                                                  kEol + QStringLiteral("DrapMenu should be False !")
+                                           << -1;
+    }
+    void inconsistenciesReported()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        QFETCH(int, lastRow);
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        if (state == QLatin1String("neither")) {
+            Fncts::DrapMenu = false;
+            w.ActButtFiltr();
+            QCOMPARE(s.platform->sounds.beeps, 1);
+            Fncts::DrapMenu = true;
+        } else if (state == QLatin1String("stop")) {
+            Fncts::ArretUrg = true;
+            w.ActButtFiltr();
+        } else {
+            w.InitRecherche(false, QStringLiteral("Normal"), false);
+        }
+        QCOMPARE(s.platform->dialogs.plainMessages, QStringList{message});
+        QVERIFY(s.waitIdle());
+        QCOMPARE(w.listModel().LastIndex(), lastRow);
+        QVERIFY(!Fncts::ArretUrg);
+    }
+
+    // A recent search picked from the field's menu becomes the text; only the
+    // user starts the run.
+    void recentSearchChosen()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        w.CherchField()->setRecentItems({QStringLiteral("lyon"), QStringLiteral("paris")});
+        Q_EMIT w.CherchField()->recentChosen(QStringLiteral("paris"));
+        QCOMPARE(w.CherchField()->text(), QStringLiteral("paris"));
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(!w.ProcessEnCours);
+        QCOMPARE(w.listModel().LastIndex(), 3);
+        QCOMPARE(w.CherchField()->recentItems(), (QStringList{"lyon", "paris"}));
+    }
+
+    // Closing while the field holds a GPS search saves the boxes as the user
+    // ticked them, never their half-checked look.
+    void gpsSearchAtQuitKeepsTheTickedBoxes()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        for (int i = 0; i < 10; ++i)
+            if (w.ChBoxRech(i)->isChecked() != (i == 2))
+                QTest::mouseClick(w.ChBoxRech(i), Qt::LeftButton, {}, QPoint(6, w.ChBoxRech(i)->height() / 2));
+        w.CherchField()->edit()->insert(QStringLiteral("⌖45,5:100"));
+        QCOMPARE(w.ChBoxRech(0)->checkState(), Qt::PartiallyChecked);
+        w.close();
+        QStringList expected(10, QStringLiteral("False"));
+        expected[2] = QStringLiteral("True");
+        QCOMPARE(s.savedPref(QStringLiteral("Rech CheckBoxs")), expected.join(QLatin1Char('\t')));
+        QCOMPARE(s.savedPref(QStringLiteral("Rech Texte")).section(QLatin1Char('\t'), 0, 0),
+                 QStringLiteral("⌖45,5:100"));
+        QTRY_COMPARE(s.quitCalls, 1);
     }
 
     // The GPS button writes a radius search around the clipboard's point, or

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +80,36 @@ private Q_SLOTS:
         QVERIFY(s);
         QCOMPARE(s->lengthMs(), ms);
         QVERIFY(sounds.load("Absent.wav") == nullptr);
+    }
+
+    // The save chooser asks before replacing a file; "no" goes back to it.
+    void saveChooserAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("replace") << true << "existing";
+        QTest::newRow("do not replace, choose again") << false << "new";
+    }
+    void saveChooserAsksBeforeReplacing()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("existing"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        platform::ScriptedDialogs d;
+        d.paths = {existing, dir.filePath(QStringLiteral("new"))};
+        d.replaceAnswers = {replace};
+        platform::ChooserSpec save;
+        save.kind = platform::ChooserSpec::Kind::SaveFile;
+        QCOMPARE(d.choose(save), dir.filePath(chosen));
+        QCOMPARE(d.replaceQuestions, QStringList{existing});
+        // Opening an existing file asks nothing.
+        d.paths = {existing};
+        QCOMPARE(d.choose(platform::ChooserSpec{}), existing);
+        QCOMPARE(d.replaceQuestions.size(), 1);
     }
 
     void picturesShipWithTheirVariants()

@@ -95,6 +95,12 @@ QMap<QString, QString> fileValues(const QByteArray& bytes)
 
 using merovant_test::FileSizeLimit;
 
+bool cardtestWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // A run whose every setting differs from the first run's.
 void configureEverySetting(PrefsFixture& f)
 {
@@ -413,9 +419,34 @@ private Q_SLOTS:
         QCOMPARE(QDir(f.dir.path()).entryList({prefs::kPrefsFileName + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
                  QStringList{prefs::kPrefsFileName});
         QCOMPARE(f.platform->sounds.beeps, 3);
-        QCOMPARE(f.platform->dialogs.plainMessages,
-                 QStringList{QStringLiteral("Error ! Please contact the authors.") + platform::platformEol() +
-                             QStringLiteral("PrefsSauver, problem while writing file!")});
+        QCOMPARE(f.platform->dialogs.plainMessages.size(), 1);
+        const QString message = f.platform->dialogs.plainMessages.constFirst();
+        QVERIFY2(message.startsWith(QStringLiteral("Error ! Please contact the authors.") + platform::platformEol() +
+                                    QStringLiteral("PrefsSauver, problem while writing file!") +
+                                    platform::platformEol()),
+                 qPrintable(message));
+        // The cause is told, not the cancel that followed it.
+        QVERIFY2(!message.contains(QStringLiteral("canceled")), qPrintable(message));
+    }
+
+    // A link planted in the file's place is neither followed nor replaced:
+    // its target keeps its bytes and its mode.
+    void linkInPlaceOfTheFileIsRefused()
+    {
+        PrefsFixture f;
+        f.load();
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target.txt"));
+        QVERIFY(cardtestWrite(target, "untouched\n"));
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile::remove(f.prefsPath());
+        QVERIFY(QFile::link(target, f.prefsPath()));
+        QVERIFY(!prefs::PrefsSauver(f.app, f.win, false, QString()));
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QCOMPARE(t.readAll(), QByteArray("untouched\n"));
+        QVERIFY(QFile::permissions(target) & QFileDevice::ReadOther);
+        QVERIFY(QFileInfo(f.prefsPath()).isSymLink());
     }
 
     void minimisedMainWindowIsRestoredBeforeSave()

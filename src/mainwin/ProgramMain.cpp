@@ -1,0 +1,28 @@
+#include "ProgramMain.h"
+
+#include "app/App.h"
+#include "mainwin/WinMain.h"
+
+#include <QIcon>
+
+namespace mainwin {
+
+int RunProgram(int& argc, char** argv, const std::function<void(WinMain&)>& shown)
+{
+    App app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
+    app.Event_Opening();
+    int code = 0;
+    {
+        // The window goes before the application object, and with it every
+        // Qt object it owns.
+        WinMain w;
+        w.show();
+        if (shown)
+            shown(w);
+        code = app.exec();
+    }
+    return code;
+}
+
+} // namespace mainwin

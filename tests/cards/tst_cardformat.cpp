@@ -1,0 +1,199 @@
+// What the card file can carry: any card, cleaned as every path into the table
+// cleans it, is read back from its file exactly as it was, whatever its values
+// hold (TAB, line ends, runs of "=" and "-", U+FEFF, characters outside the
+// basic plane); and a file edited by hand with a TAB inside a value keeps every
+// value where it was.
+#include "CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "cards/CardReader.h"
+#include "cards/CardTable.h"
+#include "cards/TextFilters.h"
+#include "core/Localisation.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using cards::CardTable;
+using namespace cardtest;
+
+namespace {
+
+// Pieces that values are made of, the awkward ones included.
+const QStringList kPieces{
+    QStringLiteral("Dupont"), QStringLiteral("é"), QStringLiteral("Œuvre"), QStringLiteral("😀"),
+    QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+    QStringLiteral(" \t"), QStringLiteral("\t "), QStringLiteral(" \t "), QString(QChar(0xFEFF)),
+    QStringLiteral(","), QStringLiteral("§45.1,4.2"), QStringLiteral("°a@b.fr"), QStringLiteral("42"),
+    QString(QChar(0x01)), QStringLiteral("="), QStringLiteral("-")};
+
+QString randomValue(QRandomGenerator& rng, bool noColon)
+{
+    QString v;
+    const int n = int(rng.bounded(6));
+    for (int i = 0; i < n; ++i) {
+        const int pick = int(rng.bounded(kPieces.size() + 3));
+        if (pick == kPieces.size())
+            v += QString(int(rng.bounded(10, 30)), QLatin1Char('='));
+        else if (pick == kPieces.size() + 1)
+            v += QString(int(rng.bounded(40, 70)), QLatin1Char('-'));
+        else if (pick == kPieces.size() + 2)
+            v += QStringLiteral("\n") + QString(14, QLatin1Char('=')) + QStringLiteral(" Notes");
+        else
+            v += kPieces.at(pick);
+    }
+    if (noColon)
+        v.remove(QLatin1Char(':'));
+    return v;
+}
+
+QString randomBlock(QRandomGenerator& rng)
+{
+    QString v;
+    const int lines = int(rng.bounded(4));
+    for (int i = 0; i < lines; ++i)
+        v += randomValue(rng, false) + QStringLiteral("\n");
+    return v + randomValue(rng, false);
+}
+
+// A multi-value field of count values, each cleaned for a line of the file.
+QString multi(QRandomGenerator& rng, int count)
+{
+    QString v;
+    for (int i = 0; i < count; ++i)
+        v += QLatin1Char('\t') + cards::CardLineValue(randomValue(rng, false));
+    return v;
+}
+
+} // namespace
+
+class CardFormatTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        merovant_test::installTestPlatform();
+        Localisation::setLookupHook(nullptr);
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Cleaned values come back unchanged; uncleaned one-line values written as
+    // they are come back cleaned, and never move another value.
+    void everyCardReadsBackAsWritten()
+    {
+        QRandomGenerator rng(20261213);
+        for (int round = 0; round < 400; ++round) {
+            CardTable t;
+            const int ets = int(rng.bounded(4));
+            const int pers = int(rng.bounded(4));
+            CardValues raw;
+            raw.nomFich = QStringLiteral("card");
+            raw.codeClient = randomValue(rng, false);
+            raw.type = randomValue(rng, false);
+            raw.rang = randomValue(rng, false);
+            raw.siteWeb = randomValue(rng, false);
+            raw.accesId = randomValue(rng, true);
+            raw.accesCd = randomValue(rng, true);
+            raw.noFormDate = 1;
+            raw.marque = randomValue(rng, false);
+            QString* etsFields[] = {&raw.etsNom, &raw.etsRue, &raw.etsRuZip, &raw.etsCodePost,
+                                    &raw.etsVille, &raw.etsPays, &raw.etsGps};
+            for (QString* f : etsFields)
+                *f = ets ? multi(rng, ets) : QString();
+            QString* persFields[] = {&raw.persFnct, &raw.persPrenom, &raw.persNom,
+                                     &raw.persTel,  &raw.persPort,   &raw.persEmail};
+            for (QString* f : persFields)
+                *f = pers ? multi(rng, pers) : QString();
+            for (int k = 0; k < pers; ++k) {
+                raw.persDateId += QLatin1Char('\t') + QString::number(t.TabDateNaiss.size());
+                t.TabDateNaiss.append(QDateTime());
+            }
+            raw.note = randomBlock(rng);
+            raw.rapport = randomBlock(rng);
+            appendCard(t, raw);
+
+            const QString text = t.CreerTxtFiche(0);
+            const QString path = m_dir.filePath(QStringLiteral("card.txt"));
+            QVERIFY(writeBytes(path, text.toUtf8()));
+            t.CreerTabFiche(QStringLiteral("back"), path, QString(), CardTable::SepSections());
+            QCOMPARE(t.FinFiches, 1);
+
+            const QString where = QStringLiteral("round %1").arg(round);
+            const auto same = [&](const QList<QString>& list, const QString& expected, const char* field) {
+                if (list.value(1) != expected)
+                    QFAIL(qPrintable(where + QStringLiteral(", ") + QLatin1String(field) + QStringLiteral(": ") +
+                                     list.value(1) + QStringLiteral(" ≠ ") + expected));
+            };
+            same(t.CP_CodeClient, cards::CardLineValue(raw.codeClient), "code");
+            same(t.CP_Type, cards::CardLineValue(raw.type), "type");
+            same(t.CP_Rang, cards::CardLineValue(raw.rang), "rank");
+            same(t.CP_SiteWeb, cards::CardLineValue(raw.siteWeb), "sites");
+            if (!raw.accesId.isEmpty() || !raw.accesCd.isEmpty()) {
+                same(t.CP_AccesId, cards::CardLineValue(raw.accesId), "access id");
+                same(t.CP_AccesCd, cards::CardLineValue(raw.accesCd), "access code");
+            }
+            same(t.CP_Marque, cards::CardLineValue(raw.marque), "brands");
+            same(t.CPEtsNom, raw.etsNom, "ets name");
+            same(t.CPEtsRue, raw.etsRue, "street");
+            same(t.CPEtsRuZip, raw.etsRuZip, "street 2");
+            same(t.CPEtsCodePost, raw.etsCodePost, "postcode");
+            same(t.CPEtsVille, raw.etsVille, "town");
+            same(t.CPEtsPays, raw.etsPays, "country");
+            same(t.CPEtsGps, raw.etsGps, "gps");
+            same(t.CPPersFnct, raw.persFnct, "function");
+            same(t.CPPersPrenom, raw.persPrenom, "first name");
+            same(t.CPPersNom, raw.persNom, "surname");
+            same(t.CPPersTel, raw.persTel, "phone");
+            same(t.CPPersPort, raw.persPort, "mobile");
+            same(t.CPPersEmail, raw.persEmail, "e-mail");
+            same(t.CP_Note, cards::CardBlockText(raw.note, true), "notes");
+            same(t.CP_Rapport, cards::CardBlockText(raw.rapport, false), "reports");
+            // And the text it gives now is the text it was written from.
+            QCOMPARE(t.CreerTxtFiche(1), text);
+        }
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
+    }
+
+    void lineValueCleaning_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain text unchanged") << "Dupont & Fils" << "Dupont & Fils";
+        QTest::newRow("TAB and line ends become blanks") << "a\tb\nc\r\nd" << "a b c  d";
+        QTest::newRow("a heading run is shortened") << QString(14, '=') + " x" << QString(10, '=') + " x";
+        QTest::newRow("a block separator is shortened") << QString(50, '-') << QString(10, '-');
+        QTest::newRow("byte-order mark kept") << QString(QChar(0xFEFF)) + "x" << QString(QChar(0xFEFF)) + "x";
+        QTest::newRow("control characters go") << QString("a") + QChar(0x01) + "b" << "ab";
+        QTest::newRow("lone surrogate goes") << QString("a") + QChar(0xD800) + "b" << "ab";
+    }
+    void lineValueCleaning()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(cards::CardLineValue(typed), stored);
+        QCOMPARE(cards::CardLineValue(stored), stored);
+    }
+
+    // A TAB typed into an establishment's value of a file by hand is read as a
+    // blank: the establishments keep their values, and so does a rewrite.
+    void tabInsideAValueOfAFile()
+    {
+        const QByteArray golden = readBytes(dataPath(QStringLiteral("card_full.txt")));
+        QByteArray edited = golden;
+        edited.replace("12 rue de la Paix", "12 rue\tde la Paix");
+        QVERIFY(edited != golden);
+        CardTable t;
+        const QString path = m_dir.filePath(QStringLiteral("card.txt"));
+        QVERIFY(writeBytes(path, edited));
+        t.CreerTabFiche(QStringLiteral("card"), path, QString(), CardTable::SepSections());
+        QCOMPARE(t.CPEtsRue.value(0), QStringLiteral("\t12 rue de la Paix\t3 quai Saint-Antoine"));
+        QCOMPARE(t.CPEtsNom.value(0), QStringLiteral("\tDupont SA\tDupont Lyon"));
+        QCOMPARE(t.CreerTxtFiche(0).toUtf8(), golden);
+    }
+};
+
+MEROVANT_TEST(CardFormatTest)
+#include "tst_cardformat.moc"
