@@ -4,6 +4,7 @@
 
 #include <muParserBase.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -103,11 +104,13 @@ protected:
     }
 };
 
-ScriptError fromParser(const mu::ParserError& e)
+// The parser sees the source as accepted above (ASCII only), with one blank of
+// its own appended: its positions are character positions, the end at most.
+ScriptError fromParser(const mu::ParserError& e, const QString& source)
 {
     ScriptError err;
     err.code = int(e.GetCode());
-    err.position = e.GetPos();
+    err.position = std::min(e.GetPos(), int(source.size()));
     err.token = QString::fromStdString(e.GetToken());
     err.message = QString::fromStdString(e.GetMsg());
     return err;
@@ -168,7 +171,7 @@ bool ScriptEngine::Compile()
         m_impl->parser.SetExpr(Source.toStdString());
         m_impl->parser.GetUsedVar(); // reads every token and builds the program without running it
     } catch (const mu::ParserError& e) {
-        CompilerError(fromParser(e));
+        CompilerError(fromParser(e, Source));
         return false;
     } catch (const std::exception& e) {
         CompilerError(ownError(int(mu::ecINTERNAL_ERROR), -1, QString(), QString::fromLocal8Bit(e.what())));
@@ -190,7 +193,7 @@ bool ScriptEngine::Run()
         value = m_impl->parser.Eval();
     } catch (const mu::ParserError& e) {
         m_state = State::Failed;
-        RuntimeError(fromParser(e));
+        RuntimeError(fromParser(e, Source));
         return false;
     } catch (const std::exception& e) {
         m_state = State::Failed;
