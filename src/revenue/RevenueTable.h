@@ -5,7 +5,8 @@
 // column sums. Cells hold the texts shown; numbers are read back from them.
 //
 // The window holds one table and mirrors it into its list; every operation
-// here works on values only and gives no sound and shows nothing.
+// here works on values only and gives no sound; the one box it may show is the
+// internal-error report of a table that lost its total line.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -162,9 +162,28 @@ private Q_SLOTS:
         QVERIFY(!w->close());
         QCOMPARE(WinChiAff::instance(), w);
         QCOMPARE(s.platform->sounds.beeps, 1);
-        QVERIFY(!w->button(QStringLiteral("PushButtAddChiAff"))->isEnabled() || true);
+        w->EnableButtons();
+        QVERIFY(!w->button(QStringLiteral("PushButtAddChiAff"))->isEnabled());
+        QVERIFY(!w->button(QStringLiteral("PushButtChAfWM"))->isEnabled());
         Fncts::DrapMenu = true;
+        w->EnableButtons();
+        QVERIFY(w->button(QStringLiteral("PushButtAddChiAff"))->isEnabled());
+        QCOMPARE(w->button(QStringLiteral("PushButtDelChiAff"))->isEnabled(), w->table().rowCount() > 1);
         QVERIFY(w->close());
+    }
+
+    // Return starts editing the first amount of the first line under a total
+    // line kept first, and of the first line otherwise.
+    void returnKey()
+    {
+        Session s;
+        AppProps().PosTotChiAff = 0;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(std::make_pair(w->table().LBchiaffLign, w->table().LBchiaffCol), std::make_pair(1, 1));
+        QVERIFY(!w->Event_KeyDown(Qt::Key_Tab));
+        QCOMPARE(s.platform->sounds.beeps, 0);
     }
 
     void revealButton()
