@@ -1,0 +1,280 @@
+// The revenue window as the main window opens and closes it: the table of the
+// chosen card, the save at closing with the card list's revenue cells, the
+// side buttons, the blocking labels and the remembered rectangle.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Fncts.h"
+#include "mainwin/WinMain.h"
+#include "revenue/WinChiAff.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using mainwin::WinMain;
+using revenue::WinChiAff;
+
+namespace {
+
+struct Session {
+    Session()
+    {
+        platform = &merovant_test::installTestPlatform();
+        platform::Clock::setInstance(&clock);
+        clock.current = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+        AppProps() = AppProperties();
+        AppProps().MasqValNul = true;
+        AppProps().PosTotChiAff = 2;
+        db = tmp.filePath(QStringLiteral("BdD"));
+        QDir().mkpath(db);
+        AppProps().DossBdD = db;
+        window = std::make_unique<WinMain>(
+            WinMain::Options{tmp.filePath(QStringLiteral("MerovantMutex.lock")), [] {}, false});
+        cardtest::CardValues a;
+        a.nomFich = "Alpha";
+        a.etsNom = "\tAlpha SA";
+        a.chiAff = "2026-1\t1 000\t500\nConseil\t1 000\t500";
+        cardtest::appendCard(window->T, a);
+        cardtest::CardValues b;
+        b.nomFich = "Beta";
+        b.etsNom = "\tBeta";
+        cardtest::appendCard(window->T, b);
+        window->AnneeCAlist = 2026;
+        window->ModifLignCP(true, 0, 0);
+        window->ModifLignCP(true, 1, 1);
+        revenue::InstallRevenueWindow(*window);
+        Fncts::DrapMenu = true;
+    }
+    ~Session()
+    {
+        if (WinChiAff* w = WinChiAff::instance()) {
+            Fncts::DrapMenu = true;
+            w->close();
+        }
+        window.reset();
+        platform::Clock::setInstance(nullptr);
+        Fncts::ResetFlags();
+        AppProps() = AppProperties();
+    }
+
+    WinChiAff* open(int row)
+    {
+        window->OuvrChiAff(row, false, true);
+        WinChiAff* w = WinChiAff::instance();
+        if (w)
+            QTest::qWaitForWindowExposed(w);
+        return w;
+    }
+    QString revenueFile(const QString& card) const
+    {
+        return db + QStringLiteral("/@@_ChiAff/") + card + QStringLiteral("_$.txt");
+    }
+    QStringList listCells(int row) const
+    {
+        return {window->listModel().Cell(row, 6), window->listModel().Cell(row, 7)};
+    }
+
+    QTemporaryDir tmp;
+    QString db;
+    platform::FakeClock clock;
+    merovant_test::TestPlatform* platform = nullptr;
+    std::unique_ptr<WinMain> window;
+};
+
+} // namespace
+
+class WinChiAffTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A user opens a card's table, types a formula, sees the amount and the
+    // total, closes, and sees the amounts in the card list.
+    void formulaTypedAndSeenInTheCardList()
+    {
+        Session s;
+        QCOMPARE(s.listCells(0), QStringList({"1 000", "500"}));
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Chiffre d'affaires : Alpha"));
+        QVERIFY(s.window->SegButtChiAff()->isChecked());
+        QCOMPARE(w->table().columnCount(), 3);
+        QCOMPARE(w->table().LignDuTotal, 1);
+
+        w->ListboxChiAff_CellAction(0, 1, QStringLiteral("=1200*3+150"));
+        QCOMPARE(w->table().cell(0, 1), QStringLiteral("3 750"));
+        QCOMPARE(w->table().cell(1, 1), QStringLiteral("3 750"));
+
+        QVERIFY(w->close());
+        QVERIFY(!WinChiAff::instance());
+        QVERIFY(!s.window->SegButtChiAff()->isChecked());
+        QCOMPARE(s.listCells(0), QStringList({"3 750", "500"}));
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t3 750\t500\nConseil\t3 750\t500"));
+        QFile f(s.revenueFile(QStringLiteral("Alpha")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("2026-1\t3 750\t500\nConseil\t3 750\t500\n"));
+        QCOMPARE(s.platform->sounds.played, QStringList({"Msg"}));
+        QCOMPARE(AppProps().LargeColListChiAff, QStringLiteral("100, 80"));
+    }
+
+    void anotherCardSavesTheFirst()
+    {
+        Session s;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        w->ListboxChiAff_CellAction(0, 2, QStringLiteral("700"));
+        s.window->OuvrChiAff(1, true, false);
+        QCOMPARE(WinChiAff::instance(), w);
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t1 000\t700\nConseil\t1 000\t700"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Chiffre d'affaires : Beta"));
+        QCOMPARE(w->table().rowCount(), 1);
+    }
+
+    void newCardIsNeverSaved()
+    {
+        Session s;
+        s.window->NoFiche = -1;
+        s.window->revenuePort.show();
+        WinChiAff* w = WinChiAff::instance();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Chiffre d'affaires : \\Nouvelle Fiche\\"));
+        QCOMPARE(s.platform->sounds.beeps, 1);
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QVERIFY(s.platform->dialogs.boxes.first().text.startsWith(
+            QStringLiteral("Les chiffres d'affaires ne seront pas sauvegardés")));
+        w->ListboxChiAff_CellAction(0, 1, QStringLiteral("5"));
+        QVERIFY(w->close());
+        QCOMPARE(s.platform->sounds.beeps, 2);
+        QVERIFY(!QFile::exists(s.db + QStringLiteral("/@@_ChiAff")));
+    }
+
+    void busyProgramKeepsTheWindowOpen()
+    {
+        Session s;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        Fncts::DrapMenu = false;
+        QVERIFY(!w->close());
+        QCOMPARE(WinChiAff::instance(), w);
+        QCOMPARE(s.platform->sounds.beeps, 1);
+        w->EnableButtons();
+        QVERIFY(!w->button(QStringLiteral("PushButtAddChiAff"))->isEnabled());
+        QVERIFY(!w->button(QStringLiteral("PushButtChAfWM"))->isEnabled());
+        Fncts::DrapMenu = true;
+        w->EnableButtons();
+        QVERIFY(w->button(QStringLiteral("PushButtAddChiAff"))->isEnabled());
+        QCOMPARE(w->button(QStringLiteral("PushButtDelChiAff"))->isEnabled(), w->table().rowCount() > 1);
+        QVERIFY(w->close());
+    }
+
+    // Return starts editing the first amount of the first line under a total
+    // line kept first, and of the first line otherwise.
+    void returnKey()
+    {
+        Session s;
+        AppProps().PosTotChiAff = 0;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(std::make_pair(w->table().LBchiaffLign, w->table().LBchiaffCol), std::make_pair(1, 1));
+        QVERIFY(!w->Event_KeyDown(Qt::Key_Tab));
+        QCOMPARE(s.platform->sounds.beeps, 0);
+    }
+
+    void revealButton()
+    {
+        Session s;
+        WinChiAff* w = s.open(1);
+        QVERIFY(w);
+        QPushButton* reveal = w->button(QStringLiteral("PushButtRevelFich"));
+        reveal->click();
+        QCOMPARE(s.platform->sounds.beeps, 1); // no revenue file yet
+        w->ListboxChiAff_CellAction(0, 1, QStringLiteral("42"));
+        w->button(QStringLiteral("PushButtChAfWM"))->click();
+        QVERIFY(QFile::exists(s.revenueFile(QStringLiteral("Beta"))));
+        reveal->click();
+        QCOMPARE(s.platform->desktop.revealed, QStringList({s.revenueFile(QStringLiteral("Beta"))}));
+        s.platform->keys.altDown = true;
+        reveal->click();
+        QCOMPARE(s.platform->desktop.openedFiles, QStringList({s.revenueFile(QStringLiteral("Beta"))}));
+        QCOMPARE(s.platform->sounds.beeps, 1);
+    }
+
+    void blockingLabels()
+    {
+        Session s;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QList<QLabel*> labels;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->objectName().startsWith(QStringLiteral("LabBlockUI")))
+                labels << l;
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(w->LabBlockUI(0)->objectName(), QStringLiteral("LabBlockUI"));
+        QCOMPARE(w->LabBlockUI(1)->objectName(), QStringLiteral("LabBlockUI1"));
+        for (int i = 0; i < 2; ++i) {
+            QLabel* l = w->LabBlockUI(i);
+            QVERIFY(!l->isVisible());
+            QCOMPARE(l->text(), QStringLiteral(" "));
+            QCOMPARE(l->geometry(), QRect(0, 0, 16, 16));
+        }
+        w->resize(600, 300);
+        QCOMPARE(w->LabBlockUI(1)->geometry(), QRect(0, 0, 16, 16));
+    }
+
+    void rectangleIsCheckedAndKept()
+    {
+        Session s;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, 140}));
+        w->setGeometry(100, 40, 420, 170);
+        QVERIFY(w->close());
+        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{100, 40, 420, 170}));
+        w = s.open(0);
+        QCOMPARE(w->geometry(), QRect(100, 40, 420, 170));
+    }
+
+    void storedRectangles_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("used");
+        const QSize screen(1280, 800);
+        QTest::newRow("never stored") << QRect(0, 0, 0, 0) << revenue::kDefaultRevenueRect;
+        QTest::newRow("top 19") << QRect(10, 19, 400, 200) << revenue::kDefaultRevenueRect;
+        QTest::newRow("left -1") << QRect(-1, 40, 400, 200) << revenue::kDefaultRevenueRect;
+        QTest::newRow("too narrow") << QRect(10, 40, 359, 200) << revenue::kDefaultRevenueRect;
+        QTest::newRow("too low") << QRect(10, 40, 400, 107) << revenue::kDefaultRevenueRect;
+        QTest::newRow("on a second screen") << QRect(1300, 40, 400, 200) << revenue::kDefaultRevenueRect;
+        QTest::newRow("right edge on the screen's") << QRect(880, 40, 400, 200) << QRect(880, 40, 400, 200);
+    }
+    void storedRectangles()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, used);
+        QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800)), used);
+    }
+
+    // Looked at by a person: set MEROVANT_SHOTS to a folder to get a picture.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("MEROVANT_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("MEROVANT_SHOTS not set");
+        Session s;
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        QVERIFY(w->grab().save(QDir(folder).filePath(QStringLiteral("WinChiAff.png"))));
+        w->resize(360, w->minimumSizeHint().height());
+        QVERIFY(w->grab().save(QDir(folder).filePath(QStringLiteral("WinChiAff_min.png"))));
+    }
+};
+
+MEROVANT_TEST(WinChiAffTest)
+
+#include "tst_winchiaff.moc"
