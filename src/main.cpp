@@ -1,6 +1,6 @@
-#include "mainwin/ProgramMain.h"
+#include "program/ProgramMain.h"
 
 int main(int argc, char** argv)
 {
-    return mainwin::RunProgram(argc, argv);
+    return program::RunProgram(argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/App.h"
 #include "core/Flags.h"
-#include "mainwin/ProgramMain.h"
+#include "program/ProgramMain.h"
 #include "mainwin/WinMain.h"
 #include "platform/Dialogs.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 {
     const bool viaMenu = argc > 1 && std::strcmp(argv[1], "menu") == 0;
     platform::ScriptedDialogs dialogs;
-    return mainwin::RunProgram(argc, argv, [&](mainwin::WinMain& w) {
+    return program::RunProgram(argc, argv, [&](mainwin::WinMain& w) {
         platform::Dialogs::setInstance(&dialogs);
         auto* poll = new QTimer(&w);
         int waited = 0;

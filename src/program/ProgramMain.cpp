@@ -2,12 +2,13 @@
 
 #include "app/App.h"
 #include "mainwin/WinMain.h"
+#include "revenue/WinChiAff.h"
 
 #include <QIcon>
 
-namespace mainwin {
+namespace program {
 
-int RunProgram(int& argc, char** argv, const std::function<void(WinMain&)>& shown)
+int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain&)>& shown)
 {
     App app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
@@ -16,7 +17,9 @@ int RunProgram(int& argc, char** argv, const std::function<void(WinMain&)>& show
     {
         // The window goes before the application object, and with it every
         // Qt object it owns.
-        WinMain w;
+        mainwin::WinMain w;
+        // The subsystems' windows reach the main window through its ports.
+        revenue::InstallRevenueWindow(w);
         w.show();
         if (shown)
             shown(w);
@@ -25,4 +28,4 @@ int RunProgram(int& argc, char** argv, const std::function<void(WinMain&)>& show
     return code;
 }
 
-} // namespace mainwin
+} // namespace program
