@@ -536,6 +536,9 @@ private Q_SLOTS:
         QSignalSpy dropped(w.list, &ListBox::filesDropped);
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl("https://example.org/x")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.list->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(w.list->viewport(), &event);
         QCOMPARE(dropped.count(), 1);
