@@ -70,6 +70,23 @@ void trustSmtpTestCertificate()
     platform::Http::setExtraCaCertificates(c.ok ? QSslCertificate::fromPath(c.trustedCert) : QList<QSslCertificate>());
 }
 
+QJsonObject parseWithPython(const QByteArray& message, QString* error)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("m.eml")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(message) != message.size())
+        return {};
+    f.close();
+    QProcess py;
+    py.start(kPython, {QStringLiteral(MEROVANT_SOURCE_DIR "/tests/mail/parse_message.py"), f.fileName()});
+    if (!py.waitForFinished(30000) || py.exitCode() != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(py.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

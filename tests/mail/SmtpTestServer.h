@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace merovant_test {
 
 // Certificates for the runs, made by openssl once per test executable:
@@ -57,6 +59,10 @@ private:
     int m_port = 0;
     QString m_error;
 };
+
+// A message parsed back by tests/mail/parse_message.py (Python's email
+// package); an empty object when Python failed.
+QJsonObject parseWithPython(const QByteArray& message, QString* error = nullptr);
 
 // Runs the event loop until pred holds or timeoutMs pass; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
