@@ -615,8 +615,7 @@ void WinMessage::SendMessage(int NbRetFormTxtF, int FinEmails)
         return;
     }
     // Nothing went to the socket: the user gets the window back to correct it.
-    DrapEnvMail = false;
-    EnabDisBtns(true, true);
+    backToEditing();
 }
 
 // One message from the window's fields into the socket's list. False when it
@@ -755,17 +754,11 @@ void WinMessage::WM_SocketSMTP_MailSent()
     const int n = lastIndex(TabDestEmlErr);
     if (n != -1 && BatchMode() && EssaiEnvNo < 3) {
         Fncts::BeepNbT(1);
-        TabDestEmlErr.clear();
-        TabDestNomErr.clear();
-        m_cancel->setEnabled(false);
-        TimerReEssai.start();
+        waitForRetry();
         return;
     }
     if (n != -1 && !BatchMode()) {
-        TabDestEmlErr.clear();
-        TabDestNomErr.clear();
-        DrapEnvMail = false;
-        EnabDisBtns(true, true);
+        backToEditing();
         return;
     }
     if (n == -1) {
@@ -776,6 +769,29 @@ void WinMessage::WM_SocketSMTP_MailSent()
         Fncts::BeepNbT(1);
         logPendingFailures();
     }
+    closeAfterSend();
+}
+
+// The three ways a send ends: the window back to the user, a new attempt in
+// two seconds, or the window closing.
+void WinMessage::backToEditing()
+{
+    TabDestEmlErr.clear();
+    TabDestNomErr.clear();
+    DrapEnvMail = false;
+    EnabDisBtns(true, true);
+}
+
+void WinMessage::waitForRetry()
+{
+    TabDestEmlErr.clear();
+    TabDestNomErr.clear();
+    m_cancel->setEnabled(false);
+    TimerReEssai.start();
+}
+
+void WinMessage::closeAfterSend()
+{
     m_cancel->setEnabled(false);
     DrapEnvMail = false;
     TimerClose.start();
@@ -814,30 +830,20 @@ void WinMessage::TimerTimeOut_Action()
     Fncts::PlayT(Fncts::ErreurDG(), true);
     showIfThere(false);
     if (!BatchMode()) {
-        TabDestEmlErr.clear();
-        TabDestNomErr.clear();
-        DrapEnvMail = false;
-        EnabDisBtns(true, true);
+        backToEditing();
         return;
     }
     if (n == -1) {
         // Every message was reported sent: sending again would mail them twice.
-        m_cancel->setEnabled(false);
-        DrapEnvMail = false;
-        TimerClose.start();
+        closeAfterSend();
         return;
     }
     if (EssaiEnvNo < 3) {
-        TabDestEmlErr.clear();
-        TabDestNomErr.clear();
-        m_cancel->setEnabled(false);
-        TimerReEssai.start();
+        waitForRetry();
         return;
     }
     logPendingFailures();
-    m_cancel->setEnabled(false);
-    DrapEnvMail = false;
-    TimerClose.start();
+    closeAfterSend();
 }
 
 void WinMessage::TimerReEssai_Action()

@@ -123,6 +123,9 @@ private:
     void WM_SocketSMTP_MailSent();
     void cleanField(QLineEdit* field, int kind);
     void logPendingFailures();
+    void backToEditing();
+    void waitForRetry();
+    void closeAfterSend();
     void showIfThere(bool visible);
 
     QLineEdit* m_exped = nullptr;

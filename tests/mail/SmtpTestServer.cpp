@@ -1,6 +1,8 @@
 #include "SmtpTestServer.h"
 
 #include "TestSupport.h"
+#include "app/App.h"
+#include "mail/MailRules.h"
 #include "platform/Http.h"
 
 #include <QCoreApplication>
@@ -85,6 +87,15 @@ QJsonObject parseWithPython(const QByteArray& message, QString* error)
         return {};
     }
     return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+void resetMailSettings()
+{
+    installTestPlatform();
+    AppProps() = AppProperties{};
+    AppProps().WinMessC = {-1, -1, 500, 540};
+    AppProps().BatchTmOutEml = 10;
+    mail::Etat() = mail::MailState{};
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs)

@@ -60,6 +60,10 @@ private:
     QString m_error;
 };
 
+// Fresh fakes and the settings of a first run: no stored rectangle, a
+// 10-second time-out, nothing queued, no batch run.
+void resetMailSettings();
+
 // A message parsed back by tests/mail/parse_message.py (Python's email
 // package); an empty object when Python failed.
 QJsonObject parseWithPython(const QByteArray& message, QString* error = nullptr);

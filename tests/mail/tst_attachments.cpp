@@ -1,4 +1,5 @@
 // The attachments list of the e-mail window.
+#include "SmtpTestServer.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -54,13 +55,7 @@ void release(WinMessage& w)
 class TestAttachments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        installTestPlatform();
-        AppProps() = AppProperties{};
-        AppProps().WinMessC = {-1, -1, 500, 540};
-        AppProps().BatchTmOutEml = 10;
-    }
+    void init() { resetMailSettings(); }
 
     void openingDropsGoneFilesSilently()
     {

@@ -1,4 +1,5 @@
 // The e-mail rules that need no window.
+#include "SmtpTestServer.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -13,7 +14,7 @@ using namespace merovant_test;
 class TestMailRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { installTestPlatform(); }
+    void init() { resetMailSettings(); }
 
     void mimeTypeByExtension_data()
     {
@@ -114,9 +115,7 @@ private Q_SLOTS:
     // send: sending again would mail the cards twice.
     void timeOutAfterEverythingWentIsNotRetried()
     {
-        AppProps() = AppProperties{};
-        AppProps().BatchTmOutEml = 10;
-        mail::Etat() = mail::MailState{};
+        resetMailSettings();
         mail::Etat().TxtLogErr = QStringLiteral("*");
         mail::WinMessage w;
         w.DrapEnvMail = true;
@@ -142,13 +141,10 @@ private Q_SLOTS:
 
     void unknownSettingsAreReportedAndTheMessageStillGoes()
     {
-        AppProps() = AppProperties{};
-        AppProps().BatchTmOutEml = 10;
         AppProps().ServerSMTP = QStringLiteral("127.0.0.1");
         AppProps().PortOut = 9;
         AppProps().SSLTypeOut = 2;
         AppProps().ModeSMTP = 2;
-        mail::Etat() = mail::MailState{};
         mail::QueueMessage({QStringLiteral("moi@x.fr"), QStringLiteral("A"), QStringLiteral("a@x.fr"), QString(),
                             QString(), QStringLiteral("Objet"), QStringLiteral("texte")});
         mail::WinMessage w;

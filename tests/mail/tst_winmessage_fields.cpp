@@ -1,5 +1,6 @@
 // The e-mail window around the sending: queue intake, field cleaning and
 // checks, opening and closing.
+#include "SmtpTestServer.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -22,14 +23,10 @@ namespace {
 
 void freshSettings()
 {
-    installTestPlatform();
-    AppProps() = AppProperties{};
-    AppProps().WinMessC = {-1, -1, 500, 540};
-    AppProps().BatchTmOutEml = 10;
+    resetMailSettings();
     // Nothing listens there: a check that passes would start a send that fails.
     AppProps().ServerSMTP = QStringLiteral("127.0.0.1");
     AppProps().PortOut = 9;
-    mail::Etat() = mail::MailState{};
 }
 
 mail::QueuedMessage message(const QString& n)

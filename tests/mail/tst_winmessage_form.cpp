@@ -1,4 +1,5 @@
 // The e-mail window's form: size, arrangement, focus order and keys.
+#include "SmtpTestServer.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -18,23 +19,10 @@
 using namespace merovant_test;
 using mail::WinMessage;
 
-namespace {
-
-void freshSettings()
-{
-    installTestPlatform();
-    AppProps() = AppProperties{};
-    AppProps().WinMessC = {-1, -1, 500, 540};
-    AppProps().BatchTmOutEml = 10;
-    mail::Etat() = mail::MailState{};
-}
-
-} // namespace
-
 class TestWinMessageForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { freshSettings(); }
+    void init() { resetMailSettings(); }
 
     void opensAtDesignSizeWithEveryControlInside()
     {

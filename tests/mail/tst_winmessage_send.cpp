@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,10 +27,9 @@ namespace {
 void settingsFor(const SmtpTestServer& server, const QString& mode, const QString& user = {},
                  const QString& password = {})
 {
+    resetMailSettings();
+    platform::Http::setExtraCaCertificates(QSslCertificate::fromPath(smtpCertificates().trustedCert));
     AppProperties& a = AppProps();
-    a = AppProperties{};
-    a.WinMessC = {-1, -1, 500, 540};
-    a.BatchTmOutEml = 10;
     a.ServerSMTP = QStringLiteral("127.0.0.1");
     a.PortOut = server.port();
     a.SecureSLout = mode != QLatin1String("plain");
@@ -38,7 +38,6 @@ void settingsFor(const SmtpTestServer& server, const QString& mode, const QStrin
     a.AuthentifOut = !user.isEmpty();
     a.UserNameOut = user;
     a.UserPassOut = password;
-    mail::Etat() = mail::MailState{};
 }
 
 mail::QueuedMessage messageTo(const QString& name, const QString& address)
