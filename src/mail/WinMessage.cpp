@@ -221,17 +221,14 @@ void WinMessage::_CreateControls0()
 
     m_exped = field("EditFieldExped");
 
-    for (QLineEdit* f : {m_exped, m_to, m_cc, m_bcc, m_subject}) {
+    // Black on white while editable; a disabled field keeps the style's look.
+    for (QWidget* f : std::initializer_list<QWidget*>{m_exped, m_to, m_cc, m_bcc, m_subject, m_body}) {
         QPalette p = f->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, Qt::white);
+            p.setColor(g, QPalette::Text, Qt::black);
+        }
         f->setPalette(p);
-    }
-    {
-        QPalette p = m_body->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        m_body->setPalette(p);
     }
 
     // Focus order: the recipients first, the sender last.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -61,6 +62,22 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("MEROVANT_SCREENSHOT_DIR");
         if (!dir.isEmpty())
             QVERIFY(w.grab().save(QDir(dir).filePath(QStringLiteral("winmessage.png"))));
+
+        // While it sends: fields and Send disabled, the progress bar shown,
+        // Cancel reads "Arrêter".
+        AppProps().ServerSMTP = QStringLiteral("127.0.0.1");
+        AppProps().PortOut = 9;
+        w.PushButtonSend()->click();
+        QVERIFY(w.ProgBarSend()->isVisible());
+        QVERIFY(!w.EditFieldDestEmail()->isEnabled());
+        QVERIFY(!w.PushButtonSend()->isEnabled());
+        QVERIFY(!w.PushButtAddPJ()->isEnabled());
+        QCOMPARE(w.PushButtonCancel()->text(), QStringLiteral(u"Arr\u00eater"));
+        if (!dir.isEmpty())
+            QVERIFY(w.grab().save(QDir(dir).filePath(QStringLiteral("winmessage-sending.png"))));
+        w.PushButtonCancel()->click();
+        QVERIFY(w.EditFieldDestEmail()->isEnabled());
+        QVERIFY(!w.ProgBarSend()->isVisible());
         w.DrapMovableModal = false;
         w.close();
     }
