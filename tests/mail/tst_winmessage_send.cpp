@@ -1,0 +1,296 @@
+// The e-mail window sending through a real SMTP server on 127.0.0.1.
+#include "SmtpTestServer.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Localisation.h"
+#include "mail/MailRules.h"
+#include "mail/WinMessage.h"
+#include "platform/Http.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace merovant_test;
+using mail::WinMessage;
+
+namespace {
+
+void settingsFor(const SmtpTestServer& server, const QString& mode, const QString& user = {},
+                 const QString& password = {})
+{
+    resetMailSettings();
+    platform::Http::setExtraCaCertificates(QSslCertificate::fromPath(smtpCertificates().trustedCert));
+    AppProperties& a = AppProps();
+    a.ServerSMTP = QStringLiteral("127.0.0.1");
+    a.PortOut = server.port();
+    a.SecureSLout = mode != QLatin1String("plain");
+    a.ModeSMTP = mode == QLatin1String("tls") ? 1 : 0;
+    a.SSLTypeOut = 1;
+    a.AuthentifOut = !user.isEmpty();
+    a.UserNameOut = user;
+    a.UserPassOut = password;
+}
+
+mail::QueuedMessage messageTo(const QString& name, const QString& address)
+{
+    return {QStringLiteral(u"Andr\u00e9 Dupr\u00e9 <andre@exemple.fr>"), name, address, QString(), QString(),
+            QStringLiteral(u"Votre devis de l'\u00e9t\u00e9"),
+            QStringLiteral(u"Bonjour %1,\n\nCi-joint le devis demand\u00e9.\n\n\u00c0 bient\u00f4t,\nAndr\u00e9").arg(name)};
+}
+
+int countPlayed(const QString& sound)
+{
+    int n = 0;
+    for (const QString& p : testPlatform().sounds.played)
+        n += p.startsWith(sound) ? 1 : 0;
+    return n;
+}
+
+// The window of a batch run: created, filled from the queue, Send pressed,
+// then left to end by itself.
+struct RunningWindow {
+    QPointer<WinMessage> w = new WinMessage;
+    bool closed = false;
+    RunningWindow()
+    {
+        QObject::connect(w, &QDialog::finished, [this] { closed = true; });
+        w->UpdtMeFenetr();
+        w->show();
+    }
+    ~RunningWindow()
+    {
+        if (w) {
+            w->DrapMovableModal = false;
+            w->close();
+            delete w;
+        }
+    }
+    bool waitClosed(int ms) { return waitUntil([this] { return closed; }, ms); }
+};
+
+} // namespace
+
+class TestWinMessageSend : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { trustSmtpTestCertificate(); }
+    void cleanupTestCase() { platform::Http::setExtraCaCertificates({}); }
+
+    void personGetsTheMessageWithItsPdf()
+    {
+        SmtpServerOptions o;
+        o.mode = QStringLiteral("starttls");
+        o.auth = QStringLiteral("andre:m0t de passe");
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("starttls"), QStringLiteral("andre"), QStringLiteral("m0t de passe"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral(u"Devis \u00e9t\u00e9.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray pdfBytes = QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n").repeated(50);
+        f.write(pdfBytes);
+        f.close();
+        AppProps().WmessPJ = {pdf};
+        mail::QueueMessage(messageTo(QStringLiteral(u"Jean Dupr\u00e9"), QStringLiteral("jean@exemple.fr")));
+
+        // The user opens the window from the queue and presses Send.
+        QTimer::singleShot(0, [] { WinMessage::Current()->PushButtonSend()->click(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (WinMessage* w = WinMessage::Current()) {
+                w->DrapMovableModal = false;
+                w->close();
+            }
+        });
+        guard.start(30000);
+        mail::WriteQueuedMessage();
+        QVERIFY(guard.isActive());
+
+        QVERIFY(server.waitForMessages(1));
+        const QJsonObject got = server.received().constFirst();
+        QCOMPARE(got.value("subject").toString(), QStringLiteral(u"Votre devis de l'\u00e9t\u00e9"));
+        QCOMPARE(got.value("body").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                 QStringLiteral(u"Bonjour Jean Dupr\u00e9,\n\nCi-joint le devis demand\u00e9.\n\n\u00c0 bient\u00f4t,\nAndr\u00e9\n"));
+        QCOMPARE(got.value("from").toString(), QStringLiteral(u"Andr\u00e9 Dupr\u00e9 <andre@exemple.fr>"));
+        QCOMPARE(got.value("to").toString(), QStringLiteral("jean@exemple.fr"));
+        QCOMPARE(got.value("mail_from").toString(), QStringLiteral("andre@exemple.fr"));
+        QVERIFY(got.value("tls").toBool());
+        const QJsonArray parts = got.value("attachments").toArray();
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts[0].toObject().value("filename").toString(), QStringLiteral(u"Devis \u00e9t\u00e9 1.pdf"));
+        QCOMPARE(parts[0].toObject().value("content_type").toString(), QStringLiteral("application/pdf"));
+        QCOMPARE(QByteArray::fromBase64(parts[0].toObject().value("data").toString().toLatin1()), pdfBytes);
+        QCOMPARE(got.value("defects").toArray(), QJsonArray());
+
+        QCOMPARE(countPlayed(QStringLiteral("Mail_Sent_t")), 1);
+        QVERIFY(testPlatform().dialogs.boxes.isEmpty());
+        QVERIFY(testPlatform().dialogs.plainMessages.isEmpty());
+        QCOMPARE(AppProps().WmessPJ, QStringList{pdf});
+        QCOMPARE(mail::Etat().MemEmailObj, QStringLiteral(u"Votre devis de l'\u00e9t\u00e9"));
+        QVERIFY(AppProps().WinMessC[0] >= 0);
+        QVERIFY(WinMessage::Current() == nullptr);
+    }
+
+    void copyToSenderGoesOutOnce_data()
+    {
+        QTest::addColumn<QString>("bcc");
+        QTest::addColumn<QStringList>("expectedRcpt");
+        QTest::newRow("sender absent: added as copy")
+            << QString() << QStringList{"jean@exemple.fr", "andre@exemple.fr"};
+        QTest::newRow("sender already a blind copy, other case")
+            << QStringLiteral("ANDRE@exemple.fr") << QStringList{"jean@exemple.fr", "ANDRE@exemple.fr"};
+    }
+    void copyToSenderGoesOutOnce()
+    {
+        QFETCH(QString, bcc);
+        QFETCH(QStringList, expectedRcpt);
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        AppProps().EmCcMoi = true;
+        mail::QueuedMessage m = messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr"));
+        m.destEmBcc = bcc;
+        mail::QueueMessage(m);
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QVERIFY(run.waitClosed(20000));
+        QVERIFY(server.waitForMessages(1));
+        QStringList rcpt;
+        for (const auto& v : server.received().constFirst().value("rcpt_tos").toArray())
+            rcpt << v.toString();
+        QCOMPARE(rcpt, expectedRcpt);
+    }
+
+    void batchLotWithRefusedRecipientLogsIt()
+    {
+        SmtpServerOptions o;
+        o.refuseRecipients = {QStringLiteral("refuse@exemple.fr")};
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        mail::Etat().TxtLogErr = QStringLiteral("*");
+        mail::QueueMessage(messageTo(QStringLiteral("Un"), QStringLiteral("un@exemple.fr")));
+        mail::QueueMessage(messageTo(QStringLiteral("Deux"), QStringLiteral("refuse@exemple.fr")));
+        mail::QueueMessage(messageTo(QStringLiteral("Trois"), QStringLiteral("trois@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QVERIFY(run.waitClosed(20000));
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral(u"*\n \u2022 Deux - refuse@exemple.fr"));
+        QCOMPARE(server.received().size(), 2);
+        // The newest message goes first.
+        QCOMPARE(server.received()[0].value("to").toString(), QStringLiteral("trois@exemple.fr"));
+        QCOMPARE(countPlayed(QStringLiteral("Mail_Sent_t")), 1);
+        QCOMPARE(testPlatform().sounds.beeps, 1);
+        QVERIFY(testPlatform().dialogs.boxes.isEmpty());
+        QVERIFY(AppProps().WmessDestEmail.isEmpty());
+    }
+
+    void batchStallTimesOutAndIsSentOnRetry()
+    {
+        SmtpServerOptions o;
+        o.stallFirst = 1;
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        AppProps().BatchTmOutEml = 1;
+        mail::Etat().TxtLogErr = QStringLiteral("*");
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QCOMPARE(run.w->EssaiEnvNo, qint16(1));
+        QVERIFY(waitUntil([&] { return run.w->TimerReEssai.isActive(); }, 5000));
+        QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 1);
+        QVERIFY(!run.w->PushButtonCancel()->isEnabled());
+        QVERIFY(run.waitClosed(20000));
+        QCOMPARE(server.received().size(), 1);
+        QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 1);
+        QCOMPARE(countPlayed(QStringLiteral("Mail_Sent_t")), 1);
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("*"));
+    }
+
+    void interactiveRefusalIsShownAndTheWindowStays()
+    {
+        SmtpServerOptions o;
+        o.refuseRecipients = {QStringLiteral("jean@exemple.fr")};
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QCOMPARE(run.w->PushButtonCancel()->text(), QStringLiteral(u"Arr\u00eater"));
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 20000));
+        QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+        QCOMPARE(testPlatform().dialogs.boxes[0].text,
+                 QStringLiteral("Erreur WM_SocketSMTP") + platform::platformEol() + QLatin1Char(' ') +
+                     platform::platformEol() + QStringLiteral(u"Err-Id n\u00b0 550 - 5.1.1 Destinataire inconnu"));
+        QCOMPARE(run.w->PushButtonCancel()->text(), QStringLiteral("Annuler"));
+        QVERIFY(run.w->TabDestEmlErr.isEmpty());
+        QVERIFY(!run.closed);
+        QCOMPARE(mail::Etat().TxtLogErr, QString());
+    }
+
+    void stopMidSendHearsNothingLater_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("interactive") << false;
+        QTest::newRow("batch run") << true;
+    }
+    void stopMidSendHearsNothingLater()
+    {
+        QFETCH(bool, batch);
+        SmtpServerOptions o;
+        o.stallFirst = 1;
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        AppProps().BatchTmOutEml = 1;
+        if (batch)
+            mail::Etat().TxtLogErr = QStringLiteral("*");
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QTest::qWait(400);
+        QVERIFY(run.w->DrapEnvMail);
+        run.w->PushButtonCancel()->click(); // "Arrêter"
+        QVERIFY(!run.w->DrapEnvMail);
+        QCOMPARE(run.w->PushButtonCancel()->text(), QStringLiteral("Annuler"));
+        QCOMPARE(countPlayed(QStringLiteral("Zoum")), 1);
+        QTest::qWait(2500); // past the time-out
+        QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 0);
+        QVERIFY(testPlatform().dialogs.boxes.isEmpty());
+        QVERIFY(run.w->PushButtonSend()->isEnabled());
+        QVERIFY(!run.closed);
+        QCOMPARE(mail::Etat().TxtLogErr,
+                 batch ? QStringLiteral(u"*\n \u2022 Jean - jean@exemple.fr") : QString());
+    }
+
+    void loginIsNeverSentWithoutTls()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"), QStringLiteral("andre"), QStringLiteral("secret"));
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 5000));
+        QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+        QVERIFY(testPlatform().dialogs.boxes[0].text.endsWith(Localisation::Txt_SmtpLoginSansTls()));
+        QVERIFY(!testPlatform().dialogs.boxes[0].text.contains(QStringLiteral("secret")));
+        QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 1);
+        QCOMPARE(server.received().size(), 0);
+    }
+};
+MEROVANT_TEST(TestWinMessageSend)
+#include "tst_winmessage_send.moc"
