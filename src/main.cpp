@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 
 #include <QIcon>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
     app.Event_Opening();
     mainwin::WinMain w;
+    editor::InstallCardWindow(w);
     w.show();
     return app.exec();
 }
