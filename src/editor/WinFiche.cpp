@@ -823,7 +823,7 @@ bool WinFiche::eventFilter(QObject* watched, QEvent* e)
         }
         return false;
     }
-    if (watched == m_marques->viewport()) {
+    if (m_marques && watched == m_marques->viewport()) {
         if (e->type() == QEvent::MouseButtonPress) {
             m_marquesPressed = Fncts::DrapMenu && m_marques->isEnabled();
             return m_marquesPressed;
