@@ -69,6 +69,7 @@ void WinCalend::buildForm()
     m_calendar->setNavigationBarVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
+    m_calendar->setLocale(QLocale(QLocale::French, QLocale::France)); // day names as the month names
     m_calendar->setFixedSize(280, 152);
     QFont small = m_calendar->font();
     small.setPointSize(9);
@@ -101,9 +102,12 @@ void WinCalend::buildForm()
         f->setMaxLength(3);
         f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), f));
         f->setTextMargins(0, 0, 0, 0);
+        // White and black while the field can be typed in; greyed when disabled.
         QPalette p = f->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, Qt::white);
+            p.setColor(g, QPalette::Text, Qt::black);
+        }
         f->setPalette(p);
         f->installEventFilter(this);
         connect(f, &QLineEdit::textChanged, this, [this, i] { TextFieldHrMnSc_TextChanged(i); });
