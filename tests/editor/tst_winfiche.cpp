@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "core/Fncts.h"
+#include "cards/DateText.h"
+#include "editor/WinCalend.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
@@ -23,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using editor::WinFiche;
@@ -413,6 +416,59 @@ private Q_SLOTS:
         QCOMPARE(s->openName(), nameAt(0));
         QCOMPARE(s->platform->sounds.beeps, 2);
         s->window->ProcessEnCours = false;
+    }
+
+    void birthDates()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        editor::CardListAccess& pers = w->ListboxPers()->list();
+        pers.addRow({QStringLiteral("Gérant"), QStringLiteral("Léa"), QStringLiteral("Roux"), QString(), QString(),
+                     QString(), QString(), QStringLiteral("-1"), QStringLiteral("0")});
+        w->TpTabDateNaiss = {QDateTime()};
+        AppProps().NoFormDate = 1; // day/month/year
+        // A click on an empty date opens the picker on today; the chosen day is kept at noon.
+        QTimer::singleShot(0, [] {
+            if (auto* c = editor::WinCalend::instance()) {
+                c->setPickerDate(QDateTime(QDate(1980, 7, 14), QTime(8, 30)));
+                c->PushBtnValid()->click();
+            }
+        });
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, 14), QTime(12, 0)));
+        QCOMPARE(pers.cell(0, 6), cards::DateHeureToTxt(w->TpTabDateNaiss.at(0), 1, 0));
+        // Cancelling leaves it as it was.
+        QTimer::singleShot(0, [] {
+            if (auto* c = editor::WinCalend::instance())
+                c->PushBtnAnnul()->click();
+        });
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, 14), QTime(12, 0)));
+        // Alt on a set date asks before clearing it.
+        s->platform->keys.altDown = true;
+        s->platform->dialogs.answers = {2, 1};
+        w->ModifDateAnniv(0, 6, 300);
+        QVERIFY(w->TpTabDateNaiss.at(0).isValid());
+        w->ModifDateAnniv(0, 6, 300);
+        QVERIFY(!w->TpTabDateNaiss.at(0).isValid());
+        QCOMPARE(pers.cell(0, 6), QString());
+        QCOMPARE(s->platform->dialogs.boxes.last().text, Localisation::Txt_SuppDateNaiss());
+        QCOMPARE(s->platform->sounds.beeps, 2);
+        // A row whose slot is not in the working copy is an internal error; nothing changes.
+        pers.setCell(0, 8, QStringLiteral("3"));
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 1);
+        QVERIFY(s->platform->dialogs.plainMessages.first().contains(QStringLiteral("TampNbre (Col 8) = 3")));
+    }
+    void quittingHandsTheCloseToTheMainWindow()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        QVERIFY(w->Event_CancelClosing(true));
+        QVERIFY(s->window->TimerQuit.isActive());
+        s->window->TimerQuit.stop();
+        QCOMPARE(WinFiche::instance(), w);
+        QVERIFY(s->window->SegButtEditFichCP()->isChecked());
     }
 };
 
