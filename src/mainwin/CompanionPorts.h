@@ -12,6 +12,7 @@ struct CardEditorPort {
     std::function<bool(bool ask, bool selectRow)> FermFiche; // true: keeps its card
     std::function<void(bool reset, bool show)> InitFiche;
     std::function<bool()> close;                          // true when it closed
+    std::function<void()> enableButtons;                  // its buttons follow the idle flag
 };
 
 struct RevenuePort {

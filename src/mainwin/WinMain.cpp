@@ -139,7 +139,8 @@ WinMain::WinMain(Options options, QWidget* parent)
 
 
     // Companion windows not built yet: closed, and asking for them beeps.
-    editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; }};
+    editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; },
+                  [] {}};
     revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}};
 
@@ -239,6 +240,8 @@ void WinMain::buildForm()
                 MenuOuvrFich(true);
             else
                 OuvrFiche(m_selection->SelectedRowIndex(), 0, -1, true);
+        } else if (!down && editorOpen()) {
+            editorPort.close();
         }
     });
     connect(m_revenueToggle, &QToolButton::clicked, this, [this](bool down) {
@@ -606,6 +609,8 @@ void WinMain::EnableButtons(bool flag)
         if (!name.startsWith(QLatin1String("Edit")) && name != QLatin1String("FichierQuitter") &&
             name != QLatin1String("AppleApropos"))
             menus.setItemEnabled(name, idle);
+    if (editorOpen() && editorPort.enableButtons)
+        editorPort.enableButtons();
 }
 
 void WinMain::startJob()
@@ -1273,7 +1278,7 @@ bool WinMain::ListboxFichCP_KeyDown(int key)
 {
     if (!Fncts::DrapMenu)
         return false;
-    if (key == Qt::Key_Right) {
+    if (key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter) {
         MenuOuvrFich(false);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "ProgramMain.h"
 
 #include "app/App.h"
+#include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
 
@@ -19,6 +20,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         // Qt object it owns.
         mainwin::WinMain w;
         // The subsystems' windows reach the main window through its ports.
+        editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
         w.show();
         if (shown)

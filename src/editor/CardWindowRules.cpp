@@ -1,0 +1,181 @@
+#include "CardWindowRules.h"
+
+#include "cards/TextFilters.h"
+#include "core/Flags.h"
+#include "core/TextCleaning.h"
+#include "core/TextPieces.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+constexpr int kFloorA = 176, kFloorB = 236, kFloorC = 282;
+constexpr int kCeilA = 179, kCeilB = 119, kCeilC = 73; // distances to H
+constexpr int kGapAB = 60, kGapBC = 46;
+} // namespace
+
+Splitter SplitterFromName(const QString& CeSep)
+{
+    if (CeSep.compare(QLatin1String("SepA"), Qt::CaseInsensitive) == 0)
+        return Splitter::A;
+    if (CeSep.compare(QLatin1String("SepB"), Qt::CaseInsensitive) == 0)
+        return Splitter::B;
+    if (CeSep.compare(QLatin1String("SepC"), Qt::CaseInsensitive) == 0)
+        return Splitter::C;
+    return Splitter::Unknown;
+}
+
+SplitterTops SeparFenetres(const SplitterTops& t, int H, int Delta, Splitter which)
+{
+    int dA = 0, dB = 0, dC = 0;
+    switch (which) {
+    case Splitter::A: dA = Delta; break;
+    case Splitter::B: dB = Delta; break;
+    case Splitter::C: dC = Delta; break;
+    case Splitter::Unknown: break;
+    }
+    // A move is carried from the moved splitter in its own direction, so that
+    // the push reaches the neighbour before that one's limit is applied.
+    if (Delta < 0) {
+        dC = std::max(dC, kFloorC - t.c);
+        dB += std::min(0, (t.c + dC) - (t.b + kGapBC));
+        dB = std::max(dB, kFloorB - t.b);
+        dA += std::min(0, (t.b + dB) - (t.a + kGapAB));
+        dA = std::max(dA, kFloorA - t.a);
+    } else {
+        dA = std::min(dA, (H - kCeilA) - t.a);
+        dB += std::max(0, (t.a + dA) - (t.b - kGapAB));
+        dB = std::min(dB, (H - kCeilB) - t.b);
+        dC += std::max(0, (t.b + dB) - (t.c - kGapBC));
+        dC = std::min(dC, (H - kCeilC) - t.c);
+    }
+    return {t.a + dA, t.b + dB, t.c + dC};
+}
+
+SectionHeights SectionHeightsFor(const SplitterTops& t, int H)
+{
+    return {t.a - 142, t.b - t.a - 26, t.c - t.b - 26, H - t.c - 53};
+}
+
+// ---- Header fields ------------------------------------------------------------------
+QString CleanCodeField(const QString& typed)
+{
+    const QString cleaned = Fncts::PurgeTexte(typed, 60, QStringLiteral("\t\": "), QString(), false, true);
+    return cards::PurgeSep(cleaned, true, false);
+}
+
+QString CleanSiteWeb(const QString& typed)
+{
+    QString text = typed;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    text = Fncts::PurgeTexte(text, 200, QStringLiteral("\t"), QStringLiteral(" "), true, true);
+    text = cards::PurgeSep(text, true, false);
+    text.replace(QLatin1Char(' '), QStringLiteral(" , "));
+    return text;
+}
+
+QString CleanNotes(const QString& typed)
+{
+    QString text = Fncts::NormalizeLineEnds(typed);
+    text = Fncts::PurgeTexte(text, 2000, QStringLiteral("\t"), QString(), false, false);
+    text = cards::PurgeSep(text, true, false);
+    return Fncts::PurgDerCar(text, QStringLiteral("\n "));
+}
+
+QString UniqueAmong(const QString& value, const QList<QString>& values, int Exclude)
+{
+    if (value.isEmpty())
+        return value;
+    QSet<QString> taken;
+    for (int i = 0; i < values.size(); ++i)
+        if (i != Exclude)
+            taken.insert(values.at(i).toCaseFolded());
+    if (!taken.contains(value.toCaseFolded()))
+        return value;
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = value + QLatin1Char('-') + QString::number(n);
+        if (!taken.contains(candidate.toCaseFolded()))
+            return candidate;
+    }
+}
+
+// ---- Side buttons -----------------------------------------------------------------
+QStringList SiteWebUrls(const QString& fieldText)
+{
+    QString text = fieldText;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    for (int pass = 0; pass < 2; ++pass)
+        text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    QStringList urls;
+    for (const QString& site : text.split(QLatin1Char(' '))) {
+        if (site.isEmpty())
+            continue;
+        if (site.startsWith(QLatin1String("http://"), Fncts::AlocaleProg) ||
+            site.startsWith(QLatin1String("https://"), Fncts::AlocaleProg))
+            urls.append(site);
+        else
+            urls.append(QStringLiteral("http://") + site);
+    }
+    return urls;
+}
+
+QString IdCodeClipText(const QString& id, const QString& code, bool alt, bool shift, const QString& IdentText,
+                       const QString& Label, const QString& Eol)
+{
+    if (alt && shift)
+        return id + QLatin1Char(':') + code;
+    if (alt)
+        return Label + QLatin1Char(' ') + id + QLatin1Char(':') + code + Eol;
+    QString text = Fncts::FracTexte(IdentText, 1) + id + Fncts::FracTexte(IdentText, 2) + code +
+                   Fncts::FracTexte(IdentText, 3);
+    text = Fncts::NormalizeLineEnds(text);
+    text.replace(QLatin1Char('\n'), Eol);
+    return text + Eol;
+}
+
+// ---- Previous / next card ---------------------------------------------------------------
+RowChoice SelLignListe(const QList<int>& selectedRows, int move, int lastIndex)
+{
+    if (lastIndex < 0)
+        return {-1, 1};
+    if (selectedRows.isEmpty())
+        return {0, 0};
+    if (selectedRows.size() > 1) {
+        const auto [lo, hi] = std::minmax_element(selectedRows.begin(), selectedRows.end());
+        return {move < 0 ? *lo : *hi, 0};
+    }
+    int row = selectedRows.first() + move;
+    int beeps = 0;
+    if (row < 0) {
+        row = 0;
+        ++beeps;
+    }
+    if (row > lastIndex) {
+        row = lastIndex;
+        ++beeps;
+    }
+    return {row, beeps};
+}
+
+int ScrollRowAfterMove(int selectedRow)
+{
+    return std::max(0, selectedRow - 7);
+}
+
+// ---- Remembered values ----------------------------------------------------------------
+QRect CheckedWindowRect(const QRect& s, const QSize& minimum, const QSize& screen)
+{
+    const bool fits = s.left() >= 0 && s.top() >= 20 && s.width() >= minimum.width() &&
+                      s.height() >= minimum.height() && s.left() + s.width() <= screen.width() &&
+                      s.top() + s.height() <= screen.height();
+    return fits ? s : kDefaultWindowRect;
+}
+
+bool WidthsFitColumns(const QString& widths, int columnCount)
+{
+    return !widths.isEmpty() && widths.split(QLatin1Char(',')).size() == columnCount;
+}
+
+} // namespace editor

@@ -1,0 +1,93 @@
+#pragma once
+// The card window's rules that need no control: the section splitters'
+// arithmetic, the cleaning of the header fields, the choice of the next card
+// in the list, the web sites to open, the copied access pair, and the checks
+// of the remembered rectangle and column widths.
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace editor {
+
+// ---- Section splitters ------------------------------------------------------------
+// Tops of the three splitters (a above b above c) in a content area H high.
+struct SplitterTops {
+    int a = 192, b = 268, c = 330;
+    friend bool operator==(const SplitterTops&, const SplitterTops&) = default;
+};
+
+// Which splitter a move names; Unknown for any other name.
+enum class Splitter { A, B, C, Unknown };
+Splitter SplitterFromName(const QString& CeSep);
+
+// The splitters after asking to move one of them by Delta pixels (positive
+// downwards): each stays between its floor (176, 236, 282) and its ceiling
+// (H - 179, H - 119, H - 73), keeps 60 px below a and 46 px below b, and
+// pushes its neighbours in the direction of the move where a gap would
+// shrink below that. Unknown moves nothing but still brings a splitter that
+// lies beyond one of its limits back inside.
+SplitterTops SeparFenetres(const SplitterTops& now, int H, int Delta, Splitter which);
+
+// Heights of the four sections for those tops.
+struct SectionHeights {
+    int ets, pers, notes, rapports;
+};
+SectionHeights SectionHeightsFor(const SplitterTops& t, int H);
+
+// The smallest content height: every splitter's floor equals its ceiling.
+inline constexpr int kMinContentHeight = 355;
+inline constexpr int kMinContentWidth = 600;
+inline constexpr int kDesignContentWidth = 700;
+inline constexpr int kDesignContentHeight = 455;
+
+// ---- Header fields ------------------------------------------------------------------
+// Client code, access identifier and access code: at most 60 characters, no
+// tab, double quote, colon, blank, line end or control character; runs of 14
+// "=" shortened. (Uniqueness is the caller's next step.)
+QString CleanCodeField(const QString& typed);
+// Web sites: commas and blanks separate sites; the result joins them with
+// " , ", at most 200 characters counted with single blanks between sites.
+QString CleanSiteWeb(const QString& typed);
+// Notes: LF line ends, no tab or control character, at most 2000 characters,
+// no trailing line end or blank.
+QString CleanNotes(const QString& typed);
+
+// The value made unique among the other cards' values (the card being edited,
+// Exclude, does not count): unchanged when empty or held by no other card,
+// else followed by "-" and the smallest number that no other card holds.
+QString UniqueAmong(const QString& value, const QList<QString>& values, int Exclude);
+
+// ---- Side buttons -----------------------------------------------------------------
+// The addresses that the web-sites button opens, in the field's order.
+QStringList SiteWebUrls(const QString& fieldText);
+
+// The text the copy button puts on the clipboard. IdentText is the template
+// with two "¿%" marks, Label the access label, Eol the platform line end.
+QString IdCodeClipText(const QString& id, const QString& code, bool alt, bool shift, const QString& IdentText,
+                       const QString& Label, const QString& Eol);
+
+// ---- Previous / next card ---------------------------------------------------------------
+// The row to move to in the card list from its selection: -1 for an empty
+// list. beeps counts the beeps at the list's ends (and for an empty list).
+struct RowChoice {
+    int row = -1;
+    int beeps = 0;
+};
+RowChoice SelLignListe(const QList<int>& selectedRows, int move, int lastIndex);
+
+// The first visible row of the card list after a move: the new row minus 7, at least 0.
+int ScrollRowAfterMove(int selectedRow);
+
+// ---- Remembered values ----------------------------------------------------------------
+// A stored rectangle that fits (left >= 0, top >= 20, at least the minimum
+// size, inside the first display) is kept; any other gives the default
+// rectangle 100, 60, 700, 700.
+QRect CheckedWindowRect(const QRect& stored, const QSize& minimum, const QSize& screen);
+inline const QRect kDefaultWindowRect(100, 60, 700, 700);
+
+// Whether a stored column-width text has one entry per column.
+bool WidthsFitColumns(const QString& widths, int columnCount);
+
+} // namespace editor

@@ -1,0 +1,189 @@
+#pragma once
+// The card window: one card of the card table at a time, its header fields,
+// its establishment, person, notes and report sections between three
+// draggable splitters, its side buttons and the move to the previous or next
+// card of the main list. One card window exists at a time; closing destroys
+// it and the next opening builds a new one.
+//
+// Filling the window from the card table (InitFiche), the rows and saving
+// (FermFiche, VrifModifFiche) are the places where the loading, row and
+// saving steps of the card plug in; until they do, the window shows the card's
+// header fields and closing leaves the card as it is on disk.
+#include "core/MvWindow.h"
+#include "editor/CardListSlot.h"
+#include "editor/CardWindowRules.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+namespace mainwin {
+class WinMain;
+}
+namespace platform {
+class SegmentedButton;
+}
+
+namespace editor {
+
+class SplitterLabel;
+class FocusCanvas;
+
+class WinFiche : public MvDocWindow {
+    Q_OBJECT
+public:
+    explicit WinFiche(mainwin::WinMain& main, QWidget* parent = nullptr);
+    ~WinFiche() override;
+
+    // The card window that is open, nullptr when none.
+    static WinFiche* instance();
+    // Shows the card window: creates (and so fills) it when none is open,
+    // else brings it to the front.
+    static WinFiche* ShowWindow(mainwin::WinMain& main);
+
+    // What subsystems outside the window lend it until their own windows
+    // exist: the brands window's choice and adding an event linked to a card.
+    static std::function<QString(const QString& brands)> SelectMarques;
+    static std::function<void(int card)> AjoutEvnt;
+
+    // ---- Properties ---------------------------------------------------------------
+    QStringList RappVisText;
+    QList<QDateTime> RappVisDate;
+    QString DefLargeColListEts;
+    QString DefLargeColListPers;
+    qint16 NoRapp = 0;
+    QList<QDateTime> TpTabDateNaiss; // working copy of the persons' birth dates
+    QList<qint32> TpDateIdSupp;
+    qint16 LBpersCol = 0, LBpersLign = 0, LBetsLign = 0, LBetsCol = 0;
+    int SepOrgY = 0;                  // where the splitter was grabbed (global y)
+    QString ListCorrigAuto;
+    qint16 DerApiGps = 0;
+
+    // ---- Controls ----------------------------------------------------------------
+    QWidget* CanvFocus() const;
+    QLineEdit* TextFieldCodeClient() const { return m_codeClient; }
+    QComboBox* PopMenuType() const { return m_type; }
+    QComboBox* PopMenuRang() const { return m_rank; }
+    QLineEdit* TextFieldSiteWeb() const { return m_siteWeb; }
+    QLineEdit* TextFieldAccesId() const { return m_accesId; }
+    QLineEdit* TextFieldAccesCd() const { return m_accesCd; }
+    QPlainTextEdit* TextAreaMarques() const { return m_marques; }
+    QPlainTextEdit* TextAreaNotes() const { return m_notes; }
+    QPlainTextEdit* TextAreaRappVis() const { return m_rappVis; }
+    CardListSlot* ListboxEts() const { return m_ets; }
+    CardListSlot* ListboxPers() const { return m_pers; }
+    QLabel* StaticTextSep(Splitter which) const;
+    QLabel* LabelNoFDateModif() const { return m_noFDateModif; }
+    platform::SegmentedButton* SegButtFichSvPr() const { return m_svPr; }
+    platform::SegmentedButton* SegButtEditRapp() const { return m_editRapp; }
+    platform::SegmentedButton* SegButtDateRapp() const { return m_dateRapp; }
+    QPushButton* button(const QString& name) const;
+    QTimer TimerFocus;
+
+    // ---- Opening, activation, closing ---------------------------------------------
+    bool Event_CancelClosing(bool appQuitting);
+    void Event_Resized();
+
+    // ---- Filling and saving (the card's loading and saving steps plug in here) ---
+    void InitFiche(bool reset, bool show);
+    // Ends a report edit and the editing in progress, then saves the card
+    // when it changed. True when the card must stay in the window.
+    bool FermFiche(bool ask, bool selectRow);
+    // Validates every field and writes the card back; true when it changed.
+    bool VrifModifFiche();
+    void EditRapp(bool edit);
+
+    // The one way to end the typing in progress: an open cell editor keeps
+    // what was typed, then the focused header field is cleaned as if the
+    // user had left it, and the focus goes to the window's canvas.
+    void EndEditing();
+
+    // ---- Splitters ---------------------------------------------------------------
+    void SeparFenetres(int Delta, const QString& CeSep);
+    SplitterTops splitterTops() const { return m_tops; }
+    int contentHeight() const;
+
+    // ---- Header fields -----------------------------------------------------------
+    void TextFieldCodeClient_FocusLost();
+    void TextFieldAccesId_FocusLost();
+    void TextFieldAccesCd_FocusLost();
+    void TextFieldSiteWeb_FocusLost();
+    void TextAreaNotes_FocusLost();
+    void FairePopType(const QString& type);
+    void TextAreaMarques_Clicked();
+    QString VrifCltIdExist(const QString& value, int selector) const;
+
+    // ---- Side buttons and moves -----------------------------------------------------
+    void PushButtAddEvnt_Pressed();
+    void PushButtRevelFich_Pressed();
+    void PushButtSiteWeb_Pressed();
+    void PushButtFiChiAff_Pressed();
+    void PushButtCopiIdCode_Pressed();
+    void PushButtFiAfWM_Pressed();
+    void SegButtFichSvPr_Pressed(int segment);
+    bool CanvFocus_KeyDown(int key);
+    void TimerFocus_Action();
+    void FichSuivPrec(int CeSegIndex);
+
+    // ---- Birth dates -----------------------------------------------------------------
+    void ModifDateAnniv(int row, int column, int top);
+
+    // Enabling of the side buttons from the idle flag and the report edit.
+    void EnableButtons();
+
+protected:
+    void Opening() override;
+    void Activated(bool NoDialogWindow) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildForm();
+    QWidget* buildHeader(QWidget* parent);
+    QPushButton* makeButton(const char* name, const QString& caption, const QString& tip, QWidget* parent);
+    void applySplitters(const SplitterTops& t);
+    void codeFieldFocusLost(QLineEdit* field, int selector);
+    void focusLost(QWidget* field);
+    void fillHeader();
+    void showCleaned(QLineEdit* field, const QString& value);
+    void enableMenuBoutons();
+
+    mainwin::WinMain& m_main;
+    SplitterTops m_tops;
+    bool m_endingEdit = false;
+    bool m_marquesPressed = false;
+    bool m_closed = false;
+
+    FocusCanvas* m_canvas = nullptr;
+    QWidget* m_central = nullptr;
+    QLineEdit* m_codeClient = nullptr;
+    QComboBox* m_type = nullptr;
+    QComboBox* m_rank = nullptr;
+    QLineEdit* m_siteWeb = nullptr;
+    QLineEdit* m_accesId = nullptr;
+    QLineEdit* m_accesCd = nullptr;
+    QPlainTextEdit* m_marques = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QPlainTextEdit* m_rappVis = nullptr;
+    CardListSlot* m_ets = nullptr;
+    CardListSlot* m_pers = nullptr;
+    SplitterLabel* m_sep[3] = {nullptr, nullptr, nullptr};
+    QLabel* m_noFDateModif = nullptr;
+    platform::SegmentedButton* m_svPr = nullptr;
+    platform::SegmentedButton* m_editRapp = nullptr;
+    platform::SegmentedButton* m_dateRapp = nullptr;
+    QList<QPushButton*> m_buttons;
+};
+
+// Installs the card window behind the main window's card-editor port.
+void InstallCardWindow(mainwin::WinMain& main);
+
+} // namespace editor

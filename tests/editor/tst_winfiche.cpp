@@ -1,0 +1,476 @@
+// The card window as a user meets it, opened from the main window's list on a
+// small database: opening and closing with the remembered values, the
+// sections and their splitters, the header fields as they are left, the side
+// buttons, and the moves to the previous and next card.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Fncts.h"
+#include "cards/DateText.h"
+#include "editor/WinCalend.h"
+#include "editor/WinFiche.h"
+#include "mainwin/WinMain.h"
+#include "platform/SegmentedButton.h"
+#include "prefs/PrefsFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using editor::WinFiche;
+using mainwin::WinMain;
+
+namespace {
+
+struct Card {
+    QString name, code, type, rank, site, id, accessCode;
+};
+const QList<Card> kCards = {
+    {QStringLiteral("Alpha"), QStringLiteral("CL1"), QStringLiteral("Cl"), QStringLiteral("3☆"),
+     QStringLiteral("alpha.fr"), QStringLiteral("alpha"), QStringLiteral("pa55")},
+    {QStringLiteral("Beta"), QStringLiteral("CL2"), QStringLiteral("Pr"), QStringLiteral("-ⓑ"), QString(), QString(),
+     QString()},
+    {QStringLiteral("Gamma"), QString(), QStringLiteral("Fr"), QString(), QString(), QString(), QString()},
+};
+
+// A home folder with preferences pointing at a database of kCards, the main
+// window started on it with the card window behind its port.
+class Session {
+public:
+    Session()
+    {
+        m_savedHome = qgetenv("HOME");
+        QDir().mkpath(home());
+        qputenv("HOME", QFile::encodeName(home()));
+        platform = &merovant_test::installTestPlatform();
+        AppProps() = AppProperties();
+        Fncts::DefAppEncod = QStringLiteral("UTF-8");
+    }
+    ~Session()
+    {
+        window.reset();
+        Fncts::ResetFlags();
+        AppProps() = AppProperties();
+        qputenv("HOME", m_savedHome);
+    }
+    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+
+    bool start()
+    {
+        const QString db = m_tmp.filePath(QStringLiteral("BdD"));
+        QDir().mkpath(db);
+        for (const Card& c : kCards) {
+            cards::CardTable t;
+            cardtest::CardValues v;
+            v.nomFich = c.name;
+            v.codeClient = c.code;
+            v.type = c.type;
+            v.rang = c.rank;
+            v.siteWeb = c.site;
+            v.accesId = c.id;
+            v.accesCd = Fncts::CoDec(c.accessCode, Fncts::CoDecKey(), true, 1);
+            v.etsNom = QStringLiteral("\t") + c.name + QStringLiteral(" SA");
+            v.etsRue = v.etsRuZip = v.etsCodePost = v.etsVille = v.etsPays = v.etsGps = QStringLiteral("\t");
+            cardtest::appendCard(t, v);
+            if (!cardtest::writeBytes(QDir(db).filePath(c.name + QStringLiteral(".txt")), t.CreerTxtFiche(0).toUtf8()))
+                return false;
+        }
+        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        if (!QDir().mkpath(prefsDir) ||
+            !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
+                                  (QStringLiteral("Chemin DossBdD :@: ") + db + QLatin1Char('\n')).toUtf8()))
+            return false;
+        window = std::make_unique<WinMain>(
+            WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        editor::InstallCardWindow(*window);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get()) &&
+               QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000);
+    }
+
+    int rowOf(const QString& name) const
+    {
+        return window->ChLignListBoxCP(int(window->T.CP_NomFich.indexOf(name)), false);
+    }
+    QString openName() const { return window->T.CP_NomFich.value(window->NoFiche); }
+
+    // Double-clicks the row of the named card, as the user opens a card.
+    WinFiche* openByDoubleClick(const QString& name)
+    {
+        QTableView* view = window->ListboxFichCP();
+        const QRect r = view->visualRect(view->model()->index(rowOf(name), 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        WinFiche* w = WinFiche::instance();
+        if (w)
+            (void)QTest::qWaitForWindowExposed(w);
+        return w;
+    }
+
+    merovant_test::TestPlatform* platform = nullptr;
+    std::unique_ptr<WinMain> window;
+
+private:
+    QTemporaryDir m_tmp;
+    QByteArray m_savedHome;
+};
+
+// The controls of the window's central area must neither overlap nor leave it.
+QStringList layoutFaults(WinFiche& w)
+{
+    QStringList faults;
+    QWidget* central = w.centralWidget();
+    QList<QWidget*> shown;
+    const char* names[] = {"TextFieldCodeClient", "PopMenuType", "PopMenuRang", "PushButtRevelFich",
+                           "PushButtAddEvnt", "TextFieldSiteWeb", "SegButtFichSvPr", "TextFieldAccesId",
+                           "TextFieldAccesCd", "PushButtCopiIdCode", "TextAreaMarques", "PushButtAddEts",
+                           "ListboxEts", "StaticTextSepA", "ListboxPers", "StaticTextSepB", "TextAreaNotes",
+                           "StaticTextSepC", "PushButtAddRapp", "TextAreaRappVis", "LabelNoFDateModif",
+                           "LabelCodeClient", "LabelIdCodeAcces", "LabelMarques", "LabelRapports"};
+    for (const char* n : names) {
+        auto* c = central->findChild<QWidget*>(QLatin1String(n));
+        if (!c) {
+            faults << QStringLiteral("missing ") + QLatin1String(n);
+            continue;
+        }
+        const QRect g(c->mapTo(central, QPoint(0, 0)), c->size());
+        if (!central->rect().contains(g))
+            faults << QLatin1String(n) + QStringLiteral(" outside");
+        for (QWidget* o : shown) {
+            const QRect og(o->mapTo(central, QPoint(0, 0)), o->size());
+            if (g.intersects(og))
+                faults << QLatin1String(n) + QStringLiteral(" over ") + o->objectName();
+        }
+        shown << c;
+    }
+    return faults;
+}
+
+} // namespace
+
+class WinFicheTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Session> s;
+
+private Q_SLOTS:
+    void init()
+    {
+        s = std::make_unique<Session>();
+        QVERIFY(s->start());
+    }
+    void cleanup()
+    {
+        if (WinFiche* w = WinFiche::instance()) {
+            Fncts::DrapMenu = true;
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.reset();
+    }
+
+    void doubleClickOpensTheCardAndCloseKeepsItsPlace()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        QCOMPARE(s->openName(), QStringLiteral("Alpha"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : Alpha"));
+        QCOMPARE(w->TextFieldCodeClient()->text(), QStringLiteral("CL1"));
+        QCOMPARE(w->PopMenuRang()->currentText(), QStringLiteral("3☆"));
+        QCOMPARE(w->TextFieldAccesId()->text(), QStringLiteral("alpha"));
+        QCOMPARE(w->TextFieldAccesCd()->text(), QStringLiteral("pa55"));
+        QVERIFY(w->LabelNoFDateModif()->text().startsWith(QStringLiteral("⊡")));
+        QVERIFY(s->window->SegButtEditFichCP()->isChecked());
+        // The first opening finds nothing stored and takes the default place.
+        QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{100, 60, 700, 700}));
+        QCOMPARE(w->geometry().size(), QSize(700, 700));
+
+        // The click that starts a double click already moves the open window to
+        // that card; the double click then only brings the same window forward.
+        QCOMPARE(s->openByDoubleClick(QStringLiteral("Beta")), w);
+        QCOMPARE(s->openName(), QStringLiteral("Beta"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : Beta"));
+
+        w->setGeometry(120, 80, 650, 600);
+        QVERIFY(w->close());
+        QVERIFY(!WinFiche::instance());
+        QVERIFY(!s->window->SegButtEditFichCP()->isChecked());
+        QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{120, 80, 650, 600}));
+        QCOMPARE(AppProps().LargeColListEts, QStringLiteral("2*,*,*,60,2*,60,40,0,0"));
+        QCOMPARE(AppProps().StTxtSepA, qint16(192));
+    }
+    void returnOnARowAndTheToggleOpenAndClose()
+    {
+        QTableView* view = s->window->ListboxFichCP();
+        s->window->listSelection().SelectOnly(s->rowOf(QStringLiteral("Gamma")));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(WinFiche::instance());
+        QCOMPARE(s->openName(), QStringLiteral("Gamma"));
+        s->window->SegButtEditFichCP()->click();
+        QVERIFY(!WinFiche::instance());
+        s->window->SegButtEditFichCP()->click();
+        QVERIFY(WinFiche::instance());
+    }
+    void closingWhileBusyIsRefused()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        Fncts::DrapMenu = false;
+        QVERIFY(!w->close());
+        QCOMPARE(s->platform->sounds.beeps, 1);
+        QCOMPARE(WinFiche::instance(), w);
+        QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{100, 60, 700, 700}));
+    }
+    void rememberedPlaceAndSplitters()
+    {
+        AppProps().WficheCoord = {40, 30, 640, 520};
+        AppProps().StTxtSepA = 200;
+        AppProps().StTxtSepB = 290;
+        AppProps().StTxtSepC = 5000; // beyond the ceiling: comes back cut to it
+        AppProps().LargeColListPers = QStringLiteral("1,2,3,4,5,6,7,8,9"); // 9 fields for 10 columns: ignored
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Beta"));
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), QRect(40, 30, 640, 520));
+        const int H = w->contentHeight();
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{200, 290, H - 73}));
+        QCOMPARE(w->ListboxEts()->height(), 200 - 142);
+        QCOMPARE(w->ListboxPers()->height(), 290 - 200 - 26);
+        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        QCOMPARE(w->ListboxPers()->list().columnWidths(), QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
+        QCOMPARE(w->DefLargeColListPers, QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
+    }
+    void dragAndShrink()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        const int H = w->contentHeight();
+        w->SeparFenetres(1000, QStringLiteral("SepA"));
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{H - 179, H - 119, H - 73}));
+        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        // The window made lower takes the height from the sections above the reports.
+        w->resize(w->width(), w->height() - 30);
+        QCOMPARE(w->splitterTops().c, H - 30 - 73);
+        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        // Dragging a splitter with the mouse follows the mouse.
+        QLabel* sepC = w->StaticTextSep(editor::Splitter::C);
+        const int before = w->splitterTops().c;
+        QTest::mousePress(sepC, Qt::LeftButton, {}, QPoint(10, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, -35), sepC->mapToGlobal(QPointF(10, -35)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(sepC, &move);
+        QTest::mouseRelease(sepC, Qt::LeftButton, {}, QPoint(10, -35));
+        QCOMPARE(w->splitterTops().c, before - 40);
+        w->SeparFenetres(3, QStringLiteral("SepD"));
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 1);
+        QVERIFY(s->platform->dialogs.plainMessages.first().endsWith(QStringLiteral("CeSep = 'SepD'")));
+    }
+    void nothingOverlapsAtTheDefaultAndMinimumSizes()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        QCOMPARE(layoutFaults(*w), QStringList());
+        w->resize(w->minimumSize());
+        QCOMPARE(w->centralWidget()->size(), QSize(600, 355));
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{176, 236, 282}));
+        QCOMPARE(layoutFaults(*w), QStringList());
+        // The add buttons stay 20 pixels from the right edge.
+        QWidget* add = w->button(QStringLiteral("PushButtAddEts"));
+        QCOMPARE(w->centralWidget()->width() - add->mapTo(w->centralWidget(), QPoint(add->width(), 0)).x(), 20);
+    }
+
+    void headerFieldsCleanedWhenLeft()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Beta"));
+        QVERIFY(w);
+        w->TextFieldCodeClient()->setFocus();
+        w->TextFieldCodeClient()->setText(QStringLiteral(" CL 9:"));
+        w->TextFieldSiteWeb()->setText(QStringLiteral("a.fr,b.fr"));
+        w->EndEditing();
+        QCOMPARE(w->TextFieldCodeClient()->text(), QStringLiteral("CL9"));
+        QCOMPARE(w->CanvFocus(), w->focusWidget());
+        QCOMPARE(s->platform->sounds.beeps, 1);
+        // A client code another card holds gets a suffix and a notice.
+        w->TextFieldCodeClient()->setText(QStringLiteral("CL1"));
+        w->TextFieldCodeClient_FocusLost();
+        QCOMPARE(w->TextFieldCodeClient()->text(), QStringLiteral("CL1-1"));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s->platform->dialogs.boxes.first().text, Localisation::Txt_CodeClientExist());
+        // The site field was not left: it keeps what was typed until it is.
+        QCOMPARE(w->TextFieldSiteWeb()->text(), QStringLiteral("a.fr,b.fr"));
+        w->TextFieldSiteWeb_FocusLost();
+        QCOMPARE(w->TextFieldSiteWeb()->text(), QStringLiteral("a.fr , b.fr"));
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Appel\tlundi\n\n"));
+        w->TextAreaNotes_FocusLost();
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QStringLiteral("Appellundi"));
+    }
+    void onlyARealMoveOfFocusCleans_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the window goes to the back") << int(Qt::ActiveWindowFocusReason) << " x y ";
+        QTest::newRow("a popup opens") << int(Qt::PopupFocusReason) << " x y ";
+        QTest::newRow("Tab to the next field") << int(Qt::TabFocusReason) << "xy";
+        QTest::newRow("a click elsewhere") << int(Qt::MouseFocusReason) << "xy";
+    }
+    void onlyARealMoveOfFocusCleans()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, after);
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Beta"));
+        QVERIFY(w);
+        w->TextFieldAccesCd()->setText(QStringLiteral(" x y "));
+        QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+        QCoreApplication::sendEvent(w->TextFieldAccesCd(), &out);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->TextFieldAccesCd()->text(), after);
+    }
+    void accessCodeHiddenUntilAsked()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        QCOMPARE(w->TextFieldAccesCd()->echoMode(), QLineEdit::Password);
+        auto* reveal = w->TextFieldAccesCd()->findChild<QAction*>(QStringLiteral("RevealAccesCd"));
+        QVERIFY(reveal);
+        reveal->trigger();
+        QCOMPARE(w->TextFieldAccesCd()->echoMode(), QLineEdit::Normal);
+    }
+
+    void sideButtons()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        auto& p = *s->platform;
+        w->button(QStringLiteral("PushButtSiteWeb"))->click();
+        QCOMPARE(p.desktop.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://alpha.fr"))});
+        w->button(QStringLiteral("PushButtRevelFich"))->click();
+        QCOMPARE(p.desktop.revealed.size(), 1);
+        QVERIFY(p.desktop.revealed.first().endsWith(QStringLiteral("/Alpha.txt")));
+        p.keys.altDown = true;
+        w->button(QStringLiteral("PushButtRevelFich"))->click();
+        QCOMPARE(p.desktop.openedFiles.size(), 1);
+        p.keys.shiftDown = true;
+        w->button(QStringLiteral("PushButtCopiIdCode"))->click();
+        QCOMPARE(p.clipboard.content, QStringLiteral("alpha:pa55"));
+        p.keys.altDown = p.keys.shiftDown = false;
+        // While a job runs the side buttons are off.
+        Fncts::DrapMenu = false;
+        s->window->EnableButtons(false);
+        QVERIFY(!w->button(QStringLiteral("PushButtSiteWeb"))->isEnabled());
+        QVERIFY(!w->SegButtFichSvPr()->isEnabled());
+        Fncts::DrapMenu = true;
+        s->window->EnableButtons(false);
+        QVERIFY(w->SegButtFichSvPr()->isEnabled());
+    }
+    void revealingANewCardBeeps()
+    {
+        s->window->OuvrFiche(-2, -1, -1, true);
+        WinFiche* w = WinFiche::instance();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : \\Nouvelle Fiche\\"));
+        QCOMPARE(w->TextFieldCodeClient()->placeholderText(), QStringLiteral("CL21HJ"));
+        w->button(QStringLiteral("PushButtRevelFich"))->click();
+        QCOMPARE(s->platform->sounds.beeps, 1);
+        QVERIFY(s->platform->desktop.revealed.isEmpty());
+    }
+
+    void previousAndNextWalkTheList()
+    {
+        auto nameAt = [this](int row) {
+            return s->window->T.CP_NomFich.value(s->window->listModel().CardOfRow(row));
+        };
+        WinFiche* w = s->openByDoubleClick(nameAt(0));
+        QVERIFY(w);
+        w->SegButtFichSvPr()->segment(1)->click();
+        QCOMPARE(s->openName(), nameAt(1));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : ") + nameAt(1));
+        QCOMPARE(s->window->listSelection().SelectedRows(), QList<int>{1});
+        QVERIFY(!w->SegButtFichSvPr()->isSelected(1));
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
+        QCOMPARE(s->openName(), nameAt(2));
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Right); // the last row: a beep, the same card again
+        QCOMPARE(s->openName(), nameAt(2));
+        QCOMPARE(s->platform->sounds.beeps, 1);
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Up);
+        QCOMPARE(s->openName(), nameAt(1));
+        w->SegButtFichSvPr()->segment(0)->click();
+        QCOMPARE(s->openName(), nameAt(0));
+        // No row selected: both moves go to the first row.
+        s->window->listSelection().SelectOnly(-1);
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
+        QCOMPARE(s->openName(), nameAt(0));
+        QCOMPARE(s->platform->sounds.beeps, 1);
+        // While a job runs the keys beep and leave the card alone.
+        s->window->ProcessEnCours = true;
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
+        QCOMPARE(s->openName(), nameAt(0));
+        QCOMPARE(s->platform->sounds.beeps, 2);
+        s->window->ProcessEnCours = false;
+    }
+
+    void birthDates()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        editor::CardListAccess& pers = w->ListboxPers()->list();
+        pers.addRow({QStringLiteral("Gérant"), QStringLiteral("Léa"), QStringLiteral("Roux"), QString(), QString(),
+                     QString(), QString(), QStringLiteral("-1"), QStringLiteral("0")});
+        w->TpTabDateNaiss = {QDateTime()};
+        AppProps().NoFormDate = 1; // day/month/year
+        // A click on an empty date opens the picker on today; the chosen day is kept at noon.
+        QTimer::singleShot(0, [] {
+            if (auto* c = editor::WinCalend::instance()) {
+                c->setPickerDate(QDateTime(QDate(1980, 7, 14), QTime(8, 30)));
+                c->PushBtnValid()->click();
+            }
+        });
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, 14), QTime(12, 0)));
+        QCOMPARE(pers.cell(0, 6), cards::DateHeureToTxt(w->TpTabDateNaiss.at(0), 1, 0));
+        // Cancelling leaves it as it was.
+        QTimer::singleShot(0, [] {
+            if (auto* c = editor::WinCalend::instance())
+                c->PushBtnAnnul()->click();
+        });
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, 14), QTime(12, 0)));
+        // Alt on a set date asks before clearing it.
+        s->platform->keys.altDown = true;
+        s->platform->dialogs.answers = {2, 1};
+        w->ModifDateAnniv(0, 6, 300);
+        QVERIFY(w->TpTabDateNaiss.at(0).isValid());
+        w->ModifDateAnniv(0, 6, 300);
+        QVERIFY(!w->TpTabDateNaiss.at(0).isValid());
+        QCOMPARE(pers.cell(0, 6), QString());
+        QCOMPARE(s->platform->dialogs.boxes.last().text, Localisation::Txt_SuppDateNaiss());
+        QCOMPARE(s->platform->sounds.beeps, 2);
+        // A row whose slot is not in the working copy is an internal error; nothing changes.
+        pers.setCell(0, 8, QStringLiteral("3"));
+        w->ModifDateAnniv(0, 6, 300);
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 1);
+        QVERIFY(s->platform->dialogs.plainMessages.first().contains(QStringLiteral("TampNbre (Col 8) = 3")));
+    }
+    void quittingHandsTheCloseToTheMainWindow()
+    {
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        QVERIFY(w->Event_CancelClosing(true));
+        QVERIFY(s->window->TimerQuit.isActive());
+        s->window->TimerQuit.stop();
+        QCOMPARE(WinFiche::instance(), w);
+        QVERIFY(s->window->SegButtEditFichCP()->isChecked());
+    }
+};
+
+MEROVANT_TEST(WinFicheTest)
+#include "tst_winfiche.moc"
