@@ -8,7 +8,8 @@
 // command without its dialogs: the exact duplicates, then the neighbours closer
 // than 200 m. The export builds the document of every establishment of every
 // card, as "Tous" on a list with every card selected, and writes it whole.
-// The last two lines are the ratios kml/load and dups/load.
+// The last two lines are the ratios kml/load and dups/load. BENCH_DUPS_SPLIT
+// set in the environment also prints how each run splits its time.
 #include "cards/CardTable.h"
 #include "core/Flags.h"
 #include "geo/Duplicates.h"
@@ -83,8 +84,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         const auto t0 = Clock::now();
         const geo::KmlContent c = geo::BuildKmlFolders(table, all, false, settings);
-        const QByteArray bytes = geo::KmlDocument(geo::KmlDocumentName(QStringLiteral("Merovant_Kml.kml")), c.folders).toUtf8();
+        const auto t1 = Clock::now();
+        const QString doc = geo::KmlDocument(geo::KmlDocumentName(QStringLiteral("Merovant_Kml.kml")), c.folders);
+        const auto t2 = Clock::now();
+        const QByteArray bytes = doc.toUtf8();
+        const auto t3 = Clock::now();
         const bool ok = cards::WriteWholeFile(kmlPath, bytes);
+        if (qEnvironmentVariableIsSet("BENCH_DUPS_SPLIT"))
+            std::printf("kml build %.3f s, document %.3f s, utf8 %.3f s, write %.3f s\n", seconds(t0, t1),
+                        seconds(t1, t2), seconds(t2, t3), seconds(t3, Clock::now()));
         kmlBest = std::min(kmlBest, seconds(t0, Clock::now()));
         placemarks = c.folders.count(QStringLiteral("<Placemark>"));
         kmlBytes = ok ? bytes.size() : -1;

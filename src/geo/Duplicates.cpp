@@ -66,24 +66,41 @@ QString unmarked(const QString& text)
 }
 
 struct Gathered {
-    QString value;
+    QString value; // as compared
     qint32 card;
+    QString shown; // as written, when it differs from value
 };
 
 // For each value, the index of its first occurrence; a stop gives nothing.
-std::optional<std::vector<qsizetype>> firstOccurrences(const std::vector<Gathered>& items,
-                                                      const std::function<QString(const QString&)>& key,
-                                                      StopPoll& poll)
+std::optional<std::vector<qsizetype>> firstOccurrences(const std::vector<Gathered>& items, StopPoll& poll)
 {
     std::unordered_map<QString, qsizetype> first;
     first.reserve(items.size());
     std::vector<qsizetype> out(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        out[i] = first.try_emplace(key(items[i].value), qsizetype(i)).first->second;
+        out[i] = first.try_emplace(items[i].value, qsizetype(i)).first->second;
         if (poll())
             return std::nullopt;
     }
     return out;
+}
+
+// Each card's place in the order of the folded card names (equal names share one).
+std::vector<qint32> foldedNameRanks(const cards::CardTable& T)
+{
+    std::vector<std::pair<QString, qint32>> names;
+    names.reserve(size_t(T.FinFiches + 1));
+    for (qint32 n = 0; n <= T.FinFiches; ++n)
+        names.emplace_back(T.CP_NomFich.at(n).toCaseFolded(), n);
+    std::sort(names.begin(), names.end());
+    std::vector<qint32> rank(names.size());
+    qint32 r = 0;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (k > 0 && names[k].first != names[k - 1].first)
+            ++r;
+        rank[size_t(names[k].second)] = r;
+    }
+    return rank;
 }
 
 QString filled(const QString& text, int number)
@@ -99,63 +116,81 @@ std::optional<QString> ExactDuplicates(const cards::CardTable& T, const StopChec
 {
     StopPoll poll(stop);
     std::vector<Gathered> phones, emails;
-    const QString allowed = QStringLiteral("\t0123456789");
+    QString digits;
     for (qint32 n = 0; n <= T.FinFiches; ++n) {
-        const QString both = T.CPPersTel.at(n) + T.CPPersPort.at(n);
-        forEachValue(Fncts::PurgQueCe(both, int(both.size()), allowed),
-                     [&](const QString& v) { phones.push_back({v, n}); });
-        forEachValue(unmarked(T.CPPersEmail.at(n)), [&](const QString& v) { emails.push_back({v, n}); });
+        // The same as keeping TAB and "0".."9" of the numbers with PurgQueCe,
+        // without its detour through code points (this runs on every card).
+        digits.clear();
+        for (const QString* f : {&T.CPPersTel.at(n), &T.CPPersPort.at(n)})
+            for (QChar c : *f)
+                if (c == u'\t' || (c >= u'0' && c <= u'9'))
+                    digits += c;
+        forEachValue(digits, [&](const QString& v) { phones.push_back({v, n}); });
+        forEachValue(unmarked(T.CPPersEmail.at(n)),
+                     [&](const QString& v) { emails.push_back({v.toCaseFolded(), n, v}); });
         if (poll())
             return std::nullopt;
     }
-
-    const auto asIs = [](const QString& v) { return v; };
-    const auto folded = [](const QString& v) { return v.toCaseFolded(); };
-    const auto firstPhone = firstOccurrences(phones, asIs, poll);
-    const auto firstEmail = firstPhone ? firstOccurrences(emails, folded, poll) : std::nullopt;
+    const auto firstPhone = firstOccurrences(phones, poll);
+    const auto firstEmail = firstPhone ? firstOccurrences(emails, poll) : std::nullopt;
     if (!firstEmail)
         return std::nullopt;
 
-    QStringList pairs, data;
-    std::unordered_map<QString, qsizetype> entryOfPair; // the first entry holding a pair text
-    const auto pairText = [&T](qint32 later, qint32 earlier) {
-        return T.CP_NomFich.at(later) + u'\t' + T.CP_NomFich.at(earlier);
+    // A pair is the card of the later occurrence and that of the first one.
+    struct Entry {
+        qint32 later, earlier;
+        QString data;
     };
+    std::vector<Entry> entries;
+    std::unordered_map<quint64, size_t> entryOfPair; // the first entry of each pair
+    const auto pairKey = [](qint32 later, qint32 earlier) { return (quint64(quint32(later)) << 32) | quint32(earlier); };
     for (qsizetype i = qsizetype(phones.size()) - 1; i >= 1; --i) {
         const qsizetype j = (*firstPhone)[size_t(i)];
         if (j == i)
             continue;
-        const QString pair = pairText(phones[size_t(i)].card, phones[size_t(j)].card);
-        entryOfPair.try_emplace(pair, pairs.size());
-        pairs << pair;
-        data << phones[size_t(i)].value + u'\t';
+        const qint32 later = phones[size_t(i)].card, earlier = phones[size_t(j)].card;
+        entryOfPair.try_emplace(pairKey(later, earlier), entries.size());
+        entries.push_back({later, earlier, phones[size_t(i)].value + u'\t'});
     }
     for (qsizetype i = qsizetype(emails.size()) - 1; i >= 1; --i) {
         const qsizetype j = (*firstEmail)[size_t(i)];
         if (j == i)
             continue;
-        const QString pair = pairText(emails[size_t(i)].card, emails[size_t(j)].card);
-        const QString& address = emails[size_t(i)].value;
-        const auto it = entryOfPair.find(pair);
-        if (it == entryOfPair.end()) {
-            entryOfPair.emplace(pair, pairs.size());
-            pairs << pair;
-            data << u'\t' + address;
+        const qint32 later = emails[size_t(i)].card, earlier = emails[size_t(j)].card;
+        const QString& address = emails[size_t(i)].shown;
+        const auto [it, added] = entryOfPair.try_emplace(pairKey(later, earlier), entries.size());
+        if (added) {
+            entries.push_back({later, earlier, u'\t' + address});
         } else {
-            QString& d = data[it->second];
+            QString& d = entries[it->second].data;
             d += d.endsWith(u'\t') ? address : QStringLiteral(", ") + address;
         }
+        if (poll())
+            return std::nullopt;
     }
 
-    std::vector<qsizetype> order(size_t(pairs.size()));
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = qsizetype(k);
-    std::stable_sort(order.begin(), order.end(), [&pairs](qsizetype a, qsizetype b) {
-        return pairs.at(a).compare(pairs.at(b), Qt::CaseInsensitive) < 0;
+    // Sorted by pair text with letter case ignored. No card name holds a
+    // character below TAB, so that order is the order of the later card's
+    // folded name, then the earlier card's: each name is folded and ranked once.
+    const std::vector<qint32> rank = foldedNameRanks(T);
+    std::stable_sort(entries.begin(), entries.end(), [&rank](const Entry& a, const Entry& b) {
+        if (rank[size_t(a.later)] != rank[size_t(b.later)])
+            return rank[size_t(a.later)] < rank[size_t(b.later)];
+        return rank[size_t(a.earlier)] < rank[size_t(b.earlier)];
     });
+    qsizetype length = 0;
+    for (const Entry& e : entries)
+        length += T.CP_NomFich.at(e.later).size() + T.CP_NomFich.at(e.earlier).size() + e.data.size() + 3;
     QString list;
-    for (const qsizetype k : order)
-        list += pairs.at(k) + u'\t' + data.at(k) + u'\n';
+    list.reserve(length);
+    for (const Entry& e : entries) {
+        list += T.CP_NomFich.at(e.later);
+        list += u'\t';
+        list += T.CP_NomFich.at(e.earlier);
+        list += u'\t';
+        list += e.data;
+        list += u'\n';
+    }
     return list;
 }
 

@@ -30,26 +30,43 @@ int rankNumber(const QString& rank)
     return 0;
 }
 
-QString placemark(const QString& name, const QString& icon, const QString& gps)
+void appendEscaped(QString& out, const QString& text)
 {
-    const QString lat = gps.section(u',', 0, 0);
-    const QString lon = gps.section(u',', 1, 1);
-    QString b;
-    b += QStringLiteral("\t\t\t<Placemark>\n");
-    b += QStringLiteral("\t\t\t\t<name>") + XmlEscape(name) + QStringLiteral("</name>\n");
-    b += QStringLiteral("\t\t\t\t<Style>\n\t\t\t\t\t<IconStyle>\n\t\t\t\t\t\t<Icon>\n");
-    b += QStringLiteral("\t\t\t\t\t\t\t<href>") + XmlEscape(icon) + QStringLiteral("</href>\n");
-    b += QStringLiteral("\t\t\t\t\t\t</Icon>\n\t\t\t\t\t</IconStyle>\n\t\t\t\t</Style>\n");
-    b += QStringLiteral("\t\t\t\t<Point>\n\t\t\t\t\t<coordinates>") + XmlEscape(lon) + u',' + XmlEscape(lat) +
-         QStringLiteral("</coordinates>\n\t\t\t\t</Point>\n");
-    b += QStringLiteral("\t\t\t</Placemark>\n");
-    return b;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\'': out += QLatin1String("&apos;"); break;
+        default: out += c;
+        }
+    }
+}
+
+void appendPlacemark(QString& b, const QString& name, const QString& icon, const QString& gps)
+{
+    const qsizetype comma = gps.indexOf(u',');
+    const QStringView lat = comma < 0 ? QStringView(gps) : QStringView(gps).left(comma);
+    QStringView lon = comma < 0 ? QStringView() : QStringView(gps).mid(comma + 1);
+    if (const qsizetype next = lon.indexOf(u','); next >= 0)
+        lon = lon.left(next);
+    b += QLatin1String("\t\t\t<Placemark>\r\n\t\t\t\t<name>");
+    appendEscaped(b, name);
+    b += QLatin1String("</name>\r\n\t\t\t\t<Style>\r\n\t\t\t\t\t<IconStyle>\r\n\t\t\t\t\t\t<Icon>\r\n\t\t\t\t\t\t\t<href>");
+    appendEscaped(b, icon);
+    b += QLatin1String("</href>\r\n\t\t\t\t\t\t</Icon>\r\n\t\t\t\t\t</IconStyle>\r\n\t\t\t\t</Style>\r\n"
+                       "\t\t\t\t<Point>\r\n\t\t\t\t\t<coordinates>");
+    appendEscaped(b, lon.toString());
+    b += u',';
+    appendEscaped(b, lat.toString());
+    b += QLatin1String("</coordinates>\r\n\t\t\t\t</Point>\r\n\t\t\t</Placemark>\r\n");
 }
 
 QString folder(const QString& name, const QString& placemarks)
 {
-    return QStringLiteral("\t<Folder>\n\t\t<name>") + name + QStringLiteral("</name>\n") + placemarks +
-           QStringLiteral("\t</Folder>\n");
+    return QStringLiteral("\t<Folder>\r\n\t\t<name>") + name + QStringLiteral("</name>\r\n") + placemarks +
+           QStringLiteral("\t</Folder>\r\n");
 }
 
 void caution(const QString& message, QWidget* parent)
@@ -76,16 +93,7 @@ QString XmlEscape(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\'': out += QStringLiteral("&apos;"); break;
-        default: out += c;
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }
 
@@ -112,7 +120,7 @@ KmlContent BuildKmlFolders(const cards::CardTable& T, const QList<qint32>& cards
                 continue;
             const int g = KmlGroup(T.CP_Type.at(n), T.CP_Rang.at(n), settings);
             const QString shownName = name.isEmpty() ? first + QStringLiteral(" ~") + QString::number(k - 2) : name;
-            groups[size_t(g)] += placemark(shownName, settings.TabPictKml.value(g), gps);
+            appendPlacemark(groups[size_t(g)], shownName, settings.TabPictKml.value(g), gps);
         }
     }
     const QString prefix = Localisation::Txt_KmlGrp();
@@ -140,14 +148,13 @@ QString KmlDocumentName(const QString& fileName)
 
 QString KmlDocument(const QString& documentName, const QString& folders)
 {
-    QString d = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-                               "<Document>\n");
-    d += QStringLiteral("\t<name>") + XmlEscape(documentName) + QStringLiteral("</name>\n");
-    d += QStringLiteral("\t<open>1</open> <!-- Développe le contenu qui suit -->\n");
+    QString d = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
+                               "<Document>\r\n");
+    d += QStringLiteral("\t<name>") + XmlEscape(documentName) + QStringLiteral("</name>\r\n");
+    d += QStringLiteral("\t<open>1</open> <!-- Développe le contenu qui suit -->\r\n");
     d += folders;
-    d += QStringLiteral("</Document>\n</kml>\n");
-    d.replace(u'\n', QStringLiteral("\r\n"));
+    d += QStringLiteral("</Document>\r\n</kml>\r\n");
     return d;
 }
 

@@ -31,7 +31,7 @@ int KmlGroup(const QString& type, const QString& rank, const KmlSettings& settin
 QString XmlEscape(const QString& text);
 
 struct KmlContent {
-    QString folders; // the folder blocks, LF line ends; empty: nothing to export
+    QString folders; // the folder blocks, CR LF line ends; empty: nothing to export
     QString missing; // " • name" per establishment without a position, each ended by LF
 };
 

@@ -28,6 +28,20 @@ const QByteArray kAdressePretty = "{\n\t\"type\": \"FeatureCollection\",\n\t\"fe
                                   "\t\t\t\"type\": \"Point\",\n\t\t\t\"coordinates\": [ 2.290084, 49.897443 ]\n\t\t},\n"
                                   "\t\t\"properties\": {}\n\t} ]\n}\n";
 
+// Trusts the local server and lets the one-second pacing pass at once.
+void useLocalServices(platform::FakeClock& clock)
+{
+    trustLocalServer();
+    platform::Clock::setInstance(&clock);
+}
+
+void leaveLocalServices()
+{
+    platform::Http::setExtraCaCertificates({});
+    platform::Clock::setInstance(nullptr);
+    SetGeoServers(QString(), QString());
+}
+
 } // namespace
 
 // Forming the request and reading the answer, as pure rules.
@@ -167,17 +181,8 @@ private Q_SLOTS:
         if (!testCertificates().ok)
             QFAIL(qPrintable(testCertificates().error));
     }
-    void init()
-    {
-        trustLocalServer();
-        platform::Clock::setInstance(&m_clock);
-    }
-    void cleanup()
-    {
-        platform::Http::setExtraCaCertificates({});
-        platform::Clock::setInstance(nullptr);
-        SetGeoServers(QString(), QString());
-    }
+    void init() { useLocalServices(m_clock); }
+    void cleanup() { leaveLocalServices(); }
 
     void outcomes_data()
     {
@@ -268,8 +273,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        trustLocalServer();
-        platform::Clock::setInstance(&m_clock);
+        useLocalServices(m_clock);
         m_server = std::make_unique<LocalHttpsServer>(testCertificates().local);
         QVERIFY(m_server->start());
         m_findable.clear();
@@ -288,9 +292,7 @@ private Q_SLOTS:
     {
         m_http.reset();
         m_server.reset();
-        platform::Http::setExtraCaCertificates({});
-        platform::Clock::setInstance(nullptr);
-        SetGeoServers(QString(), QString());
+        leaveLocalServices();
         AppProps().CherchGpsInd = 0;
     }
 
