@@ -32,7 +32,8 @@ void addCard(cards::CardTable& t, const QString& name, const QString& type, cons
 }
 
 // Types Cl and Pr&Co, threshold 1: Alpha (Cl, 3☆) and Beta (cl, 0☆) split the
-// first type; Gamma's type is none of them; Delta has no position.
+// first type; Gamma's type is none of them; Delta has no position; Epsilon
+// alone fills the lower half of Pr&Co.
 void fixture(cards::CardTable& t)
 {
     addCard(t, QStringLiteral("Alpha"), QStringLiteral("Cl"), QStringLiteral("3☆"),
@@ -45,6 +46,8 @@ void fixture(cards::CardTable& t)
             {QStringLiteral("°5.00000,6.00000"), QStringLiteral("-1.00000,-2.00000")});
     addCard(t, QStringLiteral("Delta"), QStringLiteral("Pr&Co"), QStringLiteral("1☆"), {QStringLiteral("Delta")},
             {QString()});
+    addCard(t, QStringLiteral("Epsilon"), QStringLiteral("pr&co"), QStringLiteral("-ⓐ"), {QStringLiteral("Epsilon")},
+            {QStringLiteral("0.00000,-0.00001")});
 }
 
 QString dataFile(const QString& name) { return QStringLiteral(MEROVANT_TEST_DATA "/") + name; }
@@ -130,7 +133,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("Carte.kml"));
         p.dialogs.answers = {1, 1}; // all establishments; copy the missing list
         p.dialogs.paths = {path};
-        FichierExpKml(m_table, {0, 1, 2, 3}, nullptr);
+        FichierExpKml(m_table, {0, 1, 2, 3, 4}, nullptr);
         QCOMPARE(p.dialogs.boxes.size(), 2);
         QCOMPARE(p.dialogs.boxes.at(1).text,
                  QStringLiteral("Certains établissements n'ont pas de coordonnées Gps, la liste peut être copiée dans le "
@@ -157,7 +160,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("gdal.kml"));
         p.dialogs.answers = {1, 2};
         p.dialogs.paths = {path};
-        FichierExpKml(m_table, {0, 1, 2, 3}, nullptr);
+        FichierExpKml(m_table, {0, 1, 2, 3, 4}, nullptr);
         QProcess ogr;
         ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
         QVERIFY(ogr.waitForFinished(60000));
@@ -179,6 +182,7 @@ private Q_SLOTS:
             QStringLiteral("Grp_Cl+ | Alpha ~1 | POINT (2 1)"),
             QStringLiteral("Grp_Cl+ | Dupont & Fils l'Ancien <\"Est\"> | POINT (4.25 -3.5)"),
             QStringLiteral("Grp_Cl- | Beta | POINT (20 10)"),
+            QStringLiteral("Grp_Pr&Co | Epsilon | POINT (-0.00001 0.0)"),
             QStringLiteral("Grp_?#? | Gamma 2 | POINT (-2 -1)"),
         };
         QCOMPARE(features, expected);
