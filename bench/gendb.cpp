@@ -1,6 +1,10 @@
 // Writes a realistic database folder of N cards, the same for the same seed.
 //
-//   gendb FOLDER N SEED
+//   gendb FOLDER N SEED [dups]
+//
+// With "dups", every 25th card also takes a phone number, an e-mail address
+// and a position about 100 m from an earlier card's (the duplicate detection
+// benchmark's planted pairs); the cards are otherwise the same.
 //
 // Cards are made with the program's own card writer, so their layout is the
 // real one: accented French text and the rank glyphs, 0–3 establishments with
@@ -19,6 +23,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -264,18 +270,58 @@ QByteArray revenueText(Rng& r)
     return t;
 }
 
+// Plants duplicates into card 0 of t (the card just made) from the first
+// values of the card made 7 cards earlier.
+class Planter {
+public:
+    QString apply(cards::CardTable& t, int i, const QString& text)
+    {
+        const QString phone = firstOf(t.CPPersTel.at(0)), email = firstOf(t.CPPersEmail.at(0));
+        const QString gps = firstOf(t.CPEtsGps.at(0));
+        Earlier& mine = m_ring[size_t(i % 7)];
+        Earlier from = mine;
+        mine = {phone, email, gps};
+        if (i < 7 || i % 25 != 0)
+            return text;
+        if (!from.phone.isEmpty())
+            t.CPPersTel[0] += u'\t' + from.phone;
+        if (!from.email.isEmpty())
+            t.CPPersEmail[0] += u'\t' + from.email;
+        const qsizetype comma = from.gps.indexOf(u',');
+        if (comma > 0 && !from.gps.startsWith(u'§') && !from.gps.startsWith(u'°')) {
+            // About 100 m north of the earlier card's first establishment.
+            const double lat = from.gps.left(comma).toDouble() + 0.0009;
+            const QString near = QString::number(lat, 'f', 5) + from.gps.mid(comma);
+            t.CPEtsNom[0] += QStringLiteral("\tVoisin");
+            for (QString* f : {&t.CPEtsRue[0], &t.CPEtsRuZip[0], &t.CPEtsCodePost[0], &t.CPEtsVille[0], &t.CPEtsPays[0]})
+                *f += u'\t';
+            t.CPEtsGps[0] += u'\t' + near;
+        }
+        return t.CreerTxtFiche(0);
+    }
+
+private:
+    struct Earlier {
+        QString phone, email, gps;
+    };
+    static QString firstOf(const QString& multi) { return multi.section(u'\t', 1, 1); }
+    std::array<Earlier, 7> m_ring;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gendb FOLDER N SEED\n");
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "dups") == 0)) {
+        std::fprintf(stderr, "usage: gendb FOLDER N SEED [dups]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int n = std::atoi(argv[2]);
     const quint64 seed = std::strtoull(argv[3], nullptr, 10);
+    const bool plant = argc == 5;
+    Planter planter;
     QDir dir;
     if (!dir.mkpath(folder) || !dir.mkpath(folder + QStringLiteral("/@@_ChiAff")) ||
         !dir.mkpath(folder + QStringLiteral("/@@_Trash")) || !dir.mkpath(folder + QStringLiteral("/@@_Settings"))) {
@@ -290,7 +336,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < n; ++i) {
         const int target = int(std::clamp(size(r), 300.0, 100000.0));
         const QString name = cardName(r, i);
-        QByteArray bytes = makeCard(r, t, name, target).toUtf8();
+        QString text = makeCard(r, t, name, target);
+        if (plant)
+            text = planter.apply(t, i, text);
+        QByteArray bytes = text.toUtf8();
         if (chance(r, 0.05))
             bytes.replace("\n", "\r\n");
         if (chance(r, 0.005)) { // damaged bytes somewhere in the notes or reports

@@ -2,7 +2,7 @@
 # only when one is missing, then configures the build folder once.
 MEROVANT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcurl4-openssl-dev
   libmuparser-dev apache2-utils fonts-noto-core fonts-symbola python3-aiosmtpd openssl
-  libbenchmark-dev xvfb xauth)
+  libbenchmark-dev xvfb xauth gdal-bin)
 
 merovant_ensure_packages() {
   local missing=()

@@ -226,6 +226,18 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     return r;
 }
 
+bool WriteWholeFile(const QString& Path, const QByteArray& Bytes)
+{
+    // A symbolic link planted under the file's name would have the write land
+    // wherever it points: refused like any other failed write.
+    if (Path.isEmpty() || isSymLinkEntry(Path))
+        return false;
+    QSaveFile file(Path);
+    // commit() alone would rename a short file into place when the disk fills
+    // up: the flush is what reports the failed write.
+    return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush() && file.commit();
+}
+
 QString LireTxt(const QString& File)
 {
     QByteArray buf;
@@ -249,17 +261,7 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
         text.append(QLatin1Char('\n'));
 
     const QString target = childPath(Folder, FileName);
-    bool written = false;
-    // A symbolic link planted under the file's name would have the write land
-    // wherever it points: refused like any other failed write.
-    if (plainFileName(FileName) && !isSymLinkEntry(target)) {
-        QSaveFile file(target);
-        const QByteArray bytes = text.toUtf8();
-        // commit() alone would rename a short file into place when the disk
-        // fills up: the flush is what reports the failed write.
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-                  file.commit();
-    }
+    const bool written = plainFileName(FileName) && WriteWholeFile(target, text.toUtf8());
     if (!written) {
         Fncts::BeepNbT(3);
         if (ShowErrors) {

@@ -20,6 +20,11 @@ namespace cards {
 bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
              bool ShowErrors, bool PlaySound);
 
+// Writes Bytes as the whole content of the file at Path, replacing it in one
+// step: a failed write leaves the old file as it was (or no file). A symbolic
+// link in place of the file is never written through. Reports nothing.
+bool WriteWholeFile(const QString& Path, const QByteArray& Bytes);
+
 // The whole file as text with LF line ends and without invalid UTF-8 bytes; ""
 // when it cannot be read. Reports nothing.
 QString LireTxt(const QString& File);

@@ -3,6 +3,7 @@
 #include "ListRows.h"
 #include "cards/CardTable.h"
 #include "cards/InternalReport.h"
+#include "geo/GpsMath.h"
 #include "core/Flags.h"
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
@@ -120,65 +121,6 @@ QStringView firstValue(const QString& field)
     return b < 0 ? v.mid(a + 1) : v.mid(a + 1, b - a - 1);
 }
 
-// The decimal number at the start of s, as the position texts hold them.
-double readDecimal(QStringView s)
-{
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
-        ++i;
-    const qsizetype digitsStart = i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
-        ++i;
-    bool any = i > digitsStart;
-    if (i < s.size() && s[i] == u'.') {
-        const qsizetype f = ++i;
-        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
-            ++i;
-        any = any || i > f;
-    }
-    if (!any)
-        return 0.0;
-    bool ok = false;
-    // Qt's own conversion is locale-free, unlike strtod under a French locale.
-    const double v = s.left(i).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-qint32 toInt32Trunc(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (v <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(v);
-}
-
-constexpr double kUnitsPerRadian = 5729578.0;
-constexpr double kEarthRadius = 6378137.0;
-constexpr double kCosineScale = 1e12;
-
-qint64 distanceFrom(double sinA, double cosA, qint32 latA, qint32 lonA, qint32 latB, qint32 lonB)
-{
-    // Rounding noise can leave the cosine of a point with itself just under 1,
-    // which the cut to twelve decimals turns into 9 m (it does at 45°): the
-    // centre itself must be within any radius.
-    if (latA == latB && lonA == lonB)
-        return 0;
-    const double b = latB / kUnitsPerRadian;
-    const double c = double(qint64(lonA) - qint64(lonB)) / kUnitsPerRadian;
-    // The cosine keeps its sign: folding it to its absolute value would put a
-    // point near the antipode a few metres from the centre.
-    const double x = sinA * std::sin(b) + cosA * std::cos(b) * std::cos(c);
-    double k = std::floor(kCosineScale * x);
-    if (k > kCosineScale)
-        return 0;
-    k = std::max(k, -kCosineScale);
-    return std::llround(kEarthRadius * std::acos(k / kCosineScale));
-}
-
 enum class Decision { Test, Add, Ignore };
 
 // Everything that depends only on the criteria, worked out once per run.
@@ -244,9 +186,9 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
             if (next >= 0)
                 radius = radius.left(next);
         }
-        c.limit = toInt32Trunc(readDecimal(radius) + 1.0);
+        c.limit = geo::ToInt32Trunc(geo::ReadDecimal(radius) + 1.0);
         c.gpsOn = c.limit != -1;
-        const double a = c.centreLat / kUnitsPerRadian;
+        const double a = geo::GpsRadians(c.centreLat);
         c.sinCentre = std::sin(a);
         c.cosCentre = std::cos(a);
     }
@@ -404,7 +346,7 @@ private:
                 continue;
             const qint32 lat = GpsUnits(p.left(comma));
             const qint32 lon = GpsUnits(p.mid(comma + 1));
-            if (distanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, lat, lon) < c_.limit)
+            if (geo::GpsDistanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, lat, lon) < c_.limit)
                 return true;
             platform::CoopThread::yield();
         }
@@ -545,14 +487,6 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
         platform::CoopThread::yield();
     }
     return result;
-}
-
-qint32 GpsUnits(QStringView Text) { return toInt32Trunc(readDecimal(Text) * 100000.0); }
-
-qint64 GpsDistance(qint32 latA, qint32 lonA, qint32 latB, qint32 lonB)
-{
-    const double a = latA / kUnitsPerRadian;
-    return distanceFrom(std::sin(a), std::cos(a), latA, lonA, latB, lonB);
 }
 
 } // namespace mainwin

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "geo/GpsMath.h"
+
 #include <array>
 #include <functional>
 
@@ -72,18 +74,8 @@ struct ListRunResult {
 // current date and time in the table, which is why the table is not const.
 ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, const ListRunContext& ctx);
 
-// ---- Pieces of the GPS radius test, exposed for the set-up and for tests ---------
-
-// 100000 × the decimal number at the start of Text (an optional sign, digits,
-// "." and digits; blanks are not skipped), truncated toward zero and kept
-// within 32 bits. Anything else ends the number; no number reads as 0.
-qint32 GpsUnits(QStringView Text);
-
-// Great-circle distance in whole metres between two positions in 100000ths of a
-// degree, on a sphere of 6378137 m, the cosine cut to twelve decimals: results
-// are 0 or at least 9, and a point is always 0 from itself. Points more than a
-// quarter of the globe apart come out at their true distance (up to about
-// 20038 km).
-qint64 GpsDistance(qint32 latA, qint32 lonA, qint32 latB, qint32 lonB);
+// The GPS radius test's pieces live with the other GPS helpers.
+using geo::GpsDistance;
+using geo::GpsUnits;
 
 } // namespace mainwin

@@ -1,6 +1,6 @@
 #include "SearchRules.h"
 
-#include "GpsText.h"
+#include "geo/GpsText.h"
 #include "ListRows.h"
 #include "core/Localisation.h"
 #include "core/TextPieces.h"
@@ -18,7 +18,6 @@ const QString kFalse = QStringLiteral("False");
 
 QString boolText(bool b) { return b ? kTrue : kFalse; }
 
-bool isMarker(QChar c) { return c == u'§' || c == u'°' || c == u'£'; }
 
 bool allDigits(const QString& s)
 {
@@ -82,7 +81,7 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
     if (!Text.startsWith(kGpsSign))
         return QString();
     QString b = withoutChars(Text.mid(kGpsSign.size()), u" ");
-    if (!b.isEmpty() && isMarker(b.at(0)))
+    if (!b.isEmpty() && geo::IsGpsMarker(b.at(0)))
         b.remove(0, 1);
     if (const qsizetype i = b.indexOf(u'='); i >= 0)
         b[i] = u':';
@@ -91,7 +90,7 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
     const qsizetype c = b.indexOf(u':');
     if (c < 0)
         return QStringLiteral("\t");
-    const QString coords = PurgeCoordGps(b.left(c), true);
+    const QString coords = geo::PurgeCoordGps(b.left(c), true);
     QString r = b.mid(c + 1);
     if (r.startsWith(u'+'))
         r.remove(0, 1);
@@ -111,7 +110,7 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
 
 QString GpsButtonText(const std::optional<QString>& clipboardText, const QString& fieldText, const QString& TpRayon)
 {
-    QString point = clipboardText ? PurgeCoordGps(withoutChars(*clipboardText, u" \t\r\n"), true)
+    QString point = clipboardText ? geo::PurgeCoordGps(withoutChars(*clipboardText, u" \t\r\n"), true)
                                   : QStringLiteral("\t");
     QString radius = TpRayon;
     if (point.startsWith(u'\t')) {

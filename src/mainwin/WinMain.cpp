@@ -6,6 +6,8 @@
 #include "app/WinInfos.h"
 #include "cards/InternalReport.h"
 #include "core/Fncts.h"
+#include "geo/Duplicates.h"
+#include "geo/KmlExport.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/PrefsChangeJob.h"
 #include "platform/SegmentedButton.h"
@@ -392,6 +394,13 @@ void WinMain::bindMenus()
         m_updateChecker->start(false);
     });
     menus.bind(QStringLiteral("EditMemChPr"), [this] { InitMemCherchPr(); });
+    menus.bind(QStringLiteral("FichierExpKml"), [this] {
+        QList<qint32> cards; // the selected cards, top row first
+        for (const int row : m_selection->SelectedRows())
+            cards << cardOfRow(row);
+        geo::FichierExpKml(T, cards, this);
+    });
+    menus.bind(QStringLiteral("FichierDetectDbl"), [this] { geo::FichierDetectDbl(T, this); });
     menus.bindTextEditing();
 }
 

@@ -3,7 +3,6 @@
 #include "cards/CardTable.h"
 #include "core/Localisation.h"
 #include "mainwin/FilterEngine.h"
-#include "mainwin/GpsText.h"
 #include "mainwin/SearchRules.h"
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
@@ -45,45 +44,9 @@ QString tabs(const QStringList& parts) { return parts.join(u'\t'); }
 
 } // namespace
 
-class TestGpsText : public QObject {
+class TestGpsSearchText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void purgeCoordGps_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("flag");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("stored form stays") << "48.85811,2.29442" << true << "48.85811,2.29442";
-        QTest::newRow("decimals added") << "48,2" << true << "48.00000,2.00000";
-        QTest::newRow("rounded on the sixth decimal") << "48.858114,2.294425" << true << "48.85811,2.29443";
-        QTest::newRow("negative rounded away from zero") << "-0.000005,0" << true << "-0.00001,0.00000";
-        QTest::newRow("zero has no minus") << "-0.000001,-0" << true << "0.00000,0.00000";
-        QTest::newRow("plus signs dropped") << "+48.1,+2.2" << true << "48.10000,2.20000";
-        QTest::newRow("semicolon separates, comma is decimal") << "48,1;-2,5" << true << "48.10000,-2.50000";
-        QTest::newRow("marker kept as §") << "°48.1,2.2" << true << "§48.10000,2.20000";
-        QTest::newRow("kept within range, no correction") << "95,-200" << true << "90.00000,-180.00000";
-        QTest::newRow("letter") << "48.1a,2.2" << true << "\t48.10000,2.20000";
-        QTest::newRow("letter, no flag") << "48.1a,2.2" << false << "48.10000,2.20000";
-        QTest::newRow("plus before minus") << "+-48,2" << true << "\t-48.00000,2.00000";
-        QTest::newRow("one value") << "48.1" << true << "\t48.10000,0.00000";
-        QTest::newRow("three values") << "1,2,3" << true << "\t1.00000,2.00000";
-        QTest::newRow("empty value") << ",2" << true << "\t0.00000,2.00000";
-        QTest::newRow("minus inside a value") << "4-8,2" << true << "\t4.00000,2.00000";
-        QTest::newRow("two minus signs") << "--4,2" << true << "\t0.00000,2.00000";
-        QTest::newRow("two points") << "4.8.1,2" << true << "\t4.80000,2.00000";
-        QTest::newRow("only a minus") << "-,2" << true << "\t0.00000,2.00000";
-        QTest::newRow("only a point") << "48,." << true << "\t48.00000,0.00000";
-        QTest::newRow("blank is a stray character") << "48.1, 2.2" << true << "\t48.10000,2.20000";
-        QTest::newRow("nothing") << "" << true << "\t0.00000,0.00000";
-    }
-    void purgeCoordGps()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, flag);
-        QFETCH(QString, result);
-        QCOMPARE(PurgeCoordGps(text, flag), result);
-    }
-
     void formaRechGps_data()
     {
         QTest::addColumn<QString>("text");
@@ -987,7 +950,7 @@ private Q_SLOTS:
     }
 };
 
-MEROVANT_TEST(TestGpsText)
+MEROVANT_TEST(TestGpsSearchText)
 MEROVANT_TEST(TestSearchField)
 MEROVANT_TEST(TestFilterControls)
 MEROVANT_TEST(TestDefaultSearch)

@@ -1627,4 +1627,48 @@ private Q_SLOTS:
 
 MEROVANT_TEST(TestWinMainSearch)
 
+// The File menu's GPS commands reach the card table through the window: the
+// export takes the selected rows from the top, the detection every card.
+class TestWinMainGeoMenus : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exportTakesTheSelectedRowsInListOrder()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        w.T.CPEtsGps[s.cardNo(QStringLiteral("Beta"))] = QStringLiteral("\t45.76000,4.84000");
+        w.listSelection().SetSelected(s.rowOf(QStringLiteral("Gamma")), true);
+        w.listSelection().SetSelected(s.rowOf(QStringLiteral("Beta")), true);
+        w.listSelection().SetSelected(s.rowOf(QStringLiteral("Alpha")), true);
+        const QString path = s.folder(QStringLiteral("out")) + QStringLiteral("/Carte.kml");
+        s.platform->dialogs.answers = {1, 2}; // all establishments; no copy
+        s.platform->dialogs.paths = {path};
+        AppMenus().action(QStringLiteral("FichierExpKml"))->trigger();
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+        QCOMPARE(s.platform->dialogs.boxes.at(1).text.section(QStringLiteral("\n \n"), 1),
+                 QStringLiteral(" • Alpha SA\n • Gamma GmbH"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray kml = f.readAll();
+        QVERIFY(kml.contains("<name>Beta SARL</name>"));
+        QVERIFY(kml.contains("<coordinates>4.84000,45.76000</coordinates>"));
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+    void detectionLooksAtEveryCard()
+    {
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        w.T.CPPersTel[s.cardNo(QStringLiteral("Alpha"))] = QStringLiteral("\t01 02 03 04 05");
+        w.T.CPPersTel[s.cardNo(QStringLiteral("Delta"))] = QStringLiteral("\t0102030405");
+        s.platform->dialogs.answers = {1};
+        AppMenus().action(QStringLiteral("FichierDetectDbl"))->trigger();
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QVERIFY(s.platform->dialogs.boxes.at(0).text.endsWith(QStringLiteral("Delta\tAlpha\t0102030405\t")));
+    }
+};
+
+MEROVANT_TEST(TestWinMainGeoMenus)
 #include "tst_winmain.moc"

@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 namespace merovant_test {
 
 std::optional<TestCertificate> makeSelfSigned(const QString& folder, const QString& baseName,
@@ -108,12 +110,16 @@ void LocalHttpsServer::incomingConnection(qintptr socketDescriptor)
         const QList<QByteArray> firstLine = request->left(request->indexOf("\r\n")).split(' ');
         requestedPaths.append(firstLine.size() > 1 ? QString::fromLatin1(firstLine.at(1)) : QString());
         request->clear();
-        if (!answer)
+        int replyStatus = status;
+        QByteArray replyBody = body;
+        if (respond)
+            std::tie(replyStatus, replyBody) = respond(requestedPaths.constLast());
+        if (!answer || replyStatus == 0)
             return;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Test\r\n"
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(replyStatus) + " Test\r\n"
                            "Content-Type: text/plain; charset=utf-8\r\n"
-                           "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                           "Connection: close\r\n\r\n" + body;
+                           "Content-Length: " + QByteArray::number(replyBody.size()) + "\r\n"
+                           "Connection: close\r\n\r\n" + replyBody;
         socket->write(reply);
         socket->disconnectFromHost();
     });

@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace merovant_test {
 
@@ -52,6 +54,9 @@ public:
     int status = 200;
     QByteArray body;
     bool answer = true;
+    // When set, gives the status and body of each request from its path
+    // (status 0: no reply, as with answer false).
+    std::function<std::pair<int, QByteArray>(const QString& path)> respond;
 
     // The paths requested, in order.
     QStringList requestedPaths;

@@ -1,0 +1,32 @@
+#pragma once
+// The stored text of an establishment's GPS position and its one normaliser.
+//
+// Stored form: an optional marker "§", then latitude "," longitude in decimal
+// degrees, each with exactly five decimals, "-" only for a negative non-zero
+// value, the latitude within ±90 and the longitude within ±180. The markers
+// "§", "°" and "£" mean the same; a reader tests the first character for any
+// of them. An empty text is no position; a lone marker is a mark without one.
+#include <QString>
+
+namespace geo {
+
+// True for "§", "°" and "£".
+bool IsGpsMarker(QChar c);
+
+// Text brought to the stored form; it never rejects a text.
+//
+// With Strict false, the empty text and a lone marker come back unchanged (the
+// card window keeps them as typed), and the result never starts with a TAB.
+// With Strict true every text is converted, and a TAB is put in front when the
+// text had to be repaired to get there: "+-" anywhere, a character other than
+// digits, ".", "-", "," and ";" (after a leading marker and the "+" at the
+// start or right after the separator are set aside), fewer or more than two
+// values, an empty value, a lone "-" or ".", a doubled leading "-", a "-"
+// inside a value or a second "." in a value. Not repairs: the marker and its
+// replacement by "§", the decimal comma (";" then separates the values),
+// a trailing ".", rounding to five decimals (halves away from zero, on the
+// decimal digits as written), bounding to 90 and 180 degrees and dropping the
+// sign of zero.
+QString PurgeCoordGps(const QString& Text, bool Strict);
+
+} // namespace geo

@@ -1,0 +1,211 @@
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "core/Flags.h"
+#include "geo/Duplicates.h"
+#include "geo/GpsMath.h"
+#include "geo/ListText.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace geo;
+
+namespace {
+
+void addCard(cards::CardTable& t, const QString& name, const QString& tel, const QString& port, const QString& email,
+             const QString& gps = QString())
+{
+    cardtest::CardValues v;
+    v.nomFich = name;
+    v.persTel = tel;
+    v.persPort = port;
+    v.persEmail = email;
+    v.etsGps = gps;
+    cardtest::appendCard(t, v);
+}
+
+// A shares a number with B (other separators) and an address with B and C; B
+// and C share a mobile, which C also holds twice; C's other number is written
+// with the country code and matches nobody.
+void exactFixture(cards::CardTable& t)
+{
+    addCard(t, QStringLiteral("A"), QStringLiteral("\t01 23 45 67 89"), QStringLiteral("\t"),
+            QStringLiteral("\tjean@ex.fr"));
+    addCard(t, QStringLiteral("B"), QStringLiteral("\t01.23.45.67.89"), QStringLiteral("\t06 00 00 00 01"),
+            QStringLiteral("\t§JEAN@ex.fr"));
+    addCard(t, QStringLiteral("C"), QStringLiteral("\t+33 1 23 45 67 89\t06 00 00 00 01"),
+            QStringLiteral("\t06-00-00-00-01"), QStringLiteral("\tje an@ex.fr"));
+    addCard(t, QStringLiteral("D"), QString(), QString(), QString());
+}
+
+const QString kExactList = QStringLiteral("B\tA\t0123456789\tJEAN@ex.fr\n"
+                                          "C\tA\t\tjean@ex.fr\n"
+                                          "C\tB\t0600000001\t\n"
+                                          "C\tB\t0600000001\t\n");
+
+} // namespace
+
+class TestDuplicates : public QObject {
+    Q_OBJECT
+    cards::CardTable m_t;
+
+private Q_SLOTS:
+    void init()
+    {
+        merovant_test::installTestPlatform();
+        m_t.clearAll();
+        Fncts::DrapMenu = true;
+    }
+
+    void exactList()
+    {
+        exactFixture(m_t);
+        QCOMPARE(ExactDuplicates(m_t).value_or(QStringLiteral("stopped")), kExactList);
+    }
+
+    void threeCardsPairWithTheFirst()
+    {
+        for (const char* n : {"A", "B", "C"})
+            addCard(m_t, QString::fromLatin1(n), QStringLiteral("\t0102030405"), QString(), QString());
+        QCOMPARE(*ExactDuplicates(m_t), QStringLiteral("B\tA\t0102030405\t\nC\tA\t0102030405\t\n"));
+    }
+
+    void nearPairs()
+    {
+        // On one meridian: 199 m apart is listed, 200 m is not; two positions
+        // of one card pair with each other; the antipode is far away; fields
+        // without exactly one comma take no part; a marker does not matter.
+        addCard(m_t, QStringLiteral("P1"), QString(), QString(), QString(),
+                QStringLiteral("\t48.85661,2.35222\t48.85840,2.35222"));
+        addCard(m_t, QStringLiteral("Far"), QString(), QString(), QString(),
+                QStringLiteral("\t48.85841,2.36222\t-48.85661,-177.64778\t48.85661\t1,2,3"));
+        addCard(m_t, QStringLiteral("P2"), QString(), QString(), QString(), QStringLiteral("\t£48.85 841,2.35222"));
+        const QString list = NearEstablishments(m_t, 200).value_or(QStringLiteral("stopped"));
+        QCOMPARE(list, QStringLiteral("P2\tP1\t48.85841,2.35222 / 48.85840,2.35222\t9\n"
+                                      "P1\tP1\t48.85840,2.35222 / 48.85661,2.35222\t199\n"));
+    }
+
+    // The latitude window finds exactly the pairs that comparing every
+    // position with every other finds, in the same order.
+    void windowMatchesEveryPair()
+    {
+        QRandomGenerator rng(12);
+        for (int n = 0; n < 300; ++n) {
+            QString gps;
+            for (int k = rng.bounded(1, 4); k > 0; --k)
+                gps += QStringLiteral("\t%1,%2").arg(45.0 + rng.bounded(0.05), 0, 'f', 5).arg(2.0 + rng.bounded(0.05), 0, 'f', 5);
+            addCard(m_t, QStringLiteral("N%1").arg(n), QString(), QString(), QString(), gps);
+        }
+        struct P {
+            QString text;
+            qint32 card, lat, lon;
+        };
+        QList<P> all;
+        for (qint32 n = 0; n <= m_t.FinFiches; ++n)
+            for (const QString& f : m_t.CPEtsGps.at(n).split(u'\t', Qt::SkipEmptyParts))
+                all.append({f, n, GpsUnits(f.section(u',', 0, 0)), GpsUnits(f.section(u',', 1, 1))});
+        struct Pair {
+            qsizetype p, q;
+            qint64 d;
+        };
+        QList<Pair> pairs;
+        for (qsizetype p = all.size() - 1; p >= 0; --p)
+            for (qsizetype q = 0; q < p; ++q)
+                if (const qint64 d = GpsDistance(all[p].lat, all[p].lon, all[q].lat, all[q].lon); d < 200)
+                    pairs.append({p, q, d});
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.d < b.d; });
+        QString expected;
+        for (const Pair& pr : pairs)
+            expected += m_t.CP_NomFich.at(all[pr.p].card) + u'\t' + m_t.CP_NomFich.at(all[pr.q].card) + u'\t' +
+                        all[pr.p].text + QStringLiteral(" / ") + all[pr.q].text + u'\t' + QString::number(pr.d) + u'\n';
+        QVERIFY(pairs.size() > 20);
+        QCOMPARE(*NearEstablishments(m_t, 200), expected);
+    }
+
+    void stopEndsWithoutResult()
+    {
+        for (int n = 0; n < 5000; ++n)
+            addCard(m_t, QStringLiteral("S%1").arg(n), QStringLiteral("\t0102030405"), QString(), QString(),
+                    QStringLiteral("\t45.00000,2.00000"));
+        QVERIFY(!ExactDuplicates(m_t, [] { return true; }));
+        QVERIFY(!NearEstablishments(m_t, 200, [] { return true; }));
+    }
+
+    void shownList_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("200 characters: whole") << 200 << false;
+        QTest::newRow("201 characters: cut") << 201 << true;
+    }
+    void shownList()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        const QString list = QString(length - 1, u'é') + u'\n';
+        const QString shown = ShownList(list);
+        if (cut)
+            QCOMPARE(shown, QString(200, u'é') + QStringLiteral(" … … …\n… … … … …"));
+        else
+            QCOMPARE(shown, QString(length - 1, u'é'));
+    }
+
+    // The menu command: which dialog follows which answer.
+    void commandNoDuplicateThenNeighbours()
+    {
+        addCard(m_t, QStringLiteral("A"), QString(), QString(), QString(), QStringLiteral("\t1.00000,1.00000"));
+        auto& p = merovant_test::testPlatform();
+        p.dialogs.answers = {2, 1};
+        FichierDetectDbl(m_t, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QCOMPARE(p.dialogs.boxes.at(0).text, QStringLiteral("Aucun doublon n'a été détecté, il n'y a ni numéros de "
+                                                            "téléphone ni emails présents dans plusieurs contacts."));
+        QCOMPARE(p.dialogs.boxes.at(0).cancel, QStringLiteral("Détecter voisins"));
+        QCOMPARE(p.dialogs.boxes.at(1).text,
+                 QStringLiteral("Aucun établissements proches n'ont été détectés (distance < 200 mètres)."));
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+    void commandCopiesTheList_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("copy duplicates: no neighbours") << QList<int>{2} << 1 << kExactList;
+        QTest::newRow("neighbours, then copy them")
+            << QList<int>{3, 2} << 2 << QStringLiteral("B\tA\t1.00000,1.00100 / 1.00000,1.00000\t110\n");
+        QTest::newRow("ok ends") << QList<int>{1} << 1 << QString();
+    }
+    void commandCopiesTheList()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, boxes);
+        QFETCH(QString, clipboard);
+        exactFixture(m_t);
+        m_t.CPEtsGps[0] = QStringLiteral("\t1.00000,1.00000");
+        m_t.CPEtsGps[1] = QStringLiteral("\t1.00000,1.00100");
+        auto& p = merovant_test::testPlatform();
+        p.dialogs.answers = answers;
+        FichierDetectDbl(m_t, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), boxes);
+        QCOMPARE(p.dialogs.boxes.at(0).alternate, QStringLiteral("Détecter voisins"));
+        QCOMPARE(p.clipboard.content, clipboard);
+        if (boxes == 2)
+            QCOMPARE(p.dialogs.boxes.at(1).text,
+                     QStringLiteral("Des établissements semblent proches (distance < 200 mètres), la liste peut être "
+                                    "copiée dans le presse-papiers.\n \nB\tA\t1.00000,1.00100 / 1.00000,1.00000\t110"));
+        QCOMPARE(p.sounds.beeps, 0);
+    }
+
+    void busyDoesNothing()
+    {
+        exactFixture(m_t);
+        Fncts::DrapMenu = false;
+        FichierDetectDbl(m_t, nullptr);
+        QVERIFY(merovant_test::testPlatform().dialogs.boxes.isEmpty());
+    }
+};
+
+MEROVANT_TEST(TestDuplicates)
+#include "tst_duplicates.moc"

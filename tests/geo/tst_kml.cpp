@@ -1,0 +1,276 @@
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Flags.h"
+#include "geo/KmlExport.h"
+#include "prefs/KmlPictos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace geo;
+
+namespace {
+
+QString tabs(const QStringList& v) { return u'\t' + v.join(u'\t'); }
+
+void addCard(cards::CardTable& t, const QString& name, const QString& type, const QString& rank,
+             const QStringList& names, const QStringList& positions)
+{
+    cardtest::CardValues v;
+    v.nomFich = name;
+    v.type = type;
+    v.rang = rank;
+    v.etsNom = tabs(names);
+    v.etsGps = tabs(positions);
+    cardtest::appendCard(t, v);
+}
+
+// Types Cl and Pr&Co, threshold 1: Alpha (Cl, 3☆) and Beta (cl, 0☆) split the
+// first type; Gamma's type is none of them; Delta has no position; Epsilon
+// alone fills the lower half of Pr&Co.
+void fixture(cards::CardTable& t)
+{
+    addCard(t, QStringLiteral("Alpha"), QStringLiteral("Cl"), QStringLiteral("3☆"),
+            {QStringLiteral("Alpha"), QString(), QStringLiteral("Dupont & Fils l'Ancien <\"Est\">")},
+            {QStringLiteral("48.85660,2.35220"), QStringLiteral("1.00000,2.00000"), QStringLiteral("-3.50000,4.25000")});
+    addCard(t, QStringLiteral("Beta"), QStringLiteral("cl"), QStringLiteral("0☆"),
+            {QStringLiteral("Beta"), QStringLiteral("Beta Annexe")}, {QStringLiteral("10.00000,20.00000"), QString()});
+    addCard(t, QStringLiteral("Gamma"), QStringLiteral("Zz"), QStringLiteral("-ⓒ"),
+            {QStringLiteral("Gamma"), QStringLiteral("Gamma 2")},
+            {QStringLiteral("°5.00000,6.00000"), QStringLiteral("-1.00000,-2.00000")});
+    addCard(t, QStringLiteral("Delta"), QStringLiteral("Pr&Co"), QStringLiteral("1☆"), {QStringLiteral("Delta")},
+            {QString()});
+    addCard(t, QStringLiteral("Epsilon"), QStringLiteral("pr&co"), QStringLiteral("-ⓐ"), {QStringLiteral("Epsilon")},
+            {QStringLiteral("0.00000,-0.00001")});
+}
+
+QString dataFile(const QString& name) { return QStringLiteral(MEROVANT_TEST_DATA "/") + name; }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestKml : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    cards::CardTable m_table;
+
+    void setPrefs()
+    {
+        AppProperties& app = AppProps();
+        app.DiffTypes = QStringList{QStringLiteral("Cl"), QStringLiteral("Pr&Co")};
+        app.SsGrpKml = 1;
+        app.TabPictKml = prefs::DefaultPictKml();
+        app.DerEltSelect.clear();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        merovant_test::installTestPlatform();
+        m_table.clearAll();
+        fixture(m_table);
+        setPrefs();
+        Fncts::DrapMenu = true;
+    }
+
+    void group_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("rank");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<int>("group");
+        QTest::newRow("first type, above") << "Cl" << "3☆" << 1 << 0;
+        QTest::newRow("first type, below") << "CL" << "0☆" << 1 << 1;
+        QTest::newRow("threshold 0 splits nothing") << "Cl" << "0☆" << 0 << 0;
+        QTest::newRow("-ⓒ stays above at 5") << "Pr&Co" << "-ⓒ" << 5 << 2;
+        QTest::newRow("-ⓐ goes below at 1") << "Pr&Co" << "-ⓐ" << 1 << 3;
+        QTest::newRow("equal to the threshold is above") << "Cl" << "2☆" << 2 << 0;
+        QTest::newRow("no type of the list") << "Autre" << "5☆" << 3 << 10;
+        QTest::newRow("empty rank") << "Autre" << "" << 3 << 11;
+    }
+    void group()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, rank);
+        QFETCH(int, threshold);
+        QFETCH(int, group);
+        const KmlSettings s{QStringList{QStringLiteral("Cl"), QStringLiteral("Pr&Co")}, qint16(threshold), {}};
+        QCOMPARE(KmlGroup(type, rank, s), group);
+    }
+
+    void documentName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper-case extension") << "Carte.KML" << "Carte";
+        QTest::newRow("other extension") << "Carte.txt" << "Carte.txt";
+        QTest::newRow("no extension") << "Merovant_Kml" << "Merovant_Kml";
+    }
+    void documentName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QCOMPARE(KmlDocumentName(file), name);
+    }
+
+    // The whole command, byte for byte against the fixture's document, and the
+    // missing positions offered to the clipboard.
+    void exportMatchesFixture()
+    {
+        auto& p = merovant_test::testPlatform();
+        const QString path = m_dir.filePath(QStringLiteral("Carte.kml"));
+        p.dialogs.answers = {1, 1}; // all establishments; copy the missing list
+        p.dialogs.paths = {path};
+        FichierExpKml(m_table, {0, 1, 2, 3, 4}, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QCOMPARE(p.dialogs.boxes.at(1).text,
+                 QStringLiteral("Certains établissements n'ont pas de coordonnées Gps, la liste peut être copiée dans le "
+                                "presse-papiers.\n \n • Beta, Beta Annexe\n • Delta"));
+        QCOMPARE(p.clipboard.content, QStringLiteral(" • Beta, Beta Annexe\n • Delta\n"));
+        QCOMPARE(p.sounds.beeps, 1);
+        QCOMPARE(p.dialogs.choosers.at(0).suggestedName, QStringLiteral("Merovant_Kml"));
+        QCOMPARE(AppProps().DerEltSelect, path);
+        const QByteArray written = fileBytes(path);
+        if (qEnvironmentVariableIsSet("MEROVANT_WRITE_GOLDEN")) {
+            QFile g(dataFile(QStringLiteral("export.kml")));
+            QVERIFY(g.open(QIODevice::WriteOnly) && g.write(written) == written.size());
+        }
+        QCOMPARE(written, fileBytes(dataFile(QStringLiteral("export.kml"))));
+        QVERIFY(!QByteArray(written).replace("\r\n", "").contains('\n')); // CR LF after every line
+    }
+
+    // A map program reads every placemark back with its name and point.
+    void gdalReadsItBack()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
+            QSKIP("ogrinfo (gdal-bin) is not installed");
+        auto& p = merovant_test::testPlatform();
+        const QString path = m_dir.filePath(QStringLiteral("gdal.kml"));
+        p.dialogs.answers = {1, 2};
+        p.dialogs.paths = {path};
+        FichierExpKml(m_table, {0, 1, 2, 3, 4}, nullptr);
+        QProcess ogr;
+        ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
+        QVERIFY(ogr.waitForFinished(60000));
+        QCOMPARE(ogr.exitCode(), 0);
+        const QString out = QString::fromUtf8(ogr.readAllStandardOutput());
+        // Each feature as "layer | name | point", in the order GDAL lists them.
+        QStringList features;
+        QString layer, name;
+        for (const QString& line : out.split(u'\n')) {
+            if (line.startsWith(QLatin1String("Layer name: ")))
+                layer = line.mid(12);
+            else if (line.startsWith(QLatin1String("  Name (String) = ")))
+                name = line.mid(18);
+            else if (line.startsWith(QLatin1String("  POINT (")))
+                features << layer + QStringLiteral(" | ") + name + QStringLiteral(" | ") + line.mid(2);
+        }
+        const QStringList expected = {
+            QStringLiteral("Grp_Cl+ | Alpha | POINT (2.3522 48.8566)"),
+            QStringLiteral("Grp_Cl+ | Alpha ~1 | POINT (2 1)"),
+            QStringLiteral("Grp_Cl+ | Dupont & Fils l'Ancien <\"Est\"> | POINT (4.25 -3.5)"),
+            QStringLiteral("Grp_Cl- | Beta | POINT (20 10)"),
+            QStringLiteral("Grp_Pr&Co | Epsilon | POINT (-0.00001 0.0)"),
+            QStringLiteral("Grp_?#? | Gamma 2 | POINT (-2 -1)"),
+        };
+        QCOMPARE(features, expected);
+    }
+
+    void firstOnly()
+    {
+        const KmlSettings s{AppProps().DiffTypes, 0, prefs::DefaultPictKml()};
+        const KmlContent c = BuildKmlFolders(m_table, {0, 1, 3}, true, s);
+        QCOMPARE(c.folders.count(QStringLiteral("<Placemark>")), 2);
+        QVERIFY(!c.folders.contains(QLatin1String("Grp_Cl+")) && !c.folders.contains(QLatin1String("Grp_Cl-")));
+        QCOMPARE(c.missing, QStringLiteral(" • Delta\n"));
+    }
+
+    void nothingToExport_data()
+    {
+        QTest::addColumn<QList<qint32>>("cards");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("no row selected") << QList<qint32>{} << "Il n'y a rien à exporter." << "";
+        QTest::newRow("no position at all")
+            << QList<qint32>{3}
+            << "Il n'y a rien à exporter.\nCertains établissements n'ont pas de coordonnées Gps, la liste peut être "
+               "copiée dans le presse-papiers.\n \n • Delta"
+            << "Ok";
+    }
+    void nothingToExport()
+    {
+        QFETCH(QList<qint32>, cards);
+        QFETCH(QString, text);
+        QFETCH(QString, cancel);
+        auto& p = merovant_test::testPlatform();
+        p.dialogs.answers = {1, 1};
+        FichierExpKml(m_table, cards, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QCOMPARE(p.dialogs.boxes.at(1).text, text);
+        QCOMPARE(p.dialogs.boxes.at(1).cancel, cancel);
+        QCOMPARE(p.sounds.beeps, 1);
+        QVERIFY(p.dialogs.choosers.isEmpty());
+        QCOMPARE(p.clipboard.content, cancel.isEmpty() ? QString() : QStringLiteral(" • Delta\n"));
+    }
+
+    void cancelAndBusyDoNothing()
+    {
+        auto& p = merovant_test::testPlatform();
+        p.dialogs.answers = {2};
+        FichierExpKml(m_table, {0}, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+        QVERIFY(p.dialogs.choosers.isEmpty());
+        Fncts::DrapMenu = false;
+        FichierExpKml(m_table, {0}, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 1);
+    }
+
+    // A write that fails keeps the previous file whole and says so.
+    void failedWriteKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("replacing a file") << true << "Remplacement impossible !";
+        QTest::newRow("new file") << false << "Problem while writing file!";
+    }
+    void failedWriteKeepsThePreviousFile()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, message);
+        auto& p = merovant_test::testPlatform();
+        const QString path = m_dir.filePath(QStringLiteral("full.kml"));
+        QFile::remove(path);
+        if (existing) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        p.dialogs.answers = {3};
+        p.dialogs.paths = {path};
+        {
+            merovant_test::FileSizeLimit full(100);
+            FichierExpKml(m_table, {0}, nullptr);
+        }
+        QCOMPARE(p.dialogs.boxes.size(), 2);
+        QCOMPARE(p.dialogs.boxes.at(1).text, message);
+        QCOMPARE(p.dialogs.boxes.at(1).icon, platform::DialogIcon::Caution);
+        QCOMPARE(p.sounds.beeps, 1);
+        QCOMPARE(QFile::exists(path), existing);
+        if (existing)
+            QCOMPARE(fileBytes(path), QByteArray("old"));
+    }
+};
+
+MEROVANT_TEST(TestKml)
+#include "tst_kml.moc"
