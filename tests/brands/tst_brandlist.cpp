@@ -229,6 +229,7 @@ private Q_SLOTS:
         QCOMPARE(ticks(l), after);
     }
 
+    // The cleaning rules themselves are the brand table's (tst_brandtable).
     void typedNames_data()
     {
         QTest::addColumn<int>("row");
@@ -236,8 +237,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<int>("beeps");
         QTest::newRow("blanks squashed") << 1 << "  Acme  Corp " << "Acme Corp" << 1;
-        QTest::newRow("70 characters") << 1 << QString(70, 'x') << QString(60, 'x') << 1;
-        QTest::newRow("14 =") << 1 << QString(14, '=') << QString(10, '=') << 1;
         QTest::newRow("a lone slash") << 1 << "/" << "" << 1;
         QTest::newRow("already clean") << 1 << "Acme" << "Acme" << 0;
         QTest::newRow("base label typed over") << 0 << "Autre" << "⊂  ⊃ Marque de base" << 1;
