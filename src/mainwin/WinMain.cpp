@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "app/UpdateCheck.h"
 #include "app/WinInfos.h"
+#include "brands/BrandFilter.h"
 #include "cards/InternalReport.h"
 #include "core/Fncts.h"
 #include "geo/Duplicates.h"
@@ -150,6 +151,14 @@ WinMain::WinMain(Options options, QWidget* parent)
     // paused until the box has been shown.
     cards::WorkerReportHook = [this](const QString& text) { PostRequest(0, 0, text); };
 
+    // The brands window reaches the table through here, and a changed list
+    // rebuilds the brand filter, keeping the choice.
+    brands::SetMainTable(&Marques);
+    Marques.listChanged = [this] {
+        MemoBrandChoice();
+        FairePopMarques();
+    };
+
     buildForm();
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
@@ -159,6 +168,8 @@ WinMain::WinMain(Options options, QWidget* parent)
 WinMain::~WinMain()
 {
     cards::WorkerReportHook = nullptr;
+    if (brands::MainTable() == &Marques)
+        brands::SetMainTable(nullptr);
     ThreadLoad.stop();
     ThreadFaireListe.stop();
     ThreadChgtPrefs.stop();
@@ -401,6 +412,10 @@ void WinMain::bindMenus()
         geo::FichierExpKml(T, cards, this);
     });
     menus.bind(QStringLiteral("FichierDetectDbl"), [this] { geo::FichierDetectDbl(T, this); });
+    menus.bind(QStringLiteral("FichierCreerFichsIdPass"), [this] {
+        if (Fncts::DrapMenu)
+            brands::PlayRunSound(CreerFichsIdPass());
+    });
     menus.bindTextEditing();
 }
 
@@ -557,6 +572,7 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
 
 void WinMain::saveAtShutdown()
 {
+    CreerFichsIdPass();
     QString searchText = m_search->text();
     searchText.remove(QLatin1Char('\t'));
     searchText.remove(QLatin1Char('\n'));
@@ -798,6 +814,7 @@ void WinMain::performRequest()
         }
         if (revenueOpen())
             revenuePort.close();
+        CreerFichsIdPass();
         if (eventsOpen()) {
             eventsPort.focus();
             ThrPn1 = -4;
@@ -839,7 +856,10 @@ void WinMain::ThreadLoad_Run()
     const QString folder = AppProps().DossBdD;
     if (Fncts::PasNil_Existe_Alias(folder, true)) {
         T.LireTsFichs(folder);
-        // Brands and events are read by their own subsystems once they stand.
+        brands::LireMarques(
+            Marques, folder, [this](const QString& text) { PostRequest(0, 0, text); },
+            [] { platform::CoopThread::yield(); });
+        // Events are read by their own subsystem once it stands.
     }
     T.CtrlNbFiches(QStringLiteral("ThreadLoad"), true);
     PostRequest(7, 0);
@@ -1415,18 +1435,15 @@ void WinMain::OuvrChiAff(int row, bool closeFirst, bool selectRow)
 }
 
 // ---------------------------------------------------------------- reload
+void WinMain::MemoBrandChoice()
+{
+    const int selected = m_brands->currentIndex();
+    addBrandRow(brands::ChoiceMemo(m_brands->count() - 1, selected, brandRowText(selected)));
+}
+
 void WinMain::ReInitTout()
 {
-    const int last = m_brands->count() - 1;
-    const int d = last - m_brands->currentIndex();
-    QString choice;
-    if (last < 0 || d == 0)
-        choice.clear();
-    else if (d == 1 || d == 2)
-        choice = QStringLiteral("  ") + QString::number(d);
-    else
-        choice = brandRowText(m_brands->currentIndex()); // "&" already doubled
-    addBrandRow(choice);
+    MemoBrandChoice();
     T.clearAll();
     TabMarques.clear();
     TabMarqFich.clear();
@@ -1443,24 +1460,21 @@ void WinMain::ReInitTout()
 
 void WinMain::FairePopMarques()
 {
-    // The choice to restore is held in the last row (see ReInitTout).
-    const QString last = m_brands->count() ? brandRowText(m_brands->count() - 1) : QString();
-    QStringList rows;
-    for (const QString& b : TabMarques)
-        if (b != QStringLiteral("⊂  ⊃"))
-            rows.append(Fncts::MenuLabEt(b, true, 2));
-    rows << Fncts::MenuLabEt(Localisation::Txt_TtesMarques(), true, 2)
-         << Fncts::MenuLabEt(Localisation::Txt_AucnMarques(), true, 2)
-         << Fncts::MenuLabEt(QStringLiteral("⦻ ") + Localisation::Txt_IgnrMarques(), true, 2);
-    int pick = int(rows.size()) - 1;
-    if (last.size() == 3 && last.startsWith(QStringLiteral("  ")) && last.at(2).isDigit())
-        pick = int(rows.size()) - 1 - last.at(2).digitValue();
-    else if (!last.isEmpty() && rows.contains(last))
-        pick = int(rows.indexOf(last));
+    // The choice to restore is held in the last row (see MemoBrandChoice).
+    const QString wanted = m_brands->count() ? brandRowText(m_brands->count() - 1) : QString();
+    if (!Marques.consistent())
+        Fncts::MsgErrInterne(brands::ArraysText(brands::kErrHead, QStringLiteral("FairePopMarques"), brands::kSameCount,
+                                                TabMarques.size() - 1, TabMarqFich.size() - 1));
+    const brands::FilterRows f = brands::FairePopMarques(TabMarques, wanted);
     m_brands->clear();
-    for (const QString& row : rows)
+    for (const QString& row : f.rows)
         addBrandRow(row);
-    m_brands->setCurrentIndex(std::clamp(pick, 0, int(rows.size()) - 1));
+    m_brands->setCurrentIndex(f.selected);
+}
+
+brands::AccessRun WinMain::CreerFichsIdPass()
+{
+    return brands::CreerFichsIdPass(T, Marques, AppProps().DossBdD, AppProps().PremLignHtAcs, this);
 }
 
 // ---------------------------------------------------------------- preferences target

@@ -2,6 +2,8 @@
 // The main window: the card list and its search controls, the start-up and the
 // shut-down of the program, the request slot through which the background jobs
 // reach the user interface, and the jobs themselves.
+#include "brands/AccessFiles.h"
+#include "brands/BrandTable.h"
 #include "cards/CardTable.h"
 #include "core/MvWindow.h"
 #include "mainwin/CardListModel.h"
@@ -56,8 +58,9 @@ public:
     cards::CardTable T;
     qint32& FinFiches = T.FinFiches;
     qint32& NoFiche = T.NoFiche;
-    QStringList TabMarques;    // brand names; "⊂  ⊃" is the base entry
-    QStringList TabMarqFich;   // the access file of each brand
+    brands::BrandTable Marques;
+    QStringList& TabMarques = Marques.TabMarques;   // brand names; "⊂  ⊃" is the base entry
+    QStringList& TabMarqFich = Marques.TabMarqFich; // the access file of each brand
     QList<QDateTime> TbEvntDate;
     QStringList TbEvntTxt;
     QList<qint32> TbEvntNoF;
@@ -176,6 +179,10 @@ public:
 
     // Brand popup rebuilt from TabMarques, restoring the choice held in its last row.
     void FairePopMarques();
+    // Appends the current brand choice as the popup's last row, for the next rebuild.
+    void MemoBrandChoice();
+    // Rewrites the existing per-brand web access files from the cards.
+    brands::AccessRun CreerFichsIdPass();
 
 public Q_SLOTS:
     void EnableButtons(bool flag);

@@ -1,0 +1,129 @@
+// Brands in the running program: the load reads the brands list into the main
+// window's table and fills the brand filter; the File menu command and the
+// shut-down build the access files with the real htpasswd.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "core/Fncts.h"
+#include "mainwin/WinMain.h"
+#include "prefs/PrefsFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using mainwin::WinMain;
+
+class MainWinBrandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QByteArray m_savedHome;
+    platform::FakeClock m_clock;
+    std::unique_ptr<WinMain> m_win;
+    QString m_db, m_access;
+
+    merovant_test::TestPlatform& fakes() { return merovant_test::testPlatform(); }
+    bool write(const QString& path, const QString& text)
+    {
+        return QDir().mkpath(QFileInfo(path).path()) && cardtest::writeBytes(path, text.toUtf8());
+    }
+    bool writeCard(const QString& name, const QString& id, const QString& code, const QString& brands)
+    {
+        cards::CardTable t;
+        cardtest::CardValues v;
+        v.nomFich = name;
+        v.accesId = id;
+        v.accesCd = Fncts::CoDec(code, Fncts::CoDecKey(), true, 1);
+        v.marque = brands;
+        cardtest::appendCard(t, v);
+        return write(QDir(m_db).filePath(name + ".txt"), t.CreerTxtFiche(0));
+    }
+    static bool verified(const QString& file, const QString& user, const QString& password)
+    {
+        QProcess p;
+        p.start(QStringLiteral("htpasswd"), {QStringLiteral("-vb"), file, user, password});
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
+    QStringList popupRows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < m_win->brandRowCount(); ++i)
+            rows << m_win->brandRowText(i);
+        return rows;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_savedHome = qgetenv("HOME");
+        const QString home = m_tmp->filePath("home");
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+        merovant_test::installTestPlatform();
+        platform::Clock::setInstance(&m_clock);
+        AppProps() = AppProperties();
+        Fncts::DefAppEncod = QStringLiteral("UTF-8");
+
+        m_db = m_tmp->filePath("BdD");
+        m_access = m_tmp->filePath("www/auto.htpasswd");
+        QVERIFY(write(m_access, ""));
+        QVERIFY(writeCard("Garage", "-bob", "s3cret", "⊂  ⊃    Auto"));
+        QVERIFY(writeCard("Car", "carl", "pw", "⊂  ⊃    Autocar    /Bio"));
+        QVERIFY(write(QDir(m_db).filePath("@@_Settings/ListeMarques.txt"),
+                      "Auto \t " + Fncts::AbsPath_f(m_access, true) + "\n⊂  ⊃ Marque de base \t \nAutocar \t \n"
+                      "/Bio \t \n"));
+        const QString prefsFolder = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        QVERIFY(write(QDir(prefsFolder).filePath(prefs::kPrefsFileName),
+                      "Chemin DossBdD :@: " + m_db + "\nRech Marques :@: autocar\n"));
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        platform::Clock::setInstance(nullptr);
+        Fncts::ResetFlags();
+        AppProps() = AppProperties();
+        qputenv("HOME", m_savedHome);
+    }
+
+    void loadFillsTableAndFilterThenAccessFilesAreBuilt()
+    {
+        int quits = 0;
+        m_win = std::make_unique<WinMain>(
+            WinMain::Options{m_tmp->filePath("lock"), [&quits] { ++quits; }, false});
+        m_win->show();
+        QVERIFY(QTest::qWaitFor([this] { return Fncts::DrapMenu && !m_win->ProcessEnCours; }, 15000));
+        QCOMPARE(m_win->TabMarques, (QStringList{"Auto", "⊂  ⊃", "Autocar", "/Bio"}));
+        QCOMPARE(m_win->TabMarqFich.first(), m_access);
+        QCOMPARE(popupRows(), (QStringList{"Auto", "Autocar", "/Bio", "Toutes marques", "Aucune marque",
+                                           "⦻ Ignorer marques"}));
+        QCOMPARE(m_win->PopMenuMarques()->currentIndex(), 1); // the stored choice, in other letter case
+
+        QAction* menu = AppMenus().action(QStringLiteral("FichierCreerFichsIdPass"));
+        QVERIFY(menu->isEnabled());
+        fakes().sounds.played.clear();
+        menu->trigger();
+        QCOMPARE(fakes().sounds.played, QStringList{"Msg"});
+        QVERIFY(verified(m_access, "-bob", "s3cret"));
+        QVERIFY(!verified(m_access, "carl", "pw")); // "Autocar" is not "Auto"
+        const QByteArray built = cardtest::readBytes(m_access);
+
+        fakes().sounds.played.clear();
+        menu->trigger(); // nothing left to do
+        QCOMPARE(fakes().sounds.played, QStringList{"Bip"});
+
+        // The shut-down runs it again and changes nothing.
+        m_win->close();
+        QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 5000));
+        QCOMPARE(cardtest::readBytes(m_access), built);
+    }
+};
+
+MEROVANT_TEST(MainWinBrandsTest)
+#include "tst_mainwinbrands.moc"
