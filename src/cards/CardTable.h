@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "SearchText.h"
+
+#include <vector>
+
 namespace cards {
 
 struct ParsedCard;
@@ -79,6 +83,22 @@ public:
     // elements so that the next card appended lands at the same index in each.
     void CtrlNbFiches(const QString& Tag, bool Complet);
 
+    // ---- The folded searchable text, kept beside the arrays ----------------------
+    // One entry per card (see SearchText.h), made when a card is appended.
+    // Whoever changes a searchable field of card n (names, addresses, persons,
+    // phones, e-mails, notes, reports, web sites, client code, type, rank,
+    // brands, positions) must call RefreshSearchText(n) before the next search:
+    // it is the one routine that brings a card's folded text up to date.
+    void RefreshSearchText(qint32 n);
+    // The folded text of card n; cards appended to the arrays by other means
+    // than the append routine get theirs here first.
+    const CardSearchText& SearchTextOf(qint32 n);
+    // Makes the folded text of every card 0..FinFiches that has none yet, and
+    // drops entries past FinFiches.
+    void EnsureSearchTexts();
+    // The values of card n that its folded text is made from.
+    SearchSource SearchSourceOf(qint32 n) const;
+
     // ---- Helpers of our own -----------------------------------------------------
     // Empties every array and TabDateNaiss; FinFiches and NoFiche -1,
     // NbDateNaissSupp 0.
@@ -97,6 +117,8 @@ public:
 private:
     // Appends a card read by the reader; its values are moved out of card.
     void appendParsed(const QString& Name, ParsedCard& card);
+
+    std::vector<CardSearchText> m_searchTexts;
 };
 
 } // namespace cards
