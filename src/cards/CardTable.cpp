@@ -445,6 +445,14 @@ void CardTable::LireTsFichs(const QString& DossBdD)
 
     const qsizetype count = qsizetype(cardFiles.size());
     reserveMore(count);
+    loadFilesTotal = qint32(count);
+    loadFilesRead = 0;
+    // However the load ends (a stopped worker unwinds from its yield), it no
+    // longer reads files.
+    struct ProgressEnd {
+        CardTable& t;
+        ~ProgressEnd() { t.loadFilesTotal = t.loadFilesRead = 0; }
+    } progressEnd{*this};
     const QByteArray sepBytes = sep.toUtf8();
     const std::string cardDir = std::string(folderNative.constData(), size_t(folderNative.size())) + '/';
     const std::string revenueDir = cardDir + kSsDossChiAff.toStdString() + '/';
@@ -482,6 +490,7 @@ void CardTable::LireTsFichs(const QString& DossBdD)
         for (qsizetype i = 0; i < count; ++i) {
             parseOne(i, callerContext(), card, path, revName, revPath, true);
             appendParsed(cardNameOf(cardFiles[size_t(i)]), card);
+            loadFilesRead = qint32(i + 1);
             platform::CoopThread::yield();
         }
         return;
@@ -550,6 +559,7 @@ void CardTable::LireTsFichs(const QString& DossBdD)
             platform::CoopThread::yield();
         }
         appendParsed(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
+        loadFilesRead = qint32(i + 1);
         {
             std::lock_guard lock(mutex);
             ready[slot] = 0;

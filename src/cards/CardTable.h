@@ -83,6 +83,12 @@ public:
     // elements so that the next card appended lands at the same index in each.
     void CtrlNbFiches(const QString& Tag, bool Complet);
 
+    // How far LireTsFichs is: card files found and appended so far; both 0
+    // when no load is reading files. Written by the loading worker, read by
+    // the UI thread while the worker waits (cooperative threads: no lock).
+    qint32 loadFilesTotal = 0;
+    qint32 loadFilesRead = 0;
+
     // ---- The folded searchable text, kept beside the arrays ----------------------
     // One entry per card (see SearchText.h), made when a card is appended.
     // Whoever changes a searchable field of card n (names, addresses, persons,
