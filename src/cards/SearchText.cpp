@@ -70,18 +70,6 @@ void appendPart(std::string& out, QStringView src, Treat how)
     flush(n);
 }
 
-qint32 toInt32Trunc(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (v <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(v);
-}
-
 } // namespace
 
 CardSearchText BuildSearchText(const SearchSource& s)
@@ -123,6 +111,18 @@ std::string FoldedPhoneDigits(QStringView text)
     return out;
 }
 
+qint32 TruncToInt32(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::trunc(v);
+    if (v >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (v <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+
 double ReadDecimalOf(QStringView s)
 {
     qsizetype i = 0;
@@ -146,7 +146,7 @@ double ReadDecimalOf(QStringView s)
     return ok ? v : 0.0;
 }
 
-qint32 GpsUnitsOf(QStringView Text) { return toInt32Trunc(ReadDecimalOf(Text) * 100000.0); }
+qint32 GpsUnitsOf(QStringView Text) { return TruncToInt32(ReadDecimalOf(Text) * 100000.0); }
 
 std::vector<GpsPoint> ReadGpsPoints(QStringView all)
 {

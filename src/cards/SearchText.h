@@ -76,6 +76,8 @@ std::string FoldedPhoneDigits(QStringView text);
 // digits; blanks are not skipped) times 100000, truncated toward zero and kept
 // within 32 bits. Anything else ends the number; no number reads as 0.
 qint32 GpsUnitsOf(QStringView Text);
+// v truncated toward zero and kept within 32 bits (NaN reads as 0).
+qint32 TruncToInt32(double v);
 // The same number, read as it is (0 for none).
 double ReadDecimalOf(QStringView Text);
 

@@ -46,18 +46,6 @@ QStringView firstValue(const QString& field)
     return b < 0 ? v.mid(a + 1) : v.mid(a + 1, b - a - 1);
 }
 
-qint32 toInt32Trunc(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (v <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(v);
-}
-
 constexpr double kUnitsPerRadian = 5729578.0;
 constexpr double kEarthRadius = 6378137.0;
 constexpr double kCosineScale = 1e12;
@@ -169,7 +157,7 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
             if (next >= 0)
                 radius = radius.left(next);
         }
-        c.limit = toInt32Trunc(cards::ReadDecimalOf(radius) + 1.0);
+        c.limit = cards::TruncToInt32(cards::ReadDecimalOf(radius) + 1.0);
         c.gpsOn = c.limit != -1;
         const double a = c.centreLat / kUnitsPerRadian;
         c.sinCentre = std::sin(a);
@@ -321,7 +309,9 @@ std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const
     const qsizetype count = qsizetype(texts.size());
     std::vector<char> verdict(size_t(count), 0);
     const unsigned cores = std::thread::hardware_concurrency();
-    const int helpers = count >= 4096 && cores > 1 ? int(std::min(cores, 8u)) : 0;
+    // Half the cores at most: the UI thread and the rest of the desktop keep
+    // theirs, so the window still answers while the helpers scan.
+    const int helpers = count >= 4096 && cores > 2 ? int(std::clamp(cores / 2, 1u, 4u)) : 0;
     if (helpers == 0)
         return verdict;
     constexpr qsizetype kChunk = 512;
