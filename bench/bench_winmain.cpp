@@ -127,6 +127,9 @@ int main(int argc, char** argv)
     const double loadGap = ticker.longestGapMs();
     const int loaded = w.T.FinFiches + 1;
     settle(100);
+    // BENCH_SHOT=file.png: the window as loaded, to look at.
+    if (qEnvironmentVariableIsSet("BENCH_SHOT"))
+        w.grab().save(qEnvironmentVariable("BENCH_SHOT"));
 
     for (int i = 0; i < 10; ++i)
         if (w.ChBoxRech(i))
