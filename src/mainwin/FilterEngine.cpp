@@ -303,8 +303,13 @@ private:
 // The tests of the cards to test, run ahead on helper threads while the worker
 // lets the UI have its turns: 1 kept, 2 left out, 0 not decided (a stop came
 // first). Only worth it on large tables.
+QString buildRow(const cards::CardTable& t, qsizetype n, int yearN, bool masqValNul);
+
+// The rows of the cards kept are made there too (the cards whose date is
+// missing excepted: the run repairs it first, then makes their row).
 std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const cards::CardSearchText*>& texts,
-                              const Compiled& c, const std::vector<char>& toTest)
+                              const Compiled& c, const std::vector<char>& toTest, int yearN, bool masqValNul,
+                              std::vector<QString>& rows)
 {
     const qsizetype count = qsizetype(texts.size());
     std::vector<char> verdict(size_t(count), 0);
@@ -314,6 +319,7 @@ std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const
     const int helpers = count >= 4096 && cores > 2 ? int(std::clamp(cores / 2, 1u, 4u)) : 0;
     if (helpers == 0)
         return verdict;
+    rows.assign(size_t(count), QString());
     constexpr qsizetype kChunk = 512;
     std::atomic<qsizetype> next{0};
     std::atomic<bool> cancel{false};
@@ -325,9 +331,14 @@ std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const
             if (from >= count || cancel.load(std::memory_order_relaxed))
                 break;
             const qsizetype to = std::min(count, from + kChunk);
-            for (qsizetype n = from; n < to; ++n)
-                if (toTest[size_t(n)])
-                    verdict[size_t(n)] = tester.passes(n) ? 1 : 2;
+            for (qsizetype n = from; n < to; ++n) {
+                if (!toTest[size_t(n)])
+                    continue;
+                const bool kept = tester.passes(n);
+                verdict[size_t(n)] = kept ? 1 : 2;
+                if (kept && t.CP_DateModif.at(n).isValid())
+                    rows[size_t(n)] = buildRow(t, n, yearN, masqValNul);
+            }
         }
         running.fetch_sub(1);
     };
@@ -474,11 +485,12 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
         return listedBefore.empty() ? onOthers : (listedBefore[size_t(n)] ? onListed : onOthers);
     };
     std::vector<char> verdict;
+    std::vector<QString> rowsAhead;
     if (result.filterOn) {
         std::vector<char> toTest(static_cast<size_t>(count));
         for (qsizetype n = 0; n < count; ++n)
             toTest[size_t(n)] = decisionOf(n) == Decision::Test;
-        verdict = decideAhead(table, texts, c, toTest);
+        verdict = decideAhead(table, texts, c, toTest, result.AnneeCAlist, ctx.MasqValNul, rowsAhead);
     }
 
     CardTester tester(table, texts, c, true);
@@ -500,7 +512,9 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
             result.repairedDates << qint32(n);
         }
         if (kept)
-            result.TabRemplListe << buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul);
+            result.TabRemplListe << (size_t(n) < rowsAhead.size() && !rowsAhead[size_t(n)].isNull()
+                                         ? std::move(rowsAhead[size_t(n)])
+                                         : buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul));
 
         // A run that lists every card cannot be stopped: it is the full list.
         if (Fncts::ArretUrg && result.filterOn) {
