@@ -25,8 +25,11 @@
 //  (4) a GPS radius search around a point inside the generated area;
 //  (+) WORD in all ten search-in boxes, for comparison with grep, which reads
 //      whole files;
-//  (5) grep -ril WORD FOLDER as a child process, warm, best of 3.
-// The last line is the ratio of (2), as scheduled, to (5).
+//  (5) grep -ril WORD FOLDER as a child process, warm, best of 3;
+//  (6) rg -il WORD FOLDER (ripgrep, the fastest folder-wide search a user could
+//      run instead), the same way.
+// Then the ratio of (2), as scheduled, to (5), each search mode's ratio to (6),
+// and last the worst of those as "search/rg ratio".
 #include "cards/CardTable.h"
 #include "cards/InternalReport.h"
 #include "core/Flags.h"
@@ -36,6 +39,7 @@
 #include "platform/CoopThread.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -52,6 +56,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -291,19 +297,21 @@ struct GrepResult {
     int files = 0;
 };
 
-GrepResult grepOnce(const QString& word, const QString& folder)
+// grep -ril or rg -il: what a user could run over the folder instead.
+GrepResult grepOnce(const QString& tool, const QString& word, const QString& folder)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     const auto t0 = Clock::now();
-    p.start(QStringLiteral("grep"), {QStringLiteral("-ril"), QStringLiteral("--"), word, folder});
+    p.start(tool, {tool == QLatin1String("rg") ? QStringLiteral("-il") : QStringLiteral("-ril"), QStringLiteral("--"),
+                   word, folder});
     p.waitForFinished(-1);
     const QByteArray out = p.readAllStandardOutput();
     GrepResult r;
     r.seconds = seconds(t0, Clock::now());
     r.files = int(out.count('\n'));
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1)
-        std::fprintf(stderr, "bench_search: grep failed (%d): %s\n", p.exitCode(),
+        std::fprintf(stderr, "bench_search: %s failed (%d): %s\n", qPrintable(tool), p.exitCode(),
                      p.readAllStandardError().constData());
     return r;
 }
@@ -330,6 +338,20 @@ struct Figure {
         runs += buf;
     }
 };
+
+// The bytes of the folder's regular files and of its revenue subfolder's.
+double folderBytes(const QString& folder)
+{
+    double total = 0;
+    for (const QString& sub : {QString(), QStringLiteral("/@@_ChiAff")}) {
+        QDirIterator it(folder + sub, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        while (it.hasNext()) {
+            it.next();
+            total += double(it.fileInfo().size());
+        }
+    }
+    return total;
+}
 
 double at(const Steps& s, Clock::time_point t)
 {
@@ -430,18 +452,30 @@ int main(int argc, char** argv)
     }
     ticker.stop();
 
-    // grep, warm: one run untimed, then the best of 3.
-    GrepResult grep = grepOnce(word, folder);
-    double grepBest = 1e30;
-    std::string grepRuns;
-    for (int i = 0; i < 3; ++i) {
-        const GrepResult g = grepOnce(word, folder);
-        grepBest = std::min(grepBest, g.seconds);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%s%.3f", grepRuns.empty() ? "" : ", ", g.seconds);
-        grepRuns += buf;
-        grep.files = g.files;
-    }
+    // grep and ripgrep, warm: one run untimed, then the best of 3.
+    struct Tool {
+        GrepResult last;
+        double best = 1e30;
+        std::string runs;
+    };
+    auto timeTool = [&](const QString& tool) {
+        Tool t;
+        t.last = grepOnce(tool, word, folder);
+        for (int i = 0; i < 3; ++i) {
+            const GrepResult g = grepOnce(tool, word, folder);
+            t.best = std::min(t.best, g.seconds);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%s%.3f", t.runs.empty() ? "" : ", ", g.seconds);
+            t.runs += buf;
+            t.last.files = g.files;
+        }
+        return t;
+    };
+    const Tool grepTool = timeTool(QStringLiteral("grep"));
+    const Tool rgTool = timeTool(QStringLiteral("rg"));
+    GrepResult grep = grepTool.last;
+    const double grepBest = grepTool.best;
+    const std::string& grepRuns = grepTool.runs;
 
     const char* lang = std::getenv("LC_ALL");
     if (!lang || !*lang)
@@ -466,6 +500,15 @@ int main(int argc, char** argv)
     std::printf("(5) grep -ril %s FOLDER (locale %s), best of 3: %.3f s (runs: %s s), %d files\n", qPrintable(word),
                 lang ? lang : "unset", grepBest, grepRuns.c_str(), grep.files);
 
+    std::printf("(6) rg -il %s FOLDER, best of 3: %.3f s (runs: %s s), %d files\n", qPrintable(word), rgTool.best,
+                rgTool.runs.c_str(), rgTool.last.files);
+    {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("peak memory: %.0f MB (the folder: %.0f MB of card and revenue files)\n", ru.ru_maxrss / 1024.0,
+                    folderBytes(folder) / 1048576.0);
+    }
+
     printGap("loading", load[1].worstGapSteps);
     double searchGap = 0;
     for (int k = 0; k < kSearches; ++k) {
@@ -480,5 +523,13 @@ int main(int argc, char** argv)
         std::printf("internal errors reported during the runs: %d\n", g_reports);
     std::printf("search/grep ratio, straight: %.2f\n", search[0][0].best / grepBest);
     std::printf("search/grep ratio: %.2f\n", search[1][0].best / grepBest);
+    // Each search mode, as scheduled, against ripgrep; the worst one last.
+    double worst = 0;
+    for (int k = 0; k < kSearches; ++k) {
+        const double ratio = search[1][k].best / rgTool.best;
+        worst = std::max(worst, ratio);
+        std::printf("%.3s/rg ratio: %.3f\n", searches[k].label, ratio);
+    }
+    std::printf("search/rg ratio: %.2f\n", worst);
     return 0;
 }

@@ -1,8 +1,12 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs,
 # only when one is missing, then configures the build folder once.
-MEROVANT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libcurl4-openssl-dev
-  libmuparser-dev apache2-utils fonts-noto-core fonts-symbola python3-aiosmtpd openssl
-  libbenchmark-dev xvfb xauth gdal-bin)
+# qt6-translations-l10n: Qt's own texts (dialogs, context menus) in French;
+# fonts-komatuna: the smallest font with the circled ideograph of rank "-㊍"
+# (U+328D; check with fc-list ':charset=328d'); ripgrep: the benchmarks'
+# folder-wide search to compare with.
+MEROVANT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+  libcurl4-openssl-dev libmuparser-dev apache2-utils fonts-noto-core fonts-symbola fonts-komatuna
+  python3-aiosmtpd openssl libbenchmark-dev ripgrep xvfb xauth gdal-bin)
 
 merovant_ensure_packages() {
   local missing=()

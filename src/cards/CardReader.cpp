@@ -281,6 +281,30 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
         ReadTextBytesNative(nativeRevenue, ctx.revenue);
         out.chiAff = toQ(withoutTrailingLfs(SV(ctx.revenue.constData(), size_t(ctx.revenue.size()))));
     }
+
+    // Folding the text once here, on the reader's thread, spares every later
+    // search from doing it.
+    SearchSource src;
+    src.etsNom = out.ets[ENom];
+    src.etsRue = out.ets[ERue];
+    src.etsRuZip = out.ets[ERuZip];
+    src.etsCodePost = out.ets[ECodePost];
+    src.etsVille = out.ets[EVille];
+    src.etsPays = out.ets[EPays];
+    src.etsGps = out.ets[EGps];
+    src.persFnct = out.pers[PFnct];
+    src.persPrenom = out.pers[PPrenom];
+    src.persNom = out.pers[PNom];
+    src.persTel = out.pers[PTel];
+    src.persEmail = out.pers[PEmail];
+    src.codeClient = out.codeClient;
+    src.type = out.type;
+    src.rang = out.rang;
+    src.marque = out.marque;
+    src.siteWeb = out.siteWeb;
+    src.note = out.note;
+    src.rapport = out.rapport;
+    out.search = BuildSearchText(src);
 }
 
 } // namespace cards

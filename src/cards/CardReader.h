@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include "SearchText.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct ParsedCard {
     QString note, rapport, chiAff;
     qint16 order = 0;
     bool damaged = false; // unreadable, or not plain UTF-8 text
+    CardSearchText search; // its folded searchable text, made by the reader's thread
 };
 
 // Buffers reused from card to card, one set per thread that reads.

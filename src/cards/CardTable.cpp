@@ -101,6 +101,7 @@ void CardTable::clearAll()
     TabDateNaiss.clear();
     damagedCards.clear();
     m_extensions.clear();
+    std::vector<CardSearchText>().swap(m_searchTexts);
     NbDateNaissSupp = 0;
     FinFiches = -1;
     NoFiche = -1;
@@ -136,6 +137,59 @@ void CardTable::reserveMore(qsizetype extra)
     more(CP_Note);
     more(CP_Rapport);
     more(CP_ChiAff);
+    m_searchTexts.reserve(m_searchTexts.size() + size_t(extra));
+}
+
+SearchSource CardTable::SearchSourceOf(qint32 n) const
+{
+    SearchSource s;
+    const auto v = [n](const QList<QString>& l) { return n >= 0 && n < l.size() ? QStringView(l.at(n)) : QStringView(); };
+    s.etsNom = v(CPEtsNom);
+    s.etsCodePost = v(CPEtsCodePost);
+    s.etsVille = v(CPEtsVille);
+    s.etsPays = v(CPEtsPays);
+    s.codeClient = v(CP_CodeClient);
+    s.persNom = v(CPPersNom);
+    s.persPrenom = v(CPPersPrenom);
+    s.note = v(CP_Note);
+    s.rapport = v(CP_Rapport);
+    s.siteWeb = v(CP_SiteWeb);
+    s.etsRue = v(CPEtsRue);
+    s.etsRuZip = v(CPEtsRuZip);
+    s.persFnct = v(CPPersFnct);
+    s.persEmail = v(CPPersEmail);
+    s.persTel = v(CPPersTel);
+    s.type = v(CP_Type);
+    s.rang = v(CP_Rang);
+    s.marque = v(CP_Marque);
+    s.etsGps = v(CPEtsGps);
+    return s;
+}
+
+void CardTable::RefreshSearchText(qint32 n)
+{
+    if (n < 0 || n > FinFiches)
+        return;
+    EnsureSearchTexts();
+    if (size_t(n) < m_searchTexts.size())
+        m_searchTexts[size_t(n)] = BuildSearchText(SearchSourceOf(n));
+}
+
+void CardTable::EnsureSearchTexts()
+{
+    const size_t want = size_t(std::max<qint32>(FinFiches + 1, 0));
+    if (m_searchTexts.size() > want)
+        m_searchTexts.resize(want);
+    while (m_searchTexts.size() < want)
+        m_searchTexts.push_back(BuildSearchText(SearchSourceOf(qint32(m_searchTexts.size()))));
+}
+
+const CardSearchText& CardTable::SearchTextOf(qint32 n)
+{
+    if (n < 0 || size_t(n) >= m_searchTexts.size())
+        EnsureSearchTexts();
+    static const CardSearchText kNone = BuildSearchText({});
+    return n >= 0 && size_t(n) < m_searchTexts.size() ? m_searchTexts[size_t(n)] : kNone;
 }
 
 // ---- Writer ---------------------------------------------------------------------
@@ -306,6 +360,8 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
     CP_Note.append(std::move(c.note));
     CP_Rapport.append(std::move(c.rapport));
     CP_ChiAff.append(std::move(c.chiAff));
+    if (m_searchTexts.size() == size_t(FinFiches))
+        m_searchTexts.push_back(std::move(c.search));
     // The parser's positions are left at this card's order.
     DefPosJMA(c.order, false);
 }
@@ -425,6 +481,14 @@ void CardTable::LireTsFichs(const QString& DossBdD)
 
     const qsizetype count = qsizetype(cardFiles.size());
     reserveMore(count);
+    loadFilesTotal = qint32(count);
+    loadFilesRead = 0;
+    // However the load ends (a stopped worker unwinds from its yield), it no
+    // longer reads files.
+    struct ProgressEnd {
+        CardTable& t;
+        ~ProgressEnd() { t.loadFilesTotal = t.loadFilesRead = 0; }
+    } progressEnd{*this};
     const QByteArray sepBytes = sep.toUtf8();
     const std::string cardDir = std::string(folderNative.constData(), size_t(folderNative.size())) + '/';
     const std::string revenueDir = cardDir + kSsDossChiAff.toStdString() + '/';
@@ -470,6 +534,7 @@ void CardTable::LireTsFichs(const QString& DossBdD)
             parseOne(i, callerContext(), card, path, revName, revPath, true);
             AppendCard(cardNameOf(cardFiles[size_t(i)]), card);
             keepExtension(cardFiles[size_t(i)]);
+            loadFilesRead = qint32(i + 1);
             platform::CoopThread::yield();
         }
         return;
@@ -539,6 +604,7 @@ void CardTable::LireTsFichs(const QString& DossBdD)
         }
         AppendCard(cardNameOf(cardFiles[size_t(i)]), ahead[slot]);
         keepExtension(cardFiles[size_t(i)]);
+        loadFilesRead = qint32(i + 1);
         {
             std::lock_guard lock(mutex);
             ready[slot] = 0;
@@ -647,6 +713,8 @@ void CardTable::CtrlNbFiches(const QString& Tag, bool Complet)
     cut(CP_Note);
     cut(CP_Rapport);
     cut(CP_ChiAff);
+    if (m_searchTexts.size() > size_t(keep))
+        m_searchTexts.resize(size_t(keep));
 }
 
 } // namespace cards

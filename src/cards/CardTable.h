@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "SearchText.h"
+
+#include <vector>
+
 namespace cards {
 
 struct ParsedCard;
@@ -80,6 +84,28 @@ public:
     // elements so that the next card appended lands at the same index in each.
     void CtrlNbFiches(const QString& Tag, bool Complet);
 
+    // How far LireTsFichs is: card files found and appended so far; both 0
+    // when no load is reading files. Written by the loading worker, read by
+    // the UI thread while the worker waits (cooperative threads: no lock).
+    qint32 loadFilesTotal = 0;
+    qint32 loadFilesRead = 0;
+
+    // ---- The folded searchable text, kept beside the arrays ----------------------
+    // One entry per card (see SearchText.h), made when a card is appended.
+    // Whoever changes a searchable field of card n (names, addresses, persons,
+    // phones, e-mails, notes, reports, web sites, client code, type, rank,
+    // brands, positions) must call RefreshSearchText(n) before the next search:
+    // it is the one routine that brings a card's folded text up to date.
+    void RefreshSearchText(qint32 n);
+    // The folded text of card n; cards appended to the arrays by other means
+    // than the append routine get theirs here first.
+    const CardSearchText& SearchTextOf(qint32 n);
+    // Makes the folded text of every card 0..FinFiches that has none yet, and
+    // drops entries past FinFiches.
+    void EnsureSearchTexts();
+    // The values of card n that its folded text is made from.
+    SearchSource SearchSourceOf(qint32 n) const;
+
     // ---- Helpers of our own -----------------------------------------------------
     // Empties every array and TabDateNaiss; FinFiches and NoFiche -1,
     // NbDateNaissSupp 0.
@@ -109,6 +135,8 @@ public:
 
 private:
     QHash<QString, QString> m_extensions; // card name → extension, only where not ".txt"
+
+    std::vector<CardSearchText> m_searchTexts;
 };
 
 } // namespace cards

@@ -73,6 +73,7 @@ int MyDialogBox(const QString& Message, const QString& Explanation, const QStrin
     DialogFlagsGuard flags;
     platform::MessageBoxSpec request;
     request.icon = iconFor(IconKind);
+    request.owner = ParentWindow;
     bringToFront(ParentWindow);
     if (BtnAction.isEmpty())
         MsgErrInterne(QStringLiteral("Error !") + kDialogEol + QStringLiteral("Please contact the authors.") +

@@ -1,5 +1,7 @@
 #include "GpsMath.h"
 
+#include "cards/SearchText.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -8,40 +10,11 @@
 
 namespace geo {
 
-double ReadDecimal(QStringView s)
-{
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
-        ++i;
-    const qsizetype digitsStart = i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
-        ++i;
-    bool any = i > digitsStart;
-    if (i < s.size() && s[i] == u'.') {
-        const qsizetype f = ++i;
-        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
-            ++i;
-        any = any || i > f;
-    }
-    if (!any)
-        return 0.0;
-    bool ok = false;
-    // Qt's own conversion is locale-free, unlike strtod under a French locale.
-    const double v = s.left(i).toDouble(&ok);
-    return ok ? v : 0.0;
-}
+// One reading of decimal numbers for the whole program: the card table's,
+// which the search uses on the positions it keeps.
+double ReadDecimal(QStringView s) { return cards::ReadDecimalOf(s); }
 
-qint32 ToInt32Trunc(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (v <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(v);
-}
+qint32 ToInt32Trunc(double v) { return cards::TruncToInt32(v); }
 
 constexpr double kUnitsPerRadian = 5729578.0;
 constexpr double kEarthRadius = 6378137.0;
@@ -66,7 +39,7 @@ qint64 GpsDistanceFrom(double sinA, double cosA, qint32 latA, qint32 lonA, qint3
     return std::llround(kEarthRadius * std::acos(k / kCosineScale));
 }
 
-qint32 GpsUnits(QStringView Text) { return ToInt32Trunc(ReadDecimal(Text) * 100000.0); }
+qint32 GpsUnits(QStringView Text) { return cards::GpsUnitsOf(Text); }
 
 double GpsRadians(qint32 units) { return units / kUnitsPerRadian; }
 

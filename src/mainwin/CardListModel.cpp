@@ -2,10 +2,22 @@
 
 #include "ListRows.h"
 
+#include <QCollator>
+#include <QHeaderView>
+
 #include <algorithm>
 #include <thread>
 
 namespace mainwin {
+
+QCollator ListCollator()
+{
+    QCollator c{QLocale(QLocale::French, QLocale::France)};
+    c.setCaseSensitivity(Qt::CaseSensitive); // letter case decides only between otherwise equal texts
+    c.setNumericMode(true);
+    c.setIgnorePunctuation(false);
+    return c;
+}
 
 CardListModel::CardListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -93,29 +105,30 @@ int CardListModel::CardOfRow(int row) const
 
 
 namespace {
-// The order that sorts rows by keys: each key cell folded (or read as an
-// amount) once, then compared plainly.
+// The order that sorts rows by keys: each key cell turned once into its French
+// collation key (or read as an amount), then compared plainly.
 std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<CardListModel::SortKey>& keys,
                            const std::function<void()>& tick)
 {
-    struct Key {
-        QString text;
-        qint64 amount = 0;
-    };
     const int n = int(rows.size());
-    std::vector<std::vector<Key>> cols;
-    for (const auto& k : keys) {
-        std::vector<Key> col(n);
-        const bool amount = k.column == 6 || k.column == 7;
+    const QCollator collator = ListCollator();
+    std::vector<std::vector<QCollatorSortKey>> texts(size_t(keys.size()));
+    std::vector<std::vector<qint64>> amounts(size_t(keys.size()));
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const int column = keys[k].column;
+        const bool amount = column == 6 || column == 7;
+        if (amount)
+            amounts[size_t(k)].reserve(size_t(n));
+        else
+            texts[size_t(k)].reserve(size_t(n));
         for (int r = 0; r < n; ++r) {
-            if (tick && (r & 4095) == 4095)
+            if (tick && (r & 1023) == 1023)
                 tick();
             if (amount)
-                col[r].amount = ReadAmount(rows[r][k.column]);
+                amounts[size_t(k)].push_back(ReadAmount(rows[r][column]));
             else
-                col[r].text = rows[r][k.column].toCaseFolded();
+                texts[size_t(k)].push_back(collator.sortKey(rows[r][column]));
         }
-        cols.push_back(std::move(col));
     }
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i)
@@ -124,26 +137,28 @@ std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<Ca
     std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
         if (tick && (++comparisons & 4095) == 0)
             tick();
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const bool amount = keys[k].column == 6 || keys[k].column == 7;
+        for (size_t k = 0; k < size_t(keys.size()); ++k) {
             int c;
-            if (amount)
-                c = cols[k][l].amount < cols[k][r].amount ? -1 : (cols[k][l].amount > cols[k][r].amount ? 1 : 0);
-            else
-                c = QString::compare(cols[k][l].text, cols[k][r].text, Qt::CaseSensitive);
+            if (!amounts[k].empty()) {
+                const qint64 a = amounts[k][size_t(l)], b = amounts[k][size_t(r)];
+                c = a < b ? -1 : (a > b ? 1 : 0);
+            } else {
+                c = texts[k][size_t(l)].compare(texts[k][size_t(r)]);
+            }
             if (c != 0)
-                return keys[k].ascending ? c < 0 : c > 0;
+                return keys[qsizetype(k)].ascending ? c < 0 : c > 0;
         }
         return false;
     });
     // Freeing a hundred thousand keys takes long enough to be felt: in steps.
     if (tick)
-        for (auto& col : cols)
-            for (int r = 0; r < n; ++r) {
-                col[r].text = QString();
-                if ((r & 4095) == 4095)
-                    tick();
+        for (auto& col : texts) {
+            while (!col.empty()) {
+                const size_t keep = col.size() > 4096 ? col.size() - 4096 : 0;
+                col.erase(col.begin() + qsizetype(keep), col.end());
+                tick();
             }
+        }
     return order;
 }
 
@@ -243,6 +258,16 @@ QVariant CardListModel::headerData(int section, Qt::Orientation orientation, int
 void CardListModel::sort(int column, Qt::SortOrder order)
 {
     SortBy({{column, order == Qt::AscendingOrder}});
+}
+
+void ShowSortIndicator(QHeaderView* header, const QList<CardListModel::SortKey>& keys)
+{
+    if (keys.isEmpty()) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(keys.first().column, keys.first().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 bool CardListSelection::IsSelected(int row) const

@@ -11,7 +11,15 @@
 #include <optional>
 #include <vector>
 
+class QCollator;
+class QHeaderView;
+
 namespace mainwin {
+
+// The list's text order: French, accents and then letter case deciding only
+// between texts otherwise equal, digits read as numbers ("Lot 2" before
+// "Lot 10").
+QCollator ListCollator();
 
 class CardListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -44,11 +52,11 @@ public:
     void AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy = {});
     int CardOfRow(int row) const; // column 9 read as a number; -1 when empty
 
-    // Rows compare columns 6 and 7 as signed whole numbers, the others as text
-    // without regard to letter case.
+    // Rows compare columns 6 and 7 as signed whole numbers, the others in the
+    // list's French order (ListCollator).
     void SortBy(const QList<SortKey>& keys);
-    // Sorts rows that no model holds yet (a worker's own), folding each key
-    // cell once; tick() is called every few thousand comparisons so that a
+    // Sorts rows that no model holds yet (a worker's own), making each key
+    // cell's collation key once; tick() is called every few thousand comparisons so that a
     // worker can yield.
     static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {});
     // A list job's rows (cells joined by TAB) split into cells and sorted by
@@ -69,6 +77,9 @@ private:
     QStringList m_titles;
     std::optional<QList<SortKey>> m_sortedBy; // the rows' order, while nothing changed it
 };
+
+// Shows on header which column the list is sorted by first, and which way.
+void ShowSortIndicator(QHeaderView* header, const QList<CardListModel::SortKey>& keys);
 
 // The list's selection as the main window uses it: rows selected or not.
 class CardListSelection {

@@ -4,6 +4,8 @@
 #include "cards/CardTable.h"
 #include "cards/InternalReport.h"
 #include "geo/GpsMath.h"
+#include "cards/SearchText.h"
+#include "core/TextFold.h"
 #include "core/Flags.h"
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
@@ -12,6 +14,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,93 +26,14 @@ namespace mainwin {
 
 namespace {
 
-// Every comparison of the engine ignores letter case without a locale. Rather
-// than asking for a case-insensitive search per card, the needles are folded
-// once per run and each haystack is folded while it is assembled into a
-// reused buffer, so a card costs no allocation and one plain search.
-using Buffer = std::u16string;
+// Every comparison of the engine ignores letter case and accents. The cards'
+// searchable text is folded once, when a card is read or changed (the card
+// table's search texts); a run folds only its needles and scans plain bytes.
+using Bytes = std::string;
 
-enum class Treat {
-    AsIs,
-    TabToBlank,
-    TabAndLineEndsToBlank, // CR LF counts as one line end
-    TabAndCommaToBlank,
-    PhoneDigits,           // TAB, blank, ".", ",", ";", no-break space and "-" dropped
-};
-
-inline bool isPhoneSeparatorAscii(char16_t c)
+bool occursIn(std::string_view needle, std::string_view hay)
 {
-    return c == u'\t' || c == u' ' || c == u'.' || c == u',' || c == u';' || c == u'-';
-}
-
-void appendFolded(Buffer& out, QStringView src, Treat how)
-{
-    const char16_t* p = src.utf16();
-    const qsizetype n = src.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = p[i];
-        if (c < 0x80) {
-            switch (how) {
-            case Treat::AsIs:
-                break;
-            case Treat::TabToBlank:
-                if (c == u'\t')
-                    c = u' ';
-                break;
-            case Treat::TabAndLineEndsToBlank:
-                if (c == u'\t' || c == u'\n') {
-                    c = u' ';
-                } else if (c == u'\r') {
-                    if (i + 1 < n && p[i + 1] == u'\n')
-                        ++i;
-                    c = u' ';
-                }
-                break;
-            case Treat::TabAndCommaToBlank:
-                if (c == u'\t' || c == u',')
-                    c = u' ';
-                break;
-            case Treat::PhoneDigits:
-                if (isPhoneSeparatorAscii(c))
-                    continue;
-                break;
-            }
-            if (c >= u'A' && c <= u'Z')
-                c = char16_t(c + (u'a' - u'A'));
-            out.push_back(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            const char32_t cp = QChar::toCaseFolded(QChar::surrogateToUcs4(c, p[i + 1]));
-            ++i;
-            if (QChar::requiresSurrogates(cp)) {
-                out.push_back(QChar::highSurrogate(cp));
-                out.push_back(QChar::lowSurrogate(cp));
-            } else {
-                out.push_back(char16_t(cp));
-            }
-        } else {
-            if (how == Treat::PhoneDigits && c == 0x00A0)
-                continue;
-            out.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
-        }
-    }
-}
-
-Buffer folded(QStringView s, Treat how = Treat::AsIs)
-{
-    Buffer b;
-    b.reserve(size_t(s.size()));
-    appendFolded(b, s, how);
-    return b;
-}
-
-// An empty needle is found nowhere: an empty text contains nothing.
-inline bool occursIn(const Buffer& needle, const Buffer& hay)
-{
-    if (needle.empty() || needle.size() > hay.size())
-        return false;
-    return QStringView(hay.data(), qsizetype(hay.size()))
-               .indexOf(QStringView(needle.data(), qsizetype(needle.size())), 0, Qt::CaseSensitive)
-        >= 0;
+    return Fncts::FindFolded(hay, needle) >= 0;
 }
 
 // The value between the leading TAB and the next one: the first establishment's.
@@ -123,12 +49,23 @@ QStringView firstValue(const QString& field)
 
 enum class Decision { Test, Add, Ignore };
 
+Bytes folded(QStringView s)
+{
+    Bytes b;
+    b.reserve(size_t(s.size()) + 8);
+    Fncts::AppendFoldedUtf8(b, s);
+    return b;
+}
+
 // Everything that depends only on the criteria, worked out once per run.
 struct Compiled {
     std::array<bool, 10> boxes{};
     bool textOn = false;
-    Buffer needle;
-    Buffer phoneNeedle;
+    Bytes needle;
+    Bytes phoneNeedle;
+    bool needleHasBlank = false;
+    // The ticked boxes 0..8 as runs of consecutive parts of a card's text.
+    std::vector<std::pair<int, int>> runs;
 
     bool gpsOn = false;
     qint32 centreLat = 0, centreLon = 0, limit = -1;
@@ -136,15 +73,15 @@ struct Compiled {
 
     bool typeOn = false;
     bool noTypeChosen = false;
-    Buffer acceptedTypes;
-    Buffer allTypes;
+    Bytes acceptedTypes;
+    Bytes allTypes;
 
     bool rankOn = false;
-    Buffer ranks;
+    Bytes ranks;
 
     bool brandOn = false;
     int brandKind = 0; // 0 a brand name, 1 cards without brand, 2 cards with any brand
-    Buffer brand;
+    Bytes brand;
 
     bool anyFilter() const { return textOn || gpsOn || typeOn || rankOn || brandOn; }
 };
@@ -163,9 +100,21 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
         c.textOn = hasNonBlank(t);
         if (c.textOn) {
             c.needle = folded(t);
+            c.needleHasBlank = c.needle.find(' ') != Bytes::npos;
             // The phone form drops the same separators from the needle as from
             // the phones, so "06 12" finds "06.12.34.56.78".
-            c.phoneNeedle = folded(t, Treat::PhoneDigits);
+            c.phoneNeedle = cards::FoldedPhoneDigits(t);
+            // Box 9 adds the other parts right after box 8's.
+            const int last = c.boxes[9] ? cards::SP_Email : cards::SP_Rapport;
+            for (int k = 0; k <= last; ++k) {
+                const bool on = k <= cards::SP_Rapport ? c.boxes[size_t(k)] : true;
+                if (!on)
+                    continue;
+                if (!c.runs.empty() && c.runs.back().second == k - 1)
+                    c.runs.back().second = k;
+                else
+                    c.runs.emplace_back(k, k);
+            }
         }
     } else {
         // TAB, the sign, then "lat,lon:radius".
@@ -226,32 +175,39 @@ qsizetype readableCards(const cards::CardTable& t)
     return *std::min_element(std::begin(sizes), std::end(sizes));
 }
 
+// The tests of one card, on its folded text. Reads only: several testers run
+// side by side on helper threads.
 class CardTester {
 public:
-    CardTester(const cards::CardTable& t, const Compiled& c) : t_(t), c_(c) { hay_.reserve(4096); }
+    CardTester(const cards::CardTable& t, const std::vector<const cards::CardSearchText*>& texts, const Compiled& c,
+               bool mayYield)
+        : t_(t), texts_(texts), c_(c), mayYield_(mayYield)
+    {
+        hay_.reserve(4096);
+    }
 
     bool passes(qsizetype n)
     {
-        if (c_.typeOn && !typeOk(n))
+        const cards::CardSearchText& s = *texts_[size_t(n)];
+        if (c_.typeOn && !typeOk(s))
             return false;
-        if (c_.rankOn && !rankOk(n))
+        if (c_.rankOn && !rankOk(n, s))
             return false;
-        if (c_.brandOn && !brandOk(n))
+        if (c_.brandOn && !brandOk(s))
             return false;
         if (c_.textOn)
-            return textOk(n);
+            return textOk(s);
         if (c_.gpsOn)
-            return gpsOk(n);
+            return gpsOk(s);
         return true;
     }
 
 private:
-    bool typeOk(qsizetype n)
+    bool typeOk(const cards::CardSearchText& s)
     {
-        key_.clear();
-        key_.push_back(u'\t');
-        appendFolded(key_, t_.CP_Type.at(n), Treat::AsIs);
-        key_.push_back(u'\t');
+        key_.assign(1, '\t');
+        key_.append(s.part(cards::SP_Type));
+        key_.push_back('\t');
         // With no type chosen the user was told that only the cards of types
         // outside the list would be shown: keep exactly those.
         if (c_.noTypeChosen)
@@ -259,106 +215,136 @@ private:
         return occursIn(key_, c_.acceptedTypes);
     }
 
-    bool rankOk(qsizetype n)
+    bool rankOk(qsizetype n, const cards::CardSearchText& s)
     {
         const QString& r = t_.CP_Rang.at(n);
+        if (r.startsWith(u'-'))
+            return occursIn(s.part(cards::SP_Rang), c_.ranks);
         key_.clear();
-        if (r.startsWith(u'-')) {
-            appendFolded(key_, r, Treat::AsIs);
-        } else {
-            if (!r.isEmpty()) {
-                const qsizetype len = r.size() > 1 && r.at(0).isHighSurrogate() && r.at(1).isLowSurrogate() ? 2 : 1;
-                appendFolded(key_, QStringView(r).left(len), Treat::AsIs);
-            }
-            key_.push_back(u'*');
-        }
+        if (!r.isEmpty())
+            Fncts::AppendFoldedCodePoint(key_, QStringView(r).toUcs4().value(0));
+        key_.push_back('*');
         return occursIn(key_, c_.ranks);
     }
 
-    bool brandOk(qsizetype n)
+    bool brandOk(const cards::CardSearchText& s)
     {
-        const QString& m = t_.CP_Marque.at(n);
+        const std::string_view m = s.part(cards::SP_Marque);
         if (c_.brandKind == 1)
-            return m.isEmpty();
+            return m.empty();
         if (c_.brandKind == 2)
-            return !m.isEmpty();
-        key_.assign(4, u' ');
-        appendFolded(key_, m, Treat::AsIs);
-        key_.append(4, u' ');
+            return !m.empty();
+        key_.assign(4, ' ');
+        key_.append(m);
+        key_.append(4, ' ');
         return occursIn(c_.brand, key_);
     }
 
-    void add(const QList<QString>& field, qsizetype n, Treat how)
+    bool textOk(const cards::CardSearchText& s)
     {
-        appendFolded(hay_, field.at(n), how);
-        hay_.push_back(u' ');
-    }
-
-    bool textOk(qsizetype n)
-    {
-        static const QList<QString> cards::CardTable::*const kBoxField[9] = {
-            &cards::CardTable::CPEtsNom,  &cards::CardTable::CPEtsCodePost, &cards::CardTable::CPEtsVille,
-            &cards::CardTable::CPEtsPays, &cards::CardTable::CP_CodeClient, &cards::CardTable::CPPersNom,
-            &cards::CardTable::CPPersPrenom, &cards::CardTable::CP_Note,    &cards::CardTable::CP_Rapport,
-        };
-        static const Treat kBoxTreat[9] = {
-            Treat::TabToBlank, Treat::TabToBlank, Treat::TabToBlank, Treat::TabToBlank, Treat::AsIs,
-            Treat::TabToBlank, Treat::TabToBlank, Treat::TabAndLineEndsToBlank, Treat::TabAndLineEndsToBlank,
-        };
-        hay_.clear();
-        hay_.push_back(u' ');
-        for (int k = 0; k < 9; ++k)
-            if (c_.boxes[k])
-                add(t_.*kBoxField[k], n, kBoxTreat[k]);
-        if (!c_.boxes[9])
-            return occursIn(c_.needle, hay_);
-        add(t_.CP_SiteWeb, n, Treat::TabAndCommaToBlank);
-        add(t_.CPEtsRue, n, Treat::TabToBlank);
-        add(t_.CPEtsRuZip, n, Treat::TabToBlank);
-        add(t_.CPPersFnct, n, Treat::TabToBlank);
-        add(t_.CPPersEmail, n, Treat::TabToBlank);
-        if (occursIn(c_.needle, hay_))
-            return true;
-        // Second chance on the phones, digits run together; mobiles are not searched.
-        key_.clear();
-        appendFolded(key_, t_.CPPersTel.at(n), Treat::PhoneDigits);
-        return occursIn(c_.phoneNeedle, key_);
-    }
-
-    bool gpsOk(qsizetype n)
-    {
-        const QStringView all(t_.CPEtsGps.at(n));
-        qsizetype start = all.indexOf(u'\t');
-        while (start >= 0) {
-            const qsizetype end = all.indexOf(u'\t', start + 1);
-            QStringView f = end < 0 ? all.mid(start + 1) : all.mid(start + 1, end - start - 1);
-            start = end;
-            // A marked position takes part like the others.
-            if (!f.isEmpty() && (f[0] == u'§' || f[0] == u'°' || f[0] == u'£'))
-                f = f.mid(1);
-            point_.clear();
-            for (QChar ch : f)
-                if (ch != u' ')
-                    point_.push_back(ch.unicode());
-            const QStringView p(point_.data(), qsizetype(point_.size()));
-            const qsizetype comma = p.indexOf(u',');
-            if (p.isEmpty() || comma < 0 || p.indexOf(u',', comma + 1) >= 0)
-                continue;
-            const qint32 lat = GpsUnits(p.left(comma));
-            const qint32 lon = GpsUnits(p.mid(comma + 1));
-            if (geo::GpsDistanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, lat, lon) < c_.limit)
+        // A needle without a blank cannot reach across the blank between two
+        // parts: each run of ticked parts is searched where it lies.
+        if (c_.runs.size() == 1 || !c_.needleHasBlank) {
+            for (const auto& [first, last] : c_.runs)
+                if (occursIn(c_.needle, s.run(first, last)))
+                    return true;
+        } else {
+            hay_.assign(1, ' ');
+            for (const auto& [first, last] : c_.runs)
+                hay_.append(s.run(first, last).substr(1));
+            if (occursIn(c_.needle, hay_))
                 return true;
-            platform::CoopThread::yield();
+        }
+        // Second chance on the phones, digits run together; mobiles are not searched.
+        return c_.boxes[9] && occursIn(c_.phoneNeedle, s.part(cards::SP_Phones));
+    }
+
+    bool gpsOk(const cards::CardSearchText& s)
+    {
+        for (const cards::GpsPoint& p : s.points) {
+            if (geo::GpsDistanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, p.lat, p.lon) < c_.limit)
+                return true;
+            if (mayYield_)
+                platform::CoopThread::yield();
         }
         return false;
     }
 
     const cards::CardTable& t_;
+    const std::vector<const cards::CardSearchText*>& texts_;
     const Compiled& c_;
-    Buffer hay_;
-    Buffer key_;
-    Buffer point_;
+    const bool mayYield_;
+    Bytes hay_;
+    Bytes key_;
 };
+
+// The tests of the cards to test, run ahead on helper threads while the worker
+// lets the UI have its turns: 1 kept, 2 left out, 0 not decided (a stop came
+// first). Only worth it on large tables.
+QString buildRow(const cards::CardTable& t, qsizetype n, int yearN, bool masqValNul);
+
+// The rows of the cards kept are made there too (the cards whose date is
+// missing excepted: the run repairs it first, then makes their row).
+std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const cards::CardSearchText*>& texts,
+                              const Compiled& c, const std::vector<char>& toTest, int yearN, bool masqValNul,
+                              std::vector<QString>& rows)
+{
+    const qsizetype count = qsizetype(texts.size());
+    std::vector<char> verdict(size_t(count), 0);
+    const unsigned cores = std::thread::hardware_concurrency();
+    // Half the cores at most: the UI thread and the rest of the desktop keep
+    // theirs, so the window still answers while the helpers scan.
+    const int helpers = count >= 4096 && cores > 2 ? int(std::clamp(cores / 2, 1u, 4u)) : 0;
+    if (helpers == 0)
+        return verdict;
+    rows.assign(size_t(count), QString());
+    constexpr qsizetype kChunk = 512;
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<int> running{helpers};
+    const auto helper = [&] {
+        CardTester tester(t, texts, c, false);
+        for (;;) {
+            const qsizetype from = next.fetch_add(kChunk);
+            if (from >= count || cancel.load(std::memory_order_relaxed))
+                break;
+            const qsizetype to = std::min(count, from + kChunk);
+            for (qsizetype n = from; n < to; ++n) {
+                if (!toTest[size_t(n)])
+                    continue;
+                const bool kept = tester.passes(n);
+                verdict[size_t(n)] = kept ? 1 : 2;
+                if (kept && t.CP_DateModif.at(n).isValid())
+                    rows[size_t(n)] = buildRow(t, n, yearN, masqValNul);
+            }
+        }
+        running.fetch_sub(1);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(helpers));
+    // Joined however the wait below is left (a stopped worker unwinds from
+    // its yield).
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& cancel;
+        ~Joiner()
+        {
+            cancel = true;
+            for (std::thread& th : threads)
+                th.join();
+        }
+    } joiner{threads, cancel};
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back(helper);
+    while (running.load() > 0) {
+        if (Fncts::ArretUrg)
+            cancel = true;
+        platform::CoopThread::yield();
+        if (running.load() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return verdict;
+}
 
 // The SQL form of the list ("YYYY-MM-DD HH:MM:SS"), written digit by digit: the
 // general date formatter costs more than the rest of a row together.
@@ -466,10 +452,37 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
         }
     }
 
-    CardTester tester(table, c);
+    // The cards' folded text, brought up to date for cards appended by other
+    // means than the table's append routine.
+    table.EnsureSearchTexts();
+    std::vector<const cards::CardSearchText*> texts(static_cast<size_t>(count));
+    for (qsizetype n = 0; n < count; ++n)
+        texts[size_t(n)] = &table.SearchTextOf(qint32(n));
+
+    const auto decisionOf = [&](qsizetype n) {
+        return listedBefore.empty() ? onOthers : (listedBefore[size_t(n)] ? onListed : onOthers);
+    };
+    std::vector<char> verdict;
+    std::vector<QString> rowsAhead;
+    if (result.filterOn) {
+        std::vector<char> toTest(static_cast<size_t>(count));
+        for (qsizetype n = 0; n < count; ++n)
+            toTest[size_t(n)] = decisionOf(n) == Decision::Test;
+        verdict = decideAhead(table, texts, c, toTest, result.AnneeCAlist, ctx.MasqValNul, rowsAhead);
+    }
+
+    CardTester tester(table, texts, c, true);
     for (qsizetype n = 0; n < count; ++n) {
-        const Decision d = listedBefore.empty() ? onOthers : (listedBefore[size_t(n)] ? onListed : onOthers);
-        const bool kept = d == Decision::Add || (d == Decision::Test && tester.passes(n));
+        const Decision d = decisionOf(n);
+        bool kept = d == Decision::Add;
+        if (d == Decision::Test) {
+            if (!result.filterOn)
+                kept = true;
+            else if (!verdict.empty() && verdict[size_t(n)] != 0)
+                kept = verdict[size_t(n)] == 1;
+            else
+                kept = tester.passes(n);
+        }
 
         if (!table.CP_DateModif.at(n).isValid()) {
             report(errorText(u'\'' + table.CP_NomFich.at(n) + QStringLiteral("' has a CP_DateModif which is Nil !")));
@@ -477,7 +490,9 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
             result.repairedDates << qint32(n);
         }
         if (kept)
-            result.TabRemplListe << buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul);
+            result.TabRemplListe << (size_t(n) < rowsAhead.size() && !rowsAhead[size_t(n)].isNull()
+                                         ? std::move(rowsAhead[size_t(n)])
+                                         : buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul));
 
         // A run that lists every card cannot be stopped: it is the full list.
         if (Fncts::ArretUrg && result.filterOn) {

@@ -217,6 +217,7 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                     T.CP_Type[i] = wasType;
                     res.notRewritten.append(i);
                 }
+                T.RefreshSearchText(i);
             }
         }
         if (host.yield)

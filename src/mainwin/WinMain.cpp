@@ -1,4 +1,7 @@
 #include "WinMain.h"
+#include "DatabaseFolder.h"
+#include "LoadProgress.h"
+#include "SingleCopy.h"
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -7,6 +10,7 @@
 #include "brands/BrandFilter.h"
 #include "cards/InternalReport.h"
 #include "core/Fncts.h"
+#include "core/MenuHeading.h"
 #include "geo/Duplicates.h"
 #include "geo/KmlExport.h"
 #include "mainwin/ListRows.h"
@@ -53,13 +57,7 @@ const QStringList kRankRows{QStringLiteral("≤4☆"), QStringLiteral("≤3☆")
                             QStringLiteral("-ⓓ"),  QStringLiteral("-ⓒ"),  QStringLiteral("-ⓑ"),
                             QStringLiteral("-ⓐ"),  QStringLiteral("-㊍"),  QStringLiteral("⦻")};
 
-QString defaultLockPath()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QStringLiteral("/MerovantMutex.lock");
-}
+QString defaultLockPath() { return DefaultLockPath(); }
 
 // The card window's minimum size; the screen must exceed it by 60 pixels.
 constexpr int kMinWidth = 660;
@@ -89,7 +87,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent)
     m_menuButton->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        menu->addSection(Localisation::Menu_RechRecent());
+        Fncts::AddMenuHeading(menu, Localisation::Menu_RechRecent());
         for (const QString& r : m_recent)
             menu->addAction(r, this, [this, r] { Q_EMIT recentChosen(r); });
         menu->addSeparator();
@@ -244,6 +242,7 @@ void WinMain::buildForm()
     m_wheel->setFixedSize(60, 12);
     m_wheel->setTextVisible(false);
     row1->addWidget(m_wheel);
+    new LoadProgress(m_wheel, T, this);
     v->addLayout(row1);
     connect(m_addButton, &QPushButton::clicked, this, [this] { OuvrFiche(-2, -1, -1, true); });
     connect(m_editToggle, &QToolButton::clicked, this, [this](bool down) {
@@ -287,6 +286,7 @@ void WinMain::buildForm()
     m_gpsButton = new QPushButton(QStringLiteral("⌖"), central);
     m_gpsButton->setObjectName(QStringLiteral("PushButtChGps"));
     m_gpsButton->setFixedWidth(32);
+    m_gpsButton->setToolTip(Localisation::Btn_ChGps_HT());
     grid->addWidget(m_gpsButton, 1, 2);
     m_filterButton = new QPushButton(Localisation::Btn_Filtrer(), central);
     m_filterButton->setObjectName(QStringLiteral("PushButtFiltr"));
@@ -508,32 +508,11 @@ bool WinMain::checkDatabaseFolder()
     AppProperties& app = AppProps();
     if (Fncts::PasNil_Existe_Alias(app.DossBdD, true))
         return true;
-    beep1();
-    const int answer = Fncts::MyDialogBox(Localisation::Txt_DabSelDossBdD(), QString(), Localisation::Btn_CreerDoss(),
-                                          Localisation::Btn_Cont(), Localisation::Btn_ChoisirDoss(), 1, this);
-    if (answer == 1) {
-        const QString where = Fncts::MyDialogFolder(app.DossBdD, Localisation::Txt_SelectCrDossBdD());
-        if (where.isEmpty())
-            return false;
-        QString target = QDir(where).filePath(QStringLiteral("Merovant-BdC"));
-        // An existing folder of that name is another database: never mix them.
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = QDir(where).filePath(QStringLiteral("Merovant-BdC %1").arg(n));
-        if (!QDir().mkpath(target)) {
-            Fncts::BeepNbT(3);
-            return false;
-        }
-        app.DossBdD = target;
-        return true;
-    }
-    if (answer == 3) {
-        const QString chosen = Fncts::MyDialogFolder(app.DossBdD, Localisation::Txt_SelectDossBdD());
-        if (chosen.isEmpty())
-            return false;
-        app.DossBdD = chosen;
-        return true;
-    }
-    return false;
+    const QString chosen = AskDatabaseFolder(app.DossBdD, this);
+    if (chosen.isEmpty())
+        return false;
+    app.DossBdD = chosen;
+    return true;
 }
 
 // ---------------------------------------------------------------- shut-down
@@ -1256,6 +1235,7 @@ QList<CardListModel::SortKey> WinMain::currentSortKeys() const
 void WinMain::SortList()
 {
     m_model->SortBy(currentSortKeys());
+    ShowSortIndicator(m_list->horizontalHeader(), currentSortKeys());
     const int sel = m_selection->SelectedRowIndex();
     if (sel >= 0)
         m_list->scrollTo(m_model->index(sel, 0));

@@ -40,9 +40,19 @@ void Dialogs::setInstance(Dialogs* d)
     g_dialogs = d;
 }
 
+namespace {
+// A box shows over the window it belongs to, not in the middle of the screen.
+QWidget* ownerWindow(QWidget* owner)
+{
+    if (owner && owner->isVisible())
+        return owner->window();
+    return QApplication::activeWindow();
+}
+} // namespace
+
 int QtDialogs::messageBox(const MessageBoxSpec& request)
 {
-    QMessageBox box;
+    QMessageBox box(ownerWindow(request.owner));
     box.setWindowTitle(QString());
     box.setIcon(toQtIcon(request.icon));
     box.setText(request.text);
@@ -71,7 +81,7 @@ int QtDialogs::messageBox(const MessageBoxSpec& request)
 
 void QtDialogs::plainMessage(const QString& text)
 {
-    QMessageBox box;
+    QMessageBox box(ownerWindow(nullptr));
     box.setWindowTitle(QString());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
@@ -80,7 +90,7 @@ void QtDialogs::plainMessage(const QString& text)
 
 QString QtDialogs::choose(const ChooserSpec& request)
 {
-    QFileDialog dlg(nullptr, request.title, request.startFolder);
+    QFileDialog dlg(ownerWindow(nullptr), request.title, request.startFolder);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.setLabelText(QFileDialog::LookIn, QString());
     switch (request.kind) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 enum class DialogIcon { None, Note, Caution, Question, Stop };
@@ -16,6 +18,7 @@ struct MessageBoxSpec {
     QString action;     // default button; empty means the toolkit's own "OK"
     QString cancel;     // shown when not empty
     QString alternate;  // shown when not empty
+    QWidget* owner = nullptr; // the window the box belongs to, centred on; none: the active window
 };
 
 struct ChooserSpec {

@@ -1,6 +1,8 @@
 #include "ProgramMain.h"
 
 #include "app/App.h"
+#include "core/QtTranslations.h"
+#include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
@@ -12,8 +14,12 @@ namespace program {
 int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain&)>& shown)
 {
     App app(argc, argv);
+    Fncts::InstallQtTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
     app.Event_Opening();
+    // A second copy says so before it builds any window of its own.
+    if (mainwin::RefuseSecondCopy())
+        return 0;
     int code = 0;
     {
         // The window goes before the application object, and with it every

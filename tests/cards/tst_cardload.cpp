@@ -223,8 +223,17 @@ private Q_SLOTS:
         QCOMPARE(loaded.TabDateNaiss, one.TabDateNaiss);
         QCOMPARE(loaded.CP_Note, one.CP_Note);
         QCOMPARE(loaded.CP_ChiAff, one.CP_ChiAff);
-        for (int n = 0; n <= loaded.FinFiches; ++n)
+        for (int n = 0; n <= loaded.FinFiches; ++n) {
             QCOMPARE(loaded.CreerTxtFiche(n), one.CreerTxtFiche(n));
+            // The folded text made by the readers is the one the table would
+            // make from the card's values.
+            const cards::CardSearchText fresh = cards::BuildSearchText(loaded.SearchSourceOf(n));
+            QCOMPARE(loaded.SearchTextOf(n).text, fresh.text);
+            QVERIFY(loaded.SearchTextOf(n).at == fresh.at);
+            QCOMPARE(one.SearchTextOf(n).text, fresh.text);
+        }
+        QVERIFY(loaded.SearchTextOf(0).part(cards::SP_PersNom).find("nom 0 e") != std::string::npos ||
+                loaded.SearchTextOf(0).part(cards::SP_PersNom).empty());
         loaded.CtrlNbFiches(QStringLiteral("ThreadLoad"), true);
         QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
     }

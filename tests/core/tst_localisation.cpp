@@ -86,14 +86,14 @@ private Q_SLOTS:
                 byName = TextKind::Menu;
             QVERIFY2(e.kind == byName, e.name);
         }
-        QCOMPARE(seen.size(), 299);
+        QCOMPARE(seen.size(), 300);
     }
 
     void countPerKind_data()
     {
         QTest::addColumn<TextKind>("kind");
         QTest::addColumn<int>("expected");
-        QTest::newRow("messages Txt_") << TextKind::Message << 106;
+        QTest::newRow("messages Txt_") << TextKind::Message << 107;
         QTest::newRow("buttons Btn_") << TextKind::Button << 39;
         QTest::newRow("menus Menu_") << TextKind::Menu << 34;
         QTest::newRow("help tags _HT") << TextKind::HelpTag << 42;
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(name.toLatin1().constData()).count(Fncts::kPlaceholder), marks);
     }
 
-    // Twenty texts hold thirty-six marks; any other text holding one would be
+    // Twenty-one texts hold thirty-seven marks; any other text holding one would be
     // shown with a stray "¿%".
     void placeholdersNowhereElse()
     {
@@ -172,8 +172,8 @@ private Q_SLOTS:
             if (n > 0)
                 QVERIFY2(e.kind == TextKind::Message, e.name);
         }
-        QCOMPARE(texts, 20);
-        QCOMPARE(marks, 36);
+        QCOMPARE(texts, 21);
+        QCOMPARE(marks, 37);
     }
 
     void columnTitles_data()

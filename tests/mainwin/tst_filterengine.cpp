@@ -201,6 +201,34 @@ private Q_SLOTS:
             << Fields{{"tel", "\t01-02"}} << " - " << "0000000001" << kAllTypes << "" << "" << false;
         QTest::newRow("blanks only is no text")
             << Fields{{"etsNom", "\tAlpha"}} << "   " << "1000000000" << kAllTypes << "" << "" << true;
+        // Accents and letter case are both ignored, whichever side has them.
+        QTest::newRow("hotel finds Hôtel")
+            << Fields{{"etsNom", "\tHÔTEL du Port"}} << "hotel" << "1000000000" << kAllTypes << "" << "" << true;
+        QTest::newRow("hélène finds Helene")
+            << Fields{{"prenom", "\tHelene"}} << " hélène " << "0000001000" << kAllTypes << "" << "" << true;
+        QTest::newRow("oe finds œ") << Fields{{"note", "Une Œuvre d'art"}} << "oeuvre" << "0000000100" << kAllTypes
+                                    << "" << "" << true;
+        QTest::newRow("ae finds æ") << Fields{{"etsNom", "\tÆther"}} << "aether" << "1000000000" << kAllTypes << ""
+                                    << "" << true;
+        QTest::newRow("decomposed accent") << Fields{{"etsNom", QString::fromUtf8("\tHo\xcc\x82tel")}} << "hôtel"
+                                           << "1000000000" << kAllTypes << "" << "" << true;
+        QTest::newRow("accents do not make other letters match")
+            << Fields{{"etsNom", "\tHôtel"}} << "hutel" << "1000000000" << kAllTypes << "" << "" << false;
+        QTest::newRow("brand without its accent")
+            << Fields{{"marque", "Alpha    Élan"}} << "" << none << kAllTypes << "" << "    elan    " << true;
+        // The haystack joins the ticked fields only, each followed by a blank.
+        QTest::newRow("needle across two ticked fields")
+            << Fields{{"note", "voir le"}, {"rapport", "devis"}} << "le devis" << "0000000110" << kAllTypes << ""
+            << "" << true;
+        QTest::newRow("needle across a field left out between")
+            << Fields{{"code", "C42"}, {"persNom", "\tDupont"}, {"note", "Brest"}} << "c42 brest" << "0000100100"
+            << kAllTypes << "" << "" << true;
+        QTest::newRow("needle does not reach an unticked field")
+            << Fields{{"etsNom", "\tAlpha"}, {"cp", "\t75001"}} << "alpha 75001" << "1000000000" << kAllTypes << ""
+            << "" << false;
+        QTest::newRow("reports run into the others")
+            << Fields{{"rapport", "fin"}, {"site", "www.a.fr"}} << "fin www" << "0000000011" << kAllTypes << "" << ""
+            << true;
         QTest::newRow("text filter after a failed type")
             << Fields{{"type", "Fr"}, {"etsNom", "\tAlpha"}} << " alpha " << "1000000000" << "\tCl\t" << "" << ""
             << false;
@@ -296,6 +324,42 @@ private Q_SLOTS:
     }
 
     // Cards 0 "a", 1 "b", 2 "b", 3 "c", searched for " b ".
+    // A card changed in the table is searched in its new text once the table
+    // has refreshed its folded text.
+    void changedCardRefreshed()
+    {
+        cards::CardTable t;
+        addCard(t, Fields{{"note", "Rendez-vous à Brest"}});
+        addCard(t, Fields{{"note", "Rien"}});
+        const SearchCriteria brest = criteria("brest", "0000000100", kAllTypes, "", "");
+        QCOMPARE(runList(t, brest).result.TabRemplListe.size(), 1);
+        t.CP_Note[0] = QStringLiteral("Rendez-vous à Quimper");
+        t.CP_Note[1] = QStringLiteral("Brest, enfin");
+        t.RefreshSearchText(0);
+        t.RefreshSearchText(1);
+        const QStringList rows = runList(t, brest).result.TabRemplListe;
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().endsWith(QStringLiteral("\t1")));
+        QCOMPARE(runList(t, criteria("quimper", "0000000100", kAllTypes, "", "")).result.TabRemplListe.size(), 1);
+    }
+
+    // Large tables are tested on helper threads: the same cards, in order.
+    void largeTableSameAsOneByOne()
+    {
+        cards::CardTable t;
+        for (int i = 0; i < 9000; ++i)
+            addCard(t, Fields{{"etsNom", i % 7 == 0 ? "\tHôtel " + QString::number(i) : "\tGarage"},
+                              {"note", i % 11 == 0 ? "voir l'hotel" : "rien"}});
+        const QStringList rows = runList(t, criteria("hotel", "1000000100", kAllTypes, "", "")).result.TabRemplListe;
+        QList<int> want, got;
+        for (int i = 0; i < 9000; ++i)
+            if (i % 7 == 0 || i % 11 == 0)
+                want << i;
+        for (const QString& r : rows)
+            got << r.section(QLatin1Char('\t'), -1).toInt();
+        QCOMPARE(got, want);
+    }
+
     void modes_data()
     {
         QTest::addColumn<QStringList>("memory");

@@ -352,11 +352,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");   // folder given to the chooser ("" cancels it)
         QTest::addColumn<QString>("expected"); // DossBdD afterwards, relative to the session
         QTest::addColumn<int>("listed");
-        QTest::newRow("create") << 1 << "Place" << "Place/Merovant-BdC" << 0;
-        QTest::newRow("create, chooser cancelled") << 1 << "" << "Gone" << 0;
-        QTest::newRow("continue") << 2 << "" << "Gone" << 0;
-        QTest::newRow("choose an existing folder") << 3 << "Other" << "Other" << 2;
-        QTest::newRow("choose, chooser cancelled") << 3 << "" << "Gone" << 0;
+        QTest::addColumn<int>("boxCount");     // the question, then what followed it
+        // A new folder is named to the user; a cancelled chooser or a folder
+        // that cannot be made brings the question back (answered "Continuer").
+        QTest::newRow("create") << 1 << "Place" << "Place/Merovant-BdC" << 0 << 2;
+        QTest::newRow("create, chooser cancelled") << 1 << "" << "Gone" << 0 << 2;
+        QTest::newRow("create where no folder can be made") << 1 << "NotAFolder" << "Gone" << 0 << 3;
+        QTest::newRow("continue") << 2 << "" << "Gone" << 0 << 1;
+        QTest::newRow("choose an existing folder") << 3 << "Other" << "Other" << 2 << 1;
+        QTest::newRow("choose, chooser cancelled") << 3 << "" << "Gone" << 0 << 2;
     }
     void missingDatabaseFolder()
     {
@@ -364,23 +368,30 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(QString, expected);
         QFETCH(int, listed);
+        QFETCH(int, boxCount);
         Session s;
         const QString gone = s.folder(QStringLiteral("Gone"));
         const QString place = s.folder(QStringLiteral("Place"));
         const QString other = s.database(QStringLiteral("Other"), kCards.mid(0, 2));
+        const QString notAFolder = QFileInfo(gone).absolutePath() + QStringLiteral("/NotAFolder");
+        QVERIFY(writeText(notAFolder, QStringLiteral("a file")));
         QVERIFY(!other.isEmpty());
         QVERIFY(s.writePrefsFor(gone));
         QVERIFY(QDir(gone).removeRecursively());
         s.platform->dialogs.answers = {answer};
-        if (!chosen.isEmpty())
-            s.platform->dialogs.paths = {chosen == QLatin1String("Place") ? place : other};
+        if (chosen == QLatin1String("Place"))
+            s.platform->dialogs.paths = {place};
+        else if (chosen == QLatin1String("Other"))
+            s.platform->dialogs.paths = {other};
+        else if (!chosen.isEmpty())
+            s.platform->dialogs.paths = {notAFolder};
 
         WinMain& w = s.create();
         w.show();
         QVERIFY(s.waitIdle());
 
         const auto& boxes = s.platform->dialogs.boxes;
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.size(), boxCount);
         QCOMPARE(boxes[0].text, Localisation::Txt_DabSelDossBdD());
         QCOMPARE(boxes[0].action, Localisation::Btn_CreerDoss());
         QCOMPARE(boxes[0].cancel, Localisation::Btn_Cont());
@@ -396,6 +407,18 @@ private Q_SLOTS:
         QCOMPARE(w.listModel().LastIndex() + 1, listed);
         QCOMPARE(w.FinFiches + 1, listed);
         QCOMPARE(s.platform->dialogs.plainMessages, QStringList());
+        if (boxCount > 1 && answer == 1 && chosen == QLatin1String("Place")) {
+            // The folder made is named, so that the user finds it.
+            QVERIFY(boxes[1].text.contains(QDir::toNativeSeparators(want)));
+        } else if (boxCount == 3) {
+            // The failure says so, names the folder, then the question comes again.
+            QVERIFY(boxes[1].text.startsWith(Localisation::Txt_ErrCreDoss()));
+            QVERIFY(boxes[1].text.contains(QStringLiteral("NotAFolder/Merovant-BdC")));
+            QCOMPARE(boxes[1].icon, DialogIcon::Stop);
+            QCOMPARE(boxes[2].text, Localisation::Txt_DabSelDossBdD());
+        } else if (boxCount == 2) {
+            QCOMPARE(boxes[1].text, Localisation::Txt_DabSelDossBdD());
+        }
     }
 
     // Another copy running, a screen too small, no preferences folder: one beep,

@@ -1,0 +1,165 @@
+// How long the real main window keeps its UI thread from answering while it
+// loads a database folder and while it searches it in all ten search-in boxes.
+//
+//   bench_winmain FOLDER [WORD]
+//
+// The program's own window is built as at start-up (preferences pointing at
+// FOLDER, in a throw-away home folder), shown, and driven as a user drives it:
+// the ten boxes ticked, WORD typed, Return. A 5 ms timer of the UI thread
+// records its ticks; the longest gap between two ticks is the longest time the
+// window could not have answered the window manager. Dialogs are answered by
+// the scripted dialog layer (the load names damaged cards in one).
+#include "app/App.h"
+#include "core/Flags.h"
+#include "mainwin/WinMain.h"
+#include "platform/Dialogs.h"
+#include "platform/SegmentedButton.h"
+#include "prefs/PrefsFile.h"
+#include "core/PrefsFolder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Ticker {
+public:
+    Ticker()
+    {
+        m_ticks.reserve(1 << 20);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { m_ticks.push_back(Clock::now()); });
+        m_timer.start();
+    }
+    void mark() { m_from = m_ticks.size(); }
+    double longestGapMs() const
+    {
+        double g = 0;
+        for (size_t i = m_from > 0 ? m_from - 1 : 0; i + 1 < m_ticks.size(); ++i)
+            g = std::max(g, std::chrono::duration<double, std::milli>(m_ticks[i + 1] - m_ticks[i]).count());
+        return g;
+    }
+
+private:
+    QTimer m_timer;
+    std::vector<Clock::time_point> m_ticks;
+    size_t m_from = 0;
+};
+
+bool waitIdle(mainwin::WinMain& w, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (Fncts::DrapMenu && !w.ProcessEnCours)
+            return true;
+    }
+    return false;
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_winmain FOLDER [WORD]\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    App app(argc, argv);
+    const QString folder = QDir(QFile::decodeName(argv[1])).absolutePath();
+    const QString word = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Brest");
+    app.Event_Opening();
+
+    platform::ScriptedDialogs dialogs;
+    platform::Dialogs::setInstance(&dialogs);
+
+    const QString prefsFolder = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+    QDir().mkpath(prefsFolder);
+    {
+        QFile f(QDir(prefsFolder).filePath(prefs::kPrefsFileName));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QByteArray("Chemin DossBdD :@: ") + folder.toUtf8() + '\n');
+    }
+
+    Ticker ticker;
+    settle(50);
+    ticker.mark();
+    QElapsedTimer clock;
+    clock.start();
+    mainwin::WinMain w(mainwin::WinMain::Options{home.filePath(QStringLiteral("lock")), [] {}, false});
+    w.show();
+    if (!waitIdle(w, 600000)) {
+        std::fprintf(stderr, "bench_winmain: the load did not end\n");
+        return 1;
+    }
+    const double loadSeconds = clock.elapsed() / 1000.0;
+    const double loadGap = ticker.longestGapMs();
+    const int loaded = w.T.FinFiches + 1;
+    settle(100);
+    // BENCH_SHOT=file.png: the window as loaded, to look at.
+    if (qEnvironmentVariableIsSet("BENCH_SHOT"))
+        w.grab().save(qEnvironmentVariable("BENCH_SHOT"));
+
+    for (int i = 0; i < 10; ++i)
+        if (w.ChBoxRech(i))
+            w.ChBoxRech(i)->setChecked(true);
+    w.CherchField()->edit()->setText(word);
+    settle(50);
+    double searchGap = 0, searchSeconds = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        settle(50);
+        ticker.mark();
+        clock.restart();
+        w.ActButtFiltr();
+        if (!waitIdle(w, 600000)) {
+            std::fprintf(stderr, "bench_winmain: the search did not end\n");
+            return 1;
+        }
+        searchSeconds = std::min(searchSeconds, clock.elapsed() / 1000.0);
+        searchGap = std::max(searchGap, ticker.longestGapMs());
+    }
+    const int rows = w.listModel().rowCount();
+
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("main window: %d cards loaded and listed in %.2f s, longest UI gap while loading: %.0f ms\n", loaded,
+                loadSeconds, loadGap);
+    std::printf("main window: \"%s\" in all ten search-in boxes, %d rows, best of 3: %.3f s (to idle, 5 ms polling),"
+                " longest UI gap while searching: %.0f ms\n",
+                qPrintable(word), rows, searchSeconds, searchGap);
+    std::printf("main window: peak memory %.0f MB\n", ru.ru_maxrss / 1024.0);
+    // The sounds' own clean-up at exit is not what is measured here.
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,175 @@
+#include "SearchText.h"
+
+#include "core/TextFold.h"
+
+#include <QChar>
+
+#include <cmath>
+#include <limits>
+
+namespace cards {
+
+namespace {
+
+enum class Treat {
+    AsIs,
+    TabToBlank,
+    TabAndLineEndsToBlank, // CR LF counts as one line end
+    TabAndCommaToBlank,
+    PhoneDigits, // TAB, blank, ".", ",", ";", no-break space and "-" dropped
+};
+
+// Folds src into out after the part's own treatment of separators.
+void appendPart(std::string& out, QStringView src, Treat how)
+{
+    const char16_t* p = src.utf16();
+    const qsizetype n = src.size();
+    qsizetype plainFrom = 0; // start of the run that needs no treatment
+    const auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            Fncts::AppendFoldedUtf8(out, QStringView(p + plainFrom, to - plainFrom));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c > u'.' && c != u';' && c != 0x00A0)
+            continue;
+        switch (how) {
+        case Treat::AsIs:
+            break;
+        case Treat::TabToBlank:
+            if (c == u'\t') {
+                flush(i);
+                out.push_back(' ');
+                plainFrom = i + 1;
+            }
+            break;
+        case Treat::TabAndLineEndsToBlank:
+            if (c == u'\t' || c == u'\n' || c == u'\r') {
+                flush(i);
+                out.push_back(' ');
+                if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+                    ++i;
+                plainFrom = i + 1;
+            }
+            break;
+        case Treat::TabAndCommaToBlank:
+            if (c == u'\t' || c == u',') {
+                flush(i);
+                out.push_back(' ');
+                plainFrom = i + 1;
+            }
+            break;
+        case Treat::PhoneDigits:
+            if (c == u'\t' || c == u' ' || c == u'.' || c == u',' || c == u';' || c == u'-' || c == 0x00A0) {
+                flush(i);
+                plainFrom = i + 1;
+            }
+            break;
+        }
+    }
+    flush(n);
+}
+
+} // namespace
+
+CardSearchText BuildSearchText(const SearchSource& s)
+{
+    CardSearchText t;
+    t.text.reserve(size_t(s.note.size() + s.rapport.size() + s.etsNom.size() + s.persNom.size() + s.persEmail.size() +
+                          s.etsRue.size() + 256));
+    const struct {
+        QStringView src;
+        Treat how;
+    } parts[SP_Count] = {
+        {s.etsNom, Treat::TabToBlank},     {s.etsCodePost, Treat::TabToBlank},
+        {s.etsVille, Treat::TabToBlank},   {s.etsPays, Treat::TabToBlank},
+        {s.codeClient, Treat::AsIs},       {s.persNom, Treat::TabToBlank},
+        {s.persPrenom, Treat::TabToBlank}, {s.note, Treat::TabAndLineEndsToBlank},
+        {s.rapport, Treat::TabAndLineEndsToBlank}, {s.siteWeb, Treat::TabAndCommaToBlank},
+        {s.etsRue, Treat::TabToBlank},     {s.etsRuZip, Treat::TabToBlank},
+        {s.persFnct, Treat::TabToBlank},   {s.persEmail, Treat::TabToBlank},
+        {s.persTel, Treat::PhoneDigits},   {s.type, Treat::AsIs},
+        {s.rang, Treat::AsIs},             {s.marque, Treat::AsIs},
+    };
+    t.text.push_back(' ');
+    for (int p = 0; p < SP_Count; ++p) {
+        t.at[size_t(p)] = uint32_t(t.text.size());
+        appendPart(t.text, parts[p].src, parts[p].how);
+        if (p < SP_Phones)
+            t.text.push_back(' ');
+    }
+    t.at[SP_Count] = uint32_t(t.text.size());
+    t.text.shrink_to_fit();
+    t.points = ReadGpsPoints(s.etsGps);
+    return t;
+}
+
+std::string FoldedPhoneDigits(QStringView text)
+{
+    std::string out;
+    appendPart(out, text, Treat::PhoneDigits);
+    return out;
+}
+
+qint32 TruncToInt32(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::trunc(v);
+    if (v >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (v <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+
+double ReadDecimalOf(QStringView s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
+    bool any = i > digitsStart;
+    if (i < s.size() && s[i] == u'.') {
+        const qsizetype f = ++i;
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
+        any = any || i > f;
+    }
+    if (!any)
+        return 0.0;
+    bool ok = false;
+    // Qt's own conversion is locale-free, unlike strtod under a French locale.
+    const double v = s.left(i).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+qint32 GpsUnitsOf(QStringView Text) { return TruncToInt32(ReadDecimalOf(Text) * 100000.0); }
+
+std::vector<GpsPoint> ReadGpsPoints(QStringView all)
+{
+    std::vector<GpsPoint> points;
+    QString point;
+    qsizetype start = all.indexOf(u'\t');
+    while (start >= 0) {
+        const qsizetype end = all.indexOf(u'\t', start + 1);
+        QStringView f = end < 0 ? all.mid(start + 1) : all.mid(start + 1, end - start - 1);
+        start = end;
+        // A marked position takes part like the others.
+        if (!f.isEmpty() && (f[0] == u'§' || f[0] == u'°' || f[0] == u'£'))
+            f = f.mid(1);
+        point.clear();
+        for (QChar ch : f)
+            if (ch != u' ')
+                point.append(ch);
+        const qsizetype comma = point.indexOf(u',');
+        if (point.isEmpty() || comma < 0 || point.indexOf(u',', comma + 1) >= 0)
+            continue;
+        points.push_back({GpsUnitsOf(QStringView(point).left(comma)), GpsUnitsOf(QStringView(point).mid(comma + 1))});
+    }
+    return points;
+}
+
+} // namespace cards

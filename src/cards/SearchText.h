@@ -1,0 +1,89 @@
+#pragma once
+// The searchable text of a card, folded once (when the card is read or
+// changed) into a compact form kept beside the card table, so that a search
+// scans plain bytes instead of folding every note and report again.
+//
+// A card's folded text holds, in this order, each part followed by one blank
+// and the whole preceded by one blank:
+//   0 establishment names, 1 postcodes, 2 towns, 3 countries, 4 client code,
+//   5 surnames, 6 first names, 7 notes, 8 reports,
+//   9 web sites, 10 streets, 11 second address lines, 12 functions, 13 e-mails;
+// then, outside that run, 14 the phones' digits run together, 15 the type,
+// 16 the rank and 17 the brands. Values of one field are separated by blanks
+// (TABs become blanks; in notes and reports line ends too, CR LF as one; in web
+// sites commas too); the phones lose TABs, blanks, ".", ",", ";", no-break
+// spaces and "-". Folding is Fncts::AppendFoldedUtf8 (letter case and accents).
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cards {
+
+class CardTable;
+
+enum SearchPart : int {
+    SP_EtsNom, SP_CodePost, SP_Ville, SP_Pays, SP_CodeClient, SP_PersNom, SP_PersPrenom, SP_Note, SP_Rapport,
+    SP_SiteWeb, SP_Rue, SP_RuZip, SP_Fnct, SP_Email, // the end of the run of blank-separated parts
+    SP_Phones, SP_Type, SP_Rang, SP_Marque,
+    SP_Count
+};
+
+// A card's positions, in 100000ths of a degree, as the radius search reads them.
+struct GpsPoint {
+    qint32 lat;
+    qint32 lon;
+};
+
+struct CardSearchText {
+    std::string text;                       // UTF-8, folded
+    std::array<uint32_t, SP_Count + 1> at{}; // where each part starts; at[SP_Count] = text size
+    std::vector<GpsPoint> points;           // the positions that can be read
+
+    // Part p without the blank that follows it.
+    std::string_view part(int p) const
+    {
+        const uint32_t end = at[size_t(p) + 1] - (p < SP_Phones ? 1 : 0);
+        return std::string_view(text).substr(at[size_t(p)], end - at[size_t(p)]);
+    }
+    // Parts first..last (in the blank-separated run) as one haystack, with the
+    // blank before the first and the one after the last.
+    std::string_view run(int first, int last) const
+    {
+        const uint32_t from = at[size_t(first)] - 1;
+        return std::string_view(text).substr(from, at[size_t(last) + 1] - from);
+    }
+};
+
+// The values a card's searchable text is made from (a card of the table, or
+// one being read).
+struct SearchSource {
+    QStringView etsNom, etsCodePost, etsVille, etsPays, codeClient, persNom, persPrenom, note, rapport;
+    QStringView siteWeb, etsRue, etsRuZip, persFnct, persEmail, persTel, type, rang, marque, etsGps;
+};
+
+CardSearchText BuildSearchText(const SearchSource& s);
+
+// text folded the way the phones part is: its separators dropped.
+std::string FoldedPhoneDigits(QStringView text);
+
+// The decimal number at the start of Text (an optional sign, digits, "." and
+// digits; blanks are not skipped) times 100000, truncated toward zero and kept
+// within 32 bits. Anything else ends the number; no number reads as 0.
+qint32 GpsUnitsOf(QStringView Text);
+// v truncated toward zero and kept within 32 bits (NaN reads as 0).
+qint32 TruncToInt32(double v);
+// The same number, read as it is (0 for none).
+double ReadDecimalOf(QStringView Text);
+
+// The readable positions of a card's GPS field: each TAB value, a leading
+// "§", "°" or "£" mark dropped and blanks removed, made of exactly two
+// ","-separated numbers.
+std::vector<GpsPoint> ReadGpsPoints(QStringView etsGps);
+
+} // namespace cards
