@@ -1,5 +1,6 @@
 #include "WinMain.h"
 
+#include "agenda/Agenda.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/UpdateCheck.h"
@@ -140,7 +141,8 @@ WinMain::WinMain(Options options, QWidget* parent)
     // Companion windows not built yet: closed, and asking for them beeps.
     editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; }};
     revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
-    eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}};
+    eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
+    notesPort = {[] { return false; }, beep1, [] { return true; }};
 
     // A report from a worker goes through the request slot and keeps the worker
     // paused until the box has been shown.
@@ -150,6 +152,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
     bindMenus();
+    agenda::Attach(*this);
 }
 
 WinMain::~WinMain()
@@ -532,6 +535,11 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
             e->ignore();
             return;
         }
+        // Notes that cannot be saved keep their window, and us, open.
+        if (notesPort.isOpen() && !notesPort.close()) {
+            e->ignore();
+            return;
+        }
     }
     app.DrapOkQuit = true;
     Fncts::DrapMenu = false;
@@ -549,7 +557,16 @@ void WinMain::saveAtShutdown()
     searchText.remove(QLatin1Char('\r'));
     m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg);
     Fncts::AinitProg = false;
-    prefs::PrefsSauver(AppProps(), *this, eventsOpen(), searchText);
+    const bool eventsShown = eventsOpen();
+    if (eventsShown)
+        eventsPort.close();
+    SauvEvnts();
+    prefs::PrefsSauver(AppProps(), *this, eventsShown, searchText);
+}
+
+void WinMain::SauvEvnts()
+{
+    Evnts.SauvEvnts(AppProps().DossBdD, T);
 }
 
 void WinMain::TimerQuit_Action()
@@ -600,6 +617,8 @@ void WinMain::EnableButtons(bool flag)
         if (!name.startsWith(QLatin1String("Edit")) && name != QLatin1String("FichierQuitter") &&
             name != QLatin1String("AppleApropos"))
             menus.setItemEnabled(name, idle);
+    // The notes stay reachable while their window is open, but not under a dialog.
+    menus.setItemEnabled(QStringLiteral("WinNotesMenu"), !Fncts::DrapDiagBox && (idle || notesPort.isOpen()));
 }
 
 void WinMain::startJob()
@@ -782,6 +801,7 @@ void WinMain::performRequest()
         } else {
             ThrPn1 = -5;
         }
+        SauvEvnts();
         Fncts::PlayT(Fncts::Msg(), true);
         Fncts::DrapMenu = false;
         break;
@@ -815,11 +835,13 @@ void WinMain::ThreadLoad_Run()
     const int followUp = ThrPn1;
     platform::CoopThread::sleep(10);
     const QString folder = AppProps().DossBdD;
-    if (Fncts::PasNil_Existe_Alias(folder, true)) {
+    const bool hasFolder = Fncts::PasNil_Existe_Alias(folder, true);
+    if (hasFolder)
         T.LireTsFichs(folder);
-        // Brands and events are read by their own subsystems once they stand.
-    }
+    // Brands are read by their own subsystem once it stands.
     T.CtrlNbFiches(QStringLiteral("ThreadLoad"), true);
+    if (hasFolder)
+        agenda::LoadEvents(*this, folder);
     PostRequest(7, 0);
     ThrPn1 = followUp;
     platform::CoopThread::callOnUi([this] { ThreadFaireListe.start(); });
@@ -1379,10 +1401,7 @@ void WinMain::ReInitTout()
     T.clearAll();
     TabMarques.clear();
     TabMarqFich.clear();
-    TbEvntChM.clear();
-    TbEvntDate.clear();
-    TbEvntTxt.clear();
-    TbEvntNoF.clear();
+    Evnts.clear();
     NoFiche = -1;
     FinFiches = -1;
     m_model->RemoveAllRows();

@@ -2,6 +2,7 @@
 // The main window: the card list and its search controls, the start-up and the
 // shut-down of the program, the request slot through which the background jobs
 // reach the user interface, and the jobs themselves.
+#include "agenda/EventStore.h"
 #include "cards/CardTable.h"
 #include "core/MvWindow.h"
 #include "mainwin/CardListModel.h"
@@ -58,10 +59,11 @@ public:
     qint32& NoFiche = T.NoFiche;
     QStringList TabMarques;    // brand names; "⊂  ⊃" is the base entry
     QStringList TabMarqFich;   // the access file of each brand
-    QList<QDateTime> TbEvntDate;
-    QStringList TbEvntTxt;
-    QList<qint32> TbEvntNoF;
-    QList<bool> TbEvntChM;
+    agenda::EventStore Evnts;  // the agenda's events and their file
+    QList<QDateTime>& TbEvntDate = Evnts.TbEvntDate;
+    QStringList& TbEvntTxt = Evnts.TbEvntTxt;
+    QList<qint32>& TbEvntNoF = Evnts.TbEvntNoF;
+    QList<bool>& TbEvntChM = Evnts.TbEvntChM;
 
     // ---- Jobs and the request slot ------------------------------------------------
     bool ProcessEnCours = false;
@@ -116,8 +118,11 @@ public:
     CardEditorPort editorPort;
     RevenuePort revenuePort;
     EventsPort eventsPort;
+    NotesPort notesPort;
 
     void ReInitTout();
+    // Writes the events file when the events changed since it was read.
+    void SauvEvnts();
 
     // ---- Search ---------------------------------------------------------------------
     // Prepares a list run from the search controls; true when a criterion is set.
