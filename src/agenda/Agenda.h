@@ -20,4 +20,9 @@ void LoadEvents(mainwin::WinMain& w, const QString& DossBdD);
 // go, later cards' links move down, the open events list is rebuilt.
 void CardRemoved(mainwin::WinMain& w, qint32 Card);
 
+// The card window's add-event button: an event for card Card (-1: a card not
+// saved yet, which is asked about first), its day picked by the user, shown
+// in the events window.
+void AjoutEvntFiche(mainwin::WinMain& w, qint32 Card);
+
 } // namespace agenda

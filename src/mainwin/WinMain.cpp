@@ -250,10 +250,14 @@ void WinMain::buildForm()
         else if (down && !revenueOpen())
             revenuePort.show();
     });
-    connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool) {
-        m_eventsToggle->setChecked(eventsOpen());
-        if (!eventsOpen())
+    connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool down) {
+        // Released: the window closes, unless Alt asks to bring it forward.
+        if (!down && eventsOpen() && !platform::Keys::instance().alt())
+            eventsPort.close();
+        else
             eventsPort.show();
+        m_eventsToggle->setChecked(eventsOpen());
+        Fncts::WrkArrSegButBugF(this);
     });
 
     // Search controls.
