@@ -176,10 +176,14 @@ void WinEvnts::Activated(bool NoDialogWindow)
 
 void WinEvnts::closeEvent(QCloseEvent* e)
 {
-    if (Event_CancelClosing(false))
+    if (Event_CancelClosing(false)) {
         e->ignore();
-    else
-        e->accept();
+        return;
+    }
+    e->accept();
+    // Gone for the rest of the program from now on, though deleted later.
+    if (g_events == this)
+        g_events = nullptr;
 }
 
 bool WinEvnts::Event_CancelClosing(bool appQuitting)

@@ -119,10 +119,14 @@ void WinNotes::EnableButtons(bool)
 
 void WinNotes::closeEvent(QCloseEvent* e)
 {
-    if (Event_CancelClosing(false))
+    if (Event_CancelClosing(false)) {
         e->ignore();
-    else
-        e->accept();
+        return;
+    }
+    e->accept();
+    // Gone for the rest of the program from now on, though deleted later.
+    if (g_notes == this)
+        g_notes = nullptr;
 }
 
 bool WinNotes::Event_CancelClosing(bool appQuitting)
