@@ -25,12 +25,6 @@ namespace agenda {
 namespace {
 WinEvnts* g_events = nullptr;
 
-QSize firstScreen()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->size() : QSize();
-}
-
 void beep1() { Fncts::BeepNbT(1); }
 
 QPushButton* smallButton(QWidget* parent, const char* name, const QString& text, const QString& tip, int width)
@@ -139,11 +133,7 @@ WinEvnts* WinEvnts::Afficher(mainwin::WinMain& main)
     WinEvnts* w = g_events;
     if (!w)
         w = new WinEvnts(main);
-    w->show();
-    if (w->isMinimized())
-        w->showNormal();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
     return w;
 }
 
@@ -151,7 +141,7 @@ WinEvnts* WinEvnts::Afficher(mainwin::WinMain& main)
 void WinEvnts::Opening()
 {
     AppProperties& app = AppProps();
-    app.WevntCoord = CheckedRect(app.WevntCoord, minimumSize(), firstScreen(), {400, 200, 400, 260});
+    app.WevntCoord = CheckedRect(app.WevntCoord, minimumSize(), FirstScreenSize(), {400, 200, 400, 260});
     const auto& r = app.WevntCoord;
     setGeometry(r[0], r[1], r[2], r[3]);
     const QString tip = Localisation::Btn_DelEvnt_HT();
@@ -198,10 +188,7 @@ bool WinEvnts::Event_CancelClosing(bool appQuitting)
         beep1();
         return true;
     }
-    if (isMinimized())
-        showNormal();
-    const QRect g = geometry();
-    app.WevntCoord = {qint16(g.left()), qint16(g.top()), qint16(g.width()), qint16(g.height())};
+    app.WevntCoord = NormalRect(this);
     m_main.SegButtEvnt()->setChecked(false);
     app.AffAnnivEvnt = m_anniv->isChecked();
     if (App* a = App::instance())
@@ -327,11 +314,8 @@ void WinEvnts::SegButtAddEvnt_Pressed()
 
 void WinEvnts::AjoutEvnt(qint32 Card, bool Show)
 {
-    if (Show) {
-        show();
-        raise();
-        activateWindow();
-    }
+    if (Show)
+        ShowInFront(this);
     if (m_rows.size() >= kMaxLignesEvnts || !PickDate) {
         beep1();
         return;

@@ -21,12 +21,6 @@ namespace agenda {
 namespace {
 QPointer<WinNotes> g_notes;
 
-QSize firstScreen()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->size() : QSize();
-}
-
 void tell(QWidget* parent, const QString& message, const QString& explanation)
 {
     Fncts::BeepNbT(1);
@@ -76,11 +70,7 @@ WinNotes* WinNotes::Afficher()
     WinNotes* w = g_notes;
     if (!w)
         w = new WinNotes;
-    w->show();
-    if (w->isMinimized())
-        w->showNormal();
-    w->raise();
-    w->activateWindow();
+    ShowInFront(w);
     return w;
 }
 
@@ -88,7 +78,7 @@ void WinNotes::Opening()
 {
     AppProperties& app = AppProps();
     const QSize minimum(kDesignWidth, kDesignHeight);
-    app.WnotesCoord = CheckedRect(app.WnotesCoord, minimum, firstScreen(), {300, 60, 400, 300});
+    app.WnotesCoord = CheckedRect(app.WnotesCoord, minimum, FirstScreenSize(), {300, 60, 400, 300});
     const auto& r = app.WnotesCoord;
     setGeometry(r[0], r[1], r[2], r[3]);
     app.DpWinNotes = true;
@@ -162,10 +152,7 @@ bool WinNotes::Event_CancelClosing(bool appQuitting)
         m_ancTexte = NotesText(m_text->toPlainText());
 
     if (!appQuitting || !app.DrapOkQuit) {
-        if (isMinimized())
-            showNormal();
-        const QRect g = geometry();
-        app.WnotesCoord = {qint16(g.left()), qint16(g.top()), qint16(g.width()), qint16(g.height())};
+        app.WnotesCoord = NormalRect(this);
         app.DpWinNotes = false;
     }
     Fncts::WAcrashWinClose(this);
