@@ -68,7 +68,17 @@ bool MarkIsImportant(const QString& mark)
 
 QString SqlDate(const QDate& d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    // Built by hand: a list of many birthdays makes one per row.
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),  char16_t(u'0' + y % 10),
+                               u'-',                          char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),       u'-',
+                               char16_t(u'0' + day / 10),     char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QDate Anniversary(const QDate& Birth, const QDate& Today)
@@ -98,10 +108,30 @@ QString BirthdayText(const QString& Prenom, const QString& Nom, const QString& F
     return name.isEmpty() ? bracket : name + QLatin1Char(' ') + bracket;
 }
 
+namespace {
+// Rows put in the order of their day numbers, equal days keeping their order.
+// Indexes are sorted, not the rows: each row is moved once.
+void sortByDays(QList<LignListEvnt>& rows, const std::vector<qint64>& days)
+{
+    std::vector<qsizetype> order(size_t(rows.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&days](qsizetype a, qsizetype b) { return days[a] < days[b]; });
+    QList<LignListEvnt> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+} // namespace
+
 void SortRows(QList<LignListEvnt>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const LignListEvnt& a, const LignListEvnt& b) { return a[ColCle] < b[ColCle]; });
+    std::vector<qint64> days;
+    days.reserve(size_t(rows.size()));
+    for (const LignListEvnt& r : rows)
+        days.push_back(QDate::fromString(r[ColCle], Qt::ISODate).toJulianDay());
+    sortByDays(rows, days);
 }
 
 EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today,
@@ -113,16 +143,21 @@ EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T,
                           QStringLiteral("The TbEvnt should be equal !");
     const qsizetype events = std::min({S.TbEvntChM.size(), S.TbEvntDate.size(), S.TbEvntTxt.size(),
                                        S.TbEvntNoF.size()});
-    out.rows.reserve(events + 1);
+    std::vector<qint64> days; // the sort key of each row, as a day number
+    const qsizetype expected = events + 1 + (Birthdays ? T.TabDateNaiss.size() : 0);
+    out.rows.reserve(expected);
+    days.reserve(size_t(expected));
     for (qsizetype n = 0; n < events; ++n) {
         const QDateTime& d = S.TbEvntDate.at(n);
         const qint32 card = S.TbEvntNoF.at(n);
         out.rows.append({EventSymbol(S.TbEvntChM.at(n), card >= 0), cards::DateHeureToTxt(d, NoFormDate, 0),
                          S.TbEvntTxt.at(n), QString::number(n), QString::number(card), SqlDate(d.date())});
+        days.push_back(d.date().toJulianDay());
     }
     const QDateTime todayNoon(Today, QTime(12, 0));
     out.rows.append({kMarkToday, cards::DateHeureToTxt(todayNoon, NoFormDate, 0), Localisation::Txt_AujDhui(),
                      QStringLiteral("-1"), QStringLiteral("-1"), SqlDate(Today)});
+    days.push_back(Today.toJulianDay());
 
     if (Birthdays) {
         const qint32 last = T.FinFiches;
@@ -143,7 +178,7 @@ EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T,
                     out.errors << head + QStringLiteral("TpTextA is '' !");
                     continue;
                 }
-                const qint64 id = qint16(cards::ValTrunc(idField));
+                const qint64 id = cards::ValTrunc(idField);
                 if (id < 0 || id > lastDate) {
                     out.errors << head + QStringLiteral("TampNbre = ") + QString::number(id) +
                                       QStringLiteral(" should be ≥ 0 and ≤ ") + QString::number(lastDate);
@@ -161,13 +196,14 @@ EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T,
                 }
                 const QString text = BirthdayText(field(prenoms, k).toString(), field(noms, k).toString(),
                                                   field(fncts, k).toString(), field(ets, 2).toString());
+                const QDate anniversary = Anniversary(birth.date(), Today);
                 out.rows.append({kMarkBirthday, cards::DateHeureToTxt(birth, NoFormDate, 0), text,
-                                 QStringLiteral("-1"), QString::number(c),
-                                 SqlDate(Anniversary(birth.date(), Today))});
+                                 QStringLiteral("-1"), QString::number(c), SqlDate(anniversary)});
+                days.push_back(anniversary.toJulianDay());
             }
         }
     }
-    SortRows(out.rows);
+    sortByDays(out.rows, days);
     return out;
 }
 
@@ -206,8 +242,8 @@ LignListEvnt NewEventRow(const EventStore& S, qint32 n, const cards::CardTable& 
             SqlDate(d.date())};
 }
 
-qint32 RowEvent(const LignListEvnt& row) { return qint32(qint16(cards::ValTrunc(row[ColNoEvnt]))); }
-qint32 RowCard(const LignListEvnt& row) { return qint32(qint16(cards::ValTrunc(row[ColNoFiche]))); }
+qint32 RowEvent(const LignListEvnt& row) { return qint32(cards::ValTrunc(row[ColNoEvnt])); }
+qint32 RowCard(const LignListEvnt& row) { return qint32(cards::ValTrunc(row[ColNoFiche])); }
 
 bool ChosenAsPast(const LignListEvnt& row, const QString& TodayKey, bool IncludeImportant)
 {
