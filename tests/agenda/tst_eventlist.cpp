@@ -171,6 +171,30 @@ private Q_SLOTS:
         QCOMPARE(keys(r.rows), QStringList({"○2024-01-01", "☼2024-01-10", "☆2024-03-05"}));
     }
 
+    // A large table holds birth dates and cards far past 32767.
+    void idsPast16Bits()
+    {
+        cards::CardTable t;
+        t.TabDateNaiss.resize(40000);
+        t.TabDateNaiss[39999] = noon(1970, 3, 5);
+        for (int c = 0; c < 40001; ++c) {
+            cardtest::CardValues v;
+            v.nomFich = QString::number(c);
+            if (c == 40000) {
+                v.etsNom = "\tLoin SA";
+                v.persPrenom = "\tAnne";
+                v.persDateId = "\t39999";
+            }
+            cardtest::appendCard(t, v);
+        }
+        EventStore s;
+        const EventsListResult r = FaireListeEvnts(s, t, true, kToday, 1);
+        QVERIFY(r.errors.isEmpty());
+        QCOMPARE(r.rows.size(), 2);
+        QCOMPARE(RowCard(r.rows.at(1)), 40000);
+        QCOMPARE(r.rows.at(1)[ColTexte], QString("Anne (Loin SA)"));
+    }
+
     void scrolling()
     {
         QCOMPARE(ProportionalScroll(10, 20, 30), 15);
