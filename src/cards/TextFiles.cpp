@@ -247,8 +247,10 @@ QString LireTxt(const QString& File)
 }
 
 bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
-             bool ShowErrors, bool PlaySound)
+             bool ShowErrors, bool PlaySound, bool* Written)
 {
+    if (Written)
+        *Written = false;
     if (!folderReachable(Folder)) {
         Fncts::BeepNbT(1);
         if (ShowErrors)
@@ -271,6 +273,8 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
         }
         return false;
     }
+    if (Written)
+        *Written = true;
 
     if (PlaySound)
         Fncts::PlayT(Fncts::Msg(), true);

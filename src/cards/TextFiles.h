@@ -16,9 +16,10 @@ namespace cards {
 // Failures beep (one for a missing folder or a failed rename, three for a failed
 // write) and, with ShowErrors, are also told in a box. PlaySound plays "Msg"
 // after a successful write. A symbolic link in place of the file is never
-// written through.
+// written through. Written, when given, tells whether the text reached the
+// file (whatever the rename did).
 bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
-             bool ShowErrors, bool PlaySound);
+             bool ShowErrors, bool PlaySound, bool* Written = nullptr);
 
 // Writes Bytes as the whole content of the file at Path, replacing it in one
 // step: a failed write leaves the old file as it was (or no file). A symbolic

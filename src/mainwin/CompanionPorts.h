@@ -28,6 +28,13 @@ struct EventsPort {
     std::function<void()> show;
     std::function<void(bool scrollToToday)> FaireListeEvnts;
     std::function<void()> focus;
+    std::function<bool()> close;                          // true when it closed
+};
+
+struct NotesPort {
+    std::function<bool()> isOpen;
+    std::function<void()> show;
+    std::function<bool()> close; // false: its text could not be saved, it stays open
 };
 
 } // namespace mainwin

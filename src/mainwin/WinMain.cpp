@@ -3,6 +3,7 @@
 #include "LoadProgress.h"
 #include "SingleCopy.h"
 
+#include "agenda/Agenda.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/UpdateCheck.h"
@@ -143,7 +144,8 @@ WinMain::WinMain(Options options, QWidget* parent)
     editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; },
                   [] {}};
     revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
-    eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}};
+    eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
+    notesPort = {[] { return false; }, beep1, [] { return true; }};
 
     // A report from a worker goes through the request slot and keeps the worker
     // paused until the box has been shown.
@@ -161,6 +163,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
     bindMenus();
+    agenda::Attach(*this);
 }
 
 WinMain::~WinMain()
@@ -263,10 +266,14 @@ void WinMain::buildForm()
         else if (down && !revenueOpen())
             revenuePort.show();
     });
-    connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool) {
-        m_eventsToggle->setChecked(eventsOpen());
-        if (!eventsOpen())
+    connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool down) {
+        // Released: the window closes, unless Alt asks to bring it forward.
+        if (!down && eventsOpen() && !platform::Keys::instance().alt())
+            eventsPort.close();
+        else
             eventsPort.show();
+        m_eventsToggle->setChecked(eventsOpen());
+        Fncts::WrkArrSegButBugF(this);
     });
 
     // Search controls.
@@ -540,6 +547,11 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
             e->ignore();
             return;
         }
+        // Notes that cannot be saved keep their window, and us, open.
+        if (notesPort.isOpen() && !notesPort.close()) {
+            e->ignore();
+            return;
+        }
     }
     app.DrapOkQuit = true;
     Fncts::DrapMenu = false;
@@ -560,7 +572,16 @@ void WinMain::saveAtShutdown()
     // before the preferences writer reads them.
     applyFieldActions(m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg));
     Fncts::AinitProg = false;
-    prefs::PrefsSauver(AppProps(), *this, eventsOpen(), searchText);
+    const bool eventsShown = eventsOpen();
+    if (eventsShown)
+        eventsPort.close();
+    SauvEvnts();
+    prefs::PrefsSauver(AppProps(), *this, eventsShown, searchText);
+}
+
+void WinMain::SauvEvnts()
+{
+    Evnts.SauvEvnts(AppProps().DossBdD, T);
 }
 
 void WinMain::TimerQuit_Action()
@@ -615,6 +636,8 @@ void WinMain::EnableButtons(bool flag)
             menus.setItemEnabled(name, idle);
     if (editorOpen() && editorPort.enableButtons)
         editorPort.enableButtons();
+    // The notes stay reachable while their window is open, but not under a dialog.
+    menus.setItemEnabled(QStringLiteral("WinNotesMenu"), !Fncts::DrapDiagBox && (idle || notesPort.isOpen()));
 }
 
 void WinMain::startJob()
@@ -800,6 +823,7 @@ void WinMain::performRequest()
         } else {
             ThrPn1 = -5;
         }
+        SauvEvnts();
         Fncts::PlayT(Fncts::Msg(), true);
         Fncts::DrapMenu = false;
         break;
@@ -833,14 +857,16 @@ void WinMain::ThreadLoad_Run()
     const int followUp = ThrPn1;
     platform::CoopThread::sleep(10);
     const QString folder = AppProps().DossBdD;
-    if (Fncts::PasNil_Existe_Alias(folder, true)) {
+    const bool hasFolder = Fncts::PasNil_Existe_Alias(folder, true);
+    if (hasFolder) {
         T.LireTsFichs(folder);
         brands::LireMarques(
             Marques, folder, [this](const QString& text) { PostRequest(0, 0, text); },
             [] { platform::CoopThread::yield(); });
-        // Events are read by their own subsystem once it stands.
     }
     T.CtrlNbFiches(QStringLiteral("ThreadLoad"), true);
+    if (hasFolder)
+        agenda::LoadEvents(*this, folder);
     PostRequest(7, 0);
     ThrPn1 = followUp;
     platform::CoopThread::callOnUi([this] { ThreadFaireListe.start(); });
@@ -1427,10 +1453,7 @@ void WinMain::ReInitTout()
     T.clearAll();
     TabMarques.clear();
     TabMarqFich.clear();
-    TbEvntChM.clear();
-    TbEvntDate.clear();
-    TbEvntTxt.clear();
-    TbEvntNoF.clear();
+    Evnts.clear();
     NoFiche = -1;
     FinFiches = -1;
     m_model->RemoveAllRows();

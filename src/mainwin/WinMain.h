@@ -4,6 +4,7 @@
 // reach the user interface, and the jobs themselves.
 #include "brands/AccessFiles.h"
 #include "brands/BrandTable.h"
+#include "agenda/EventStore.h"
 #include "cards/CardTable.h"
 #include "core/MvWindow.h"
 #include "mainwin/CardListModel.h"
@@ -61,10 +62,11 @@ public:
     brands::BrandTable Marques;
     QStringList& TabMarques = Marques.TabMarques;   // brand names; "⊂  ⊃" is the base entry
     QStringList& TabMarqFich = Marques.TabMarqFich; // the access file of each brand
-    QList<QDateTime> TbEvntDate;
-    QStringList TbEvntTxt;
-    QList<qint32> TbEvntNoF;
-    QList<bool> TbEvntChM;
+    agenda::EventStore Evnts;  // the agenda's events and their file
+    QList<QDateTime>& TbEvntDate = Evnts.TbEvntDate;
+    QStringList& TbEvntTxt = Evnts.TbEvntTxt;
+    QList<qint32>& TbEvntNoF = Evnts.TbEvntNoF;
+    QList<bool>& TbEvntChM = Evnts.TbEvntChM;
 
     // ---- Jobs and the request slot ------------------------------------------------
     bool ProcessEnCours = false;
@@ -119,8 +121,11 @@ public:
     CardEditorPort editorPort;
     RevenuePort revenuePort;
     EventsPort eventsPort;
+    NotesPort notesPort;
 
     void ReInitTout();
+    // Writes the events file when the events changed since it was read.
+    void SauvEvnts();
 
     // ---- Search ---------------------------------------------------------------------
     // Prepares a list run from the search controls; true when a criterion is set.

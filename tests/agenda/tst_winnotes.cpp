@@ -1,0 +1,293 @@
+// The notes window as the user meets it: what it shows of the notes file,
+// when it writes it back, where it opens, and that typed text is never lost
+// when it cannot be written.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "agenda/NotesFile.h"
+#include "agenda/WinNotes.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "core/Flags.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using agenda::WinNotes;
+
+namespace {
+
+QString notesFile(const QString& db) { return QDir(db).filePath(QStringLiteral("@@_Settings/Notes.txt")); }
+
+bool writeNotes(const QString& db, const QByteArray& bytes)
+{
+    return QDir().mkpath(QDir(db).filePath(QStringLiteral("@@_Settings"))) &&
+           cardtest::writeBytes(notesFile(db), bytes);
+}
+
+// Opens the window on the database db, as the Window menu does.
+WinNotes* openOn(const QString& db)
+{
+    AppProps().DossBdD = db;
+    WinNotes* w = WinNotes::Afficher();
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    return w;
+}
+
+// Closes it with its close box; true when it closed.
+bool closeBox(WinNotes* w)
+{
+    QPointer<WinNotes> p(w);
+    const bool closed = w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed && !p;
+}
+
+} // namespace
+
+class TestWinNotes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        merovant_test::installTestPlatform();
+        AppProps() = AppProperties();
+        Fncts::DrapMenu = true;
+    }
+    void cleanup()
+    {
+        if (WinNotes* w = WinNotes::instance()) {
+            Fncts::DrapMenu = true;
+            w->TextAreaNotes()->setPlainText(w->AncTexte());
+            w->close();
+            delete w;
+        }
+    }
+
+    // What is shown always ends with one line end; a close without an edit
+    // writes only when the file itself did not end so, and only once.
+    void shownTextAndWritesOnClose_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("afterFirstClose");
+        QTest::newRow("one final LF") << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\nb\n");
+        QTest::newRow("no final LF") << QByteArray("a\nb") << "a\nb\n" << QByteArray("a\nb\n");
+        QTest::newRow("several final LFs") << QByteArray("a\n\n\n") << "a\n" << QByteArray("a\n");
+        QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty file") << QByteArray() << "\n" << QByteArray("\n");
+    }
+    void shownTextAndWritesOnClose()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir db;
+        QVERIFY(writeNotes(db.path(), file));
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        QTEST(w->TextAreaNotes()->toPlainText(), "shown");
+        QVERIFY(AppProps().DpWinNotes);
+        QVERIFY(closeBox(w));
+        QVERIFY(!AppProps().DpWinNotes);
+        QTEST(cardtest::readBytes(notesFile(db.path())), "afterFirstClose");
+        // Opened and closed again without an edit: the file is left alone.
+        const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
+        {
+            QFile f(notesFile(db.path()));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        w = openOn(db.path());
+        QVERIFY(w);
+        QVERIFY(closeBox(w));
+        QCOMPARE(QFileInfo(notesFile(db.path())).lastModified(), old);
+    }
+
+    void editsAreWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "-" for none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("written"); // "-" for no file
+        QTest::newRow("nothing typed, no file") << QByteArray("-") << "" << QByteArray("-");
+        QTest::newRow("typed, no file") << QByteArray("-") << "Idée" << QByteArray("Idée\n");
+        QTest::newRow("all cleared") << QByteArray("a\n") << "" << QByteArray("\n");
+        QTest::newRow("letter case") << QByteArray("a\n") << "A\n" << QByteArray("A\n");
+        QTest::newRow("pasted CRLF") << QByteArray("a\n") << "x\r\ny\rz\n" << QByteArray("x\ny\nz\n");
+        QTest::newRow("tab kept") << QByteArray("a\n") << "a\tb\n" << QByteArray("a\tb\n");
+    }
+    void editsAreWritten()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, written);
+        QTemporaryDir db;
+        if (file != "-")
+            QVERIFY(writeNotes(db.path(), file));
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText(typed);
+        QVERIFY(closeBox(w));
+        if (written == "-")
+            QVERIFY(!QFileInfo::exists(QDir(db.path()).filePath("@@_Settings")));
+        else
+            QCOMPARE(cardtest::readBytes(notesFile(db.path())), written);
+    }
+
+    // Typed keys reach the text, the Tab key included.
+    void typingIntoTheWindow()
+    {
+        QTemporaryDir db;
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        QTest::keyClicks(w->TextAreaNotes(), "Rappel");
+        QTest::keyClick(w->TextAreaNotes(), Qt::Key_Tab);
+        QTest::keyClicks(w->TextAreaNotes(), "lundi");
+        QVERIFY(closeBox(w));
+        QCOMPARE(cardtest::readBytes(notesFile(db.path())), QByteArray("Rappel\tlundi\n"));
+    }
+
+    // The database folder gone: the window says why and stays open with the
+    // text; once the folder is back, the close writes it.
+    void failedSaveKeepsTheWindowOpen()
+    {
+        QTemporaryDir root;
+        const QString db = root.filePath("BdD");
+        QVERIFY(QDir().mkpath(db));
+        WinNotes* w = openOn(db);
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText("précieux");
+        QVERIFY(QDir(db).removeRecursively());
+        auto& dialogs = merovant_test::testPlatform().dialogs;
+        QVERIFY(!w->close());
+        QVERIFY(WinNotes::instance() == w);
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("précieux"));
+        QVERIFY(dialogs.boxes.size() >= 2);
+        QVERIFY(dialogs.boxes.last().text.contains("reste ouverte"));
+        QVERIFY(AppProps().DpWinNotes);
+        QVERIFY(QDir().mkpath(db));
+        QVERIFY(closeBox(w));
+        QCOMPARE(cardtest::readBytes(notesFile(db)), QByteArray("précieux\n"));
+    }
+
+    // A notes file that cannot be read is never replaced.
+    void unreadableFileIsNotReplaced()
+    {
+        QTemporaryDir db;
+        const char raw[] = "notes\0binaires";
+        const QByteArray bytes(raw, sizeof(raw) - 1);
+        QVERIFY(writeNotes(db.path(), bytes));
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        QCOMPARE(merovant_test::testPlatform().dialogs.boxes.size(), 1);
+        w->TextAreaNotes()->setPlainText("autre");
+        QVERIFY(!w->close());
+        QCOMPARE(cardtest::readBytes(notesFile(db.path())), bytes);
+        w->TextAreaNotes()->clear();
+        QVERIFY(closeBox(w));
+        QCOMPARE(cardtest::readBytes(notesFile(db.path())), bytes);
+    }
+
+    // The database folder changed while the window is open: the text goes
+    // back where it came from; the new folder's notes are left alone.
+    void databaseChangedWhileOpen()
+    {
+        QTemporaryDir first, second;
+        QVERIFY(writeNotes(first.path(), "premier\n"));
+        QVERIFY(writeNotes(second.path(), "second\n"));
+        WinNotes* w = openOn(first.path());
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText("premier modifié\n");
+        AppProps().DossBdD = second.path();
+        QVERIFY(closeBox(w));
+        QCOMPARE(cardtest::readBytes(notesFile(first.path())), QByteArray("premier modifié\n"));
+        QCOMPARE(cardtest::readBytes(notesFile(second.path())), QByteArray("second\n"));
+    }
+
+    void busyCloseIsRefused()
+    {
+        QTemporaryDir db;
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText("texte");
+        Fncts::DrapMenu = false;
+        const int beeps = merovant_test::testPlatform().sounds.beeps;
+        QVERIFY(!w->close());
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, beeps + 1);
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("texte"));
+        Fncts::DrapMenu = true;
+        QVERIFY(closeBox(w));
+    }
+
+    void rectangle_data()
+    {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QRect>("opened");
+        const QRect fallback(300, 60, 400, 300);
+        QTest::newRow("never stored") << QList<int>{0, 0, 0, 0} << fallback;
+        QTest::newRow("left -5") << QList<int>{-5, 100, 400, 300} << fallback;
+        QTest::newRow("top 10") << QList<int>{100, 10, 400, 300} << fallback;
+        QTest::newRow("too narrow") << QList<int>{100, 100, 250, 300} << fallback;
+        QTest::newRow("past the right edge") << QList<int>{30000, 100, 400, 300} << fallback;
+        QTest::newRow("past the bottom") << QList<int>{100, 30000, 400, 300} << fallback;
+        QTest::newRow("smallest at the corner") << QList<int>{0, 20, 300, 200} << QRect(0, 20, 300, 200);
+        QTest::newRow("kept") << QList<int>{50, 40, 500, 350} << QRect(50, 40, 500, 350);
+    }
+    void rectangle()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(QRect, opened);
+        QTemporaryDir db;
+        AppProps().WnotesCoord = {qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3])};
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        // The platform may nudge a window off the screen's very edge: the
+        // rectangle taken is what the preferences keep.
+        QCOMPARE(w->geometry().size(), opened.size());
+        const AppProperties::Rect16 expected{qint16(opened.left()), qint16(opened.top()), qint16(opened.width()),
+                                             qint16(opened.height())};
+        QCOMPARE(AppProps().WnotesCoord, expected);
+        // Moved and closed: the new rectangle is kept for the next opening.
+        w->setGeometry(60, 70, 420, 310);
+        QVERIFY(closeBox(w));
+        const AppProperties::Rect16 moved{60, 70, 420, 310};
+        QCOMPARE(AppProps().WnotesCoord, moved);
+    }
+
+    // The Window menu's notes item opens one window and brings it back.
+    void menuItemOpensOneWindow()
+    {
+        QTemporaryDir db;
+        QVERIFY(writeNotes(db.path(), "menu\n"));
+        AppProps().DossBdD = db.path();
+        MenuBar1& menus = AppMenus();
+        menus.bind(QStringLiteral("WinNotesMenu"), [] { WinNotes::Afficher(); });
+        menus.action(QStringLiteral("WinNotesMenu"))->trigger();
+        WinNotes* w = WinNotes::instance();
+        QVERIFY(w);
+        menus.action(QStringLiteral("WinNotesMenu"))->trigger();
+        QCOMPARE(WinNotes::instance(), w);
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("menu\n"));
+        QVERIFY(closeBox(w));
+    }
+
+    void textAreaFollowsTheIdleFlag()
+    {
+        QTemporaryDir db;
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        Fncts::DrapMenu = false;
+        w->EnableButtons(false);
+        QVERIFY(!w->TextAreaNotes()->isEnabled());
+        Fncts::DrapMenu = true;
+        w->EnableButtons(false);
+        QVERIFY(w->TextAreaNotes()->isEnabled());
+        QVERIFY(closeBox(w));
+    }
+};
+
+MEROVANT_TEST(TestWinNotes)
+#include "tst_winnotes.moc"
