@@ -258,6 +258,7 @@ private Q_SLOTS:
         }
         p.dialogs.answers = {3};
         p.dialogs.paths = {path};
+        p.dialogs.replaceAnswers = {true}; // the chooser's own question
         {
             merovant_test::FileSizeLimit full(100);
             FichierExpKml(m_table, {0}, nullptr);
