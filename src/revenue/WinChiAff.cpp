@@ -280,6 +280,7 @@ void WinChiAff::connectList()
         m_table.MoveRows(m_dragRows, m_dragTo);
         m_dragRows.clear();
         m_dragTo = -1;
+        m_table.CherchLignTot(m_table.lastRow());
         ChgtPosTotal();
     });
 }
