@@ -78,10 +78,13 @@ protected:
         int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
         const int height = qMax(1, defaultRowHeight());
         const bool dark = darkMode && darkMode();
+        // As wide as the columns, like the rows above.
+        const int last = columnCount() - 1;
+        const int width = last >= 0 ? columnViewportPosition(last) + columnWidth(last) : 0;
         QPainter p(viewport());
-        for (int row = rows; top < viewport()->height(); ++row, top += height)
+        for (int row = rows; top < viewport()->height() && width > 0; ++row, top += height)
             if (const std::optional<QColor> c = RevenueRowColour(false, row, dark))
-                p.fillRect(QRect(0, top, viewport()->width(), height), *c);
+                p.fillRect(QRect(0, top, width, height), *c);
     }
 };
 
@@ -167,7 +170,7 @@ void WinChiAff::_CreateControls0()
     m_list->setObjectName(QStringLiteral("ListboxChiAff"));
     m_list->setMinimumSize(60, 30);
     m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setRowsDraggable(true);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_list->setHeadingsText(Localisation::ListChiAff_TitreCol());
@@ -302,6 +305,12 @@ void WinChiAff::selectRows(const QList<int>& rows)
         m_list->setRowSelected(row, true);
 }
 
+int WinChiAff::menuBarHeight() const
+{
+    const QWidget* bar = menuWidget();
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+}
+
 QPushButton* WinChiAff::button(const QString& name) const { return findChild<QPushButton*>(name); }
 
 // ---------------------------------------------------------------- opening and activation
@@ -321,9 +330,12 @@ void WinChiAff::Opening()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1280, 800);
     const auto& c = app.WchiaffCoord;
-    const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]), minimumSize(), screenSize);
+    // The stored rectangle is the content's, under the menu bar, as where the
+    // menu bar sits at the top of the screen: the same size shows the same rows.
+    const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]),
+                                          minimumSize() - QSize(0, menuBarHeight()), screenSize);
     app.WchiaffCoord = {qint16(rect.left()), qint16(rect.top()), qint16(rect.width()), qint16(rect.height())};
-    setGeometry(rect);
+    setGeometry(rect.adjusted(0, 0, 0, menuBarHeight()));
 
     if (!m_main.SegButtChiAff()->isChecked())
         m_main.SegButtChiAff()->setChecked(true);
@@ -493,7 +505,7 @@ bool WinChiAff::Event_CancelClosing(bool appQuitting)
     app.LargeColListChiAff = WidthsToKeep(columnWidths());
     if (isMinimized())
         showNormal();
-    const QRect g = geometry();
+    const QRect g = geometry().adjusted(0, 0, 0, -menuBarHeight());
     app.WchiaffCoord = {qint16(g.left()), qint16(g.top()), qint16(g.width()), qint16(g.height())};
     if (m_main.SegButtChiAff()->isChecked())
         m_main.SegButtChiAff()->setChecked(false);

@@ -90,6 +90,7 @@ protected:
 
 private:
     void _CreateControls0();
+    int menuBarHeight() const;
     void connectList();
     void showTable();
     void applyWidths(const QString& widths);

@@ -164,12 +164,16 @@ private Q_SLOTS:
         Session s;
         WinChiAff* w = s.open(0);
         QVERIFY(w);
+        // The rectangle kept is the content's, under the menu bar.
+        const int bar = w->menuWidget()->sizeHint().height();
+        QVERIFY(bar > 0);
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, 140}));
-        w->setGeometry(100, 40, 420, 170);
+        QCOMPARE(w->geometry(), QRect(300, 200, 400, 140 + bar));
+        w->setGeometry(100, 40, 420, 170 + bar);
         QVERIFY(w->close());
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{100, 40, 420, 170}));
         w = s.open(0);
-        QCOMPARE(w->geometry(), QRect(100, 40, 420, 170));
+        QCOMPARE(w->geometry(), QRect(100, 40, 420, 170 + bar));
     }
 
     void storedRectangles_data()
