@@ -57,6 +57,23 @@ QStringList designations(const WinChiAff& w)
     return out;
 }
 
+// Alpha's table made of lines A, B, C and the total line, opened with the
+// total line's place preference pref.
+WinChiAff* openThreeLines(Session& s, int pref)
+{
+    AppProps().PosTotChiAff = qint16(pref);
+    s.window->T.CP_ChiAff[0] = kThreeLines;
+    return s.open(0);
+}
+
+// The list shows the designations in this order ("T": the total line), the
+// table holds what the list shows and knows where its total line is.
+bool showsInOrder(WinChiAff& w, const QStringList& order)
+{
+    return designations(w) == order && revenuetest::rowsOf(w.table()) == listRows(w) &&
+           w.table().LignDuTotal == int(order.indexOf(QStringLiteral("T")));
+}
+
 void clickHeading(ListBox& list, int column)
 {
     const QPoint at(list.horizontalHeader()->sectionViewportPosition(column) + 5, 5);
@@ -256,17 +273,13 @@ private Q_SLOTS:
         QFETCH(QStringList, ascending);
         QFETCH(QStringList, descending);
         Session s;
-        AppProps().PosTotChiAff = qint16(pref);
-        s.window->T.CP_ChiAff[0] = kThreeLines;
-        WinChiAff* w = s.open(0);
+        WinChiAff* w = openThreeLines(s, pref);
         QVERIFY(w);
         ListBox* list = w->ListboxChiAff();
-        for (const QStringList& expected : {ascending, descending}) {
-            clickHeading(*list, column);
-            QCOMPARE(designations(*w), expected);
-            QCOMPARE(revenuetest::rowsOf(w->table()), listRows(*w));
-            QCOMPARE(w->table().LignDuTotal, int(expected.indexOf(QStringLiteral("T"))));
-        }
+        clickHeading(*list, column);
+        QVERIFY2(showsInOrder(*w, ascending), qPrintable(designations(*w).join(' ')));
+        clickHeading(*list, column);
+        QVERIFY2(showsInOrder(*w, descending), qPrintable(designations(*w).join(' ')));
         QCOMPARE(list->sortColumn(), column);
         // An edit after the sort lands in the row the user sees.
         list->editCell(0, 1);
@@ -302,18 +315,14 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         QFETCH(bool, bip);
         Session s;
-        AppProps().PosTotChiAff = qint16(pref);
-        s.window->T.CP_ChiAff[0] = kThreeLines;
-        WinChiAff* w = s.open(0);
+        WinChiAff* w = openThreeLines(s, pref);
         QVERIFY(w);
         ListBox* list = w->ListboxChiAff();
         list->clearSelection();
         for (int r : dragged)
             list->setRowSelected(r, true);
         list->dropSelectedRows(to);
-        QCOMPARE(designations(*w), order);
-        QCOMPARE(revenuetest::rowsOf(w->table()), listRows(*w));
-        QCOMPARE(w->table().LignDuTotal, int(order.indexOf(QStringLiteral("T"))));
+        QVERIFY2(showsInOrder(*w, order), qPrintable(designations(*w).join(' ')));
         QCOMPARE(s.platform->sounds.played.contains(QStringLiteral("Bip")), bip);
     }
 
@@ -322,17 +331,14 @@ private Q_SLOTS:
     void totalMovedByThePreference()
     {
         Session s;
-        AppProps().PosTotChiAff = 0;
-        s.window->T.CP_ChiAff[0] = kThreeLines;
-        WinChiAff* w = s.open(0);
+        WinChiAff* w = openThreeLines(s, 0);
         QVERIFY(w);
         clickHeading(*w->ListboxChiAff(), 1);
         clickHeading(*w->ListboxChiAff(), 1);
-        QCOMPARE(designations(*w), QStringList({"T", "B", "C", "A"}));
+        QVERIFY(showsInOrder(*w, {"T", "B", "C", "A"}));
         AppProps().PosTotChiAff = 2;
         w->ChgtPosTotal();
-        QCOMPARE(designations(*w), QStringList({"B", "C", "A", "T"}));
-        QCOMPARE(revenuetest::rowsOf(w->table()), listRows(*w));
+        QVERIFY2(showsInOrder(*w, {"B", "C", "A", "T"}), qPrintable(designations(*w).join(' ')));
         QCOMPARE(s.platform->sounds.played, QStringList({"Bip"}));
     }
 
