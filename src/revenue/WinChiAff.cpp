@@ -450,6 +450,7 @@ void WinChiAff::FermChiAff()
 
 void WinChiAff::ChgtPosTotal()
 {
+    m_list->endEditing();
     m_table.PosTotChiAff = AppProps().PosTotChiAff;
     if (!MoveTotalLine(m_table)) {
         showTable();

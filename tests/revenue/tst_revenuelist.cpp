@@ -123,17 +123,23 @@ private Q_SLOTS:
         QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t3 750\t500\nConseil\t3 750\t500"));
     }
 
-    // An edit open when the window closes is kept.
-    void openEditIsSavedAtClosing()
+    // An edit ends when the focus goes elsewhere (as the Edit menu's
+    // validation does) and when the window closes: what was typed is kept.
+    void openEditEndsWithTheFocusAndTheWindow()
     {
         Session s;
         WinChiAff* w = s.open(0);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_Return);
-        QVERIFY(typeIntoEditor(QStringLiteral("2 000")));
+        QVERIFY(typeIntoEditor(QStringLiteral("=2*1000")));
+        w->CanvFocus()->setFocus();
+        QVERIFY(!w->ListboxChiAff()->isEditing());
+        QCOMPARE(listRows(*w), QStringList({"Conseil\t2 000\t500", "T\t2 000\t500"}));
+        QTest::keyClick(w, Qt::Key_Return);
+        QVERIFY(typeIntoEditor(QStringLiteral("3000")));
         QVERIFY(w->close());
-        QCOMPARE(s.listCells(0), QStringList({"2 000", "500"}));
+        QCOMPARE(s.listCells(0), QStringList({"3 000", "500"}));
     }
 
     void tabMovesAndFormulaErrors()
