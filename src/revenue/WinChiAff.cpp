@@ -63,12 +63,14 @@ void watchQuit()
     }
 }
 
+// Dark mode is a dark base colour of the list.
+bool darkList(const QWidget& list) { return list.palette().color(QPalette::Base).lightness() < 128; }
+
 // The revenue list: the shared list control, whose empty space under the last
 // row carries on the rows' stripes.
 class RevenueList : public platform::ListBox {
 public:
     using platform::ListBox::ListBox;
-    std::function<bool()> darkMode;
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -77,7 +79,7 @@ protected:
         const int rows = rowCount();
         int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
         const int height = qMax(1, defaultRowHeight());
-        const bool dark = darkMode && darkMode();
+        const bool dark = darkList(*this);
         // As wide as the columns, like the rows above.
         const int last = columnCount() - 1;
         const int width = last >= 0 ? columnViewportPosition(last) + columnWidth(last) : 0;
@@ -164,9 +166,7 @@ void WinChiAff::_CreateControls0()
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(20, 14, 20, 20);
     v->setSpacing(5);
-    auto* list = new RevenueList(central);
-    list->darkMode = [list] { return list->palette().color(QPalette::Base).lightness() < 128; };
-    m_list = list;
+    m_list = new RevenueList(central);
     m_list->setObjectName(QStringLiteral("ListboxChiAff"));
     m_list->setMinimumSize(60, 30);
     m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -241,8 +241,7 @@ void WinChiAff::connectList()
     m_list->paintCellBackground = [this](QPainter& p, int row, int column, int width, int height) {
         Q_UNUSED(column);
         const bool total = m_list->cellText(row, 0).compare(m_table.CeTextTotal, Qt::CaseInsensitive) == 0;
-        const bool dark = m_list->palette().color(QPalette::Base).lightness() < 128;
-        if (const std::optional<QColor> c = RevenueRowColour(total, row, dark))
+        if (const std::optional<QColor> c = RevenueRowColour(total, row, darkList(*m_list)))
             p.fillRect(0, 0, width, height, *c);
         return false;
     };
