@@ -265,6 +265,13 @@ void WinMain::buildForm()
             OuvrChiAff(m_selection->SelectedRowIndex(), false, true);
         else if (down && !revenueOpen())
             revenuePort.show();
+        else if (!down && revenueOpen()) {
+            // Released: the window closes; with Alt it only comes forward.
+            if (platform::Keys::instance().alt())
+                revenuePort.show();
+            else
+                revenuePort.close();
+        }
     });
     connect(m_eventsToggle, &QToolButton::clicked, this, [this](bool down) {
         // Released: the window closes, unless Alt asks to bring it forward.

@@ -177,6 +177,11 @@ DeleteResult PressDeleteLines(RevenueTable& table, QList<int> selected, QWidget*
     if (removed.isEmpty())
         return result;
     result.deleted = true;
+    // The totals lose the deleted amounts; a total line left alone keeps its
+    // amounts, as typed totals of a table without lines do.
+    if (table.rowCount() > 1)
+        for (int c = 1; c < table.columnCount(); ++c)
+            table.CalculTotCol(c);
     // Indexes after the deletion: a kept row moves up by the deleted rows above it.
     auto newIndex = [&](int row) {
         return row - int(std::count_if(removed.cbegin(), removed.cend(), [row](int d) { return d < row; }));

@@ -42,7 +42,8 @@ enum class ColumnChange { None, Added, Removed };
 ColumnChange PressAddColumn(RevenueTable& table, bool alt, QWidget* parent = nullptr);
 
 // "-": the selected rows deleted one by one after the user's answers; the
-// total line is never deleted. The selection to show afterwards comes back.
+// total line is never deleted; its sums follow when lines remain. The
+// selection to show afterwards comes back.
 struct DeleteResult {
     bool deleted = false;
     QList<int> selection; // row indexes after the deletion

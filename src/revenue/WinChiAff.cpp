@@ -4,9 +4,11 @@
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
+#include "core/ListFont.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
 #include "platform/Dialogs.h"
+#include "platform/ListBox.h"
 #include "platform/Services.h"
 #include "prefs/FontCache.h"
 #include "revenue/RevenueActions.h"
@@ -16,10 +18,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -60,6 +63,33 @@ void watchQuit()
     }
 }
 
+// Dark mode is a dark base colour of the list.
+bool darkList(const QWidget& list) { return list.palette().color(QPalette::Base).lightness() < 128; }
+
+// The revenue list: the shared list control, whose empty space under the last
+// row carries on the rows' stripes.
+class RevenueList : public platform::ListBox {
+public:
+    using platform::ListBox::ListBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        platform::ListBox::paintEvent(e);
+        const int rows = rowCount();
+        int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+        const int height = qMax(1, defaultRowHeight());
+        const bool dark = darkList(*this);
+        // As wide as the columns, like the rows above.
+        const int last = columnCount() - 1;
+        const int width = last >= 0 ? columnViewportPosition(last) + columnWidth(last) : 0;
+        QPainter p(viewport());
+        for (int row = rows; top < viewport()->height() && width > 0; ++row, top += height)
+            if (const std::optional<QColor> c = RevenueRowColour(false, row, dark))
+                p.fillRect(QRect(0, top, width, height), *c);
+    }
+};
+
 QPushButton* sideButton(const char* name, const QString& caption, const QString& helpTag, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
@@ -70,6 +100,17 @@ QPushButton* sideButton(const char* name, const QString& caption, const QString&
 }
 
 } // namespace
+
+std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark)
+{
+    if (totalLine)
+        return dark ? QColor(48, 54, 54) : QColor(224, 246, 250);
+    if (dark)
+        return row % 2 == 0 ? QColor(41, 38, 38) : QColor(33, 30, 30);
+    if (row % 2 == 0)
+        return QColor(243, 246, 250);
+    return std::nullopt;
+}
 
 QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen)
 {
@@ -125,12 +166,14 @@ void WinChiAff::_CreateControls0()
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(20, 14, 20, 20);
     v->setSpacing(5);
-    auto* stand = new QFrame(central);
-    stand->setObjectName(QStringLiteral("ListboxChiAff"));
-    stand->setFrameShape(QFrame::StyledPanel);
-    stand->setMinimumSize(60, 30);
-    stand->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_list = stand;
+    m_list = new RevenueList(central);
+    m_list->setObjectName(QStringLiteral("ListboxChiAff"));
+    m_list->setMinimumSize(60, 30);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setRowsDraggable(true);
+    m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_list->setHeadingsText(Localisation::ListChiAff_TitreCol());
     v->addWidget(m_list, 1);
 
     m_revelFich = sideButton("PushButtRevelFich", QStringLiteral("⊡"), Localisation::Btn_RevelFich_HT(), central);
@@ -179,8 +222,92 @@ void WinChiAff::_CreateControls0()
     connect(m_chAfWM, &QPushButton::clicked, this, &WinChiAff::PushButtChAfWM_Pressed);
     connect(m_debug, &QPushButton::clicked, this, &WinChiAff::PushButtDebug_Pressed);
 
-    m_widths = kDesignWidths;
+    connectList();
+    applyWidths(kDesignWidths);
     resize(minimumSizeHint().expandedTo(kRevenueDesignSize));
+}
+
+void WinChiAff::connectList()
+{
+    // Every column is an editable amount but the designation; the list font is
+    // the one the preferences give every list.
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        m_list->setColumnType(c, platform::ListBox::CellType::EditableText);
+        m_list->setColumnMinWidth(c, 10);
+    }
+    m_list->setColumnAlignment(1, Qt::AlignRight);
+    Fncts::ApplyListFont(*m_list, AppProps().IndLstBxFont);
+
+    m_list->paintCellBackground = [this](QPainter& p, int row, int column, int width, int height) {
+        Q_UNUSED(column);
+        const bool total = m_list->cellText(row, 0).compare(m_table.CeTextTotal, Qt::CaseInsensitive) == 0;
+        if (const std::optional<QColor> c = RevenueRowColour(total, row, darkList(*m_list)))
+            p.fillRect(0, 0, width, height, *c);
+        return false;
+    };
+    m_list->cellPressed = [this](int row, int column, int, int) {
+        m_table.LBchiaffLign = row;
+        m_table.LBchiaffCol = column;
+        return false;
+    };
+    m_list->cellKeyDown = [this](int, int, const QString& key) {
+        const bool tab = key == QLatin1String("\t");
+        if (!tab && key != QLatin1String("\r") && key != QString(QChar(3)))
+            return false;
+        const auto [row, column] =
+            m_table.NextCell(tab ? RevenueTable::MoveKey::Tab : RevenueTable::MoveKey::Return,
+                             platform::Keys::instance().shift());
+        editCell(row, column);
+        return true;
+    };
+    connect(m_list, &platform::ListBox::cellAction, this, [this](int row, int column) {
+        ListboxChiAff_CellAction(row, column, m_list->cellText(row, column));
+    });
+    m_list->rowComparison = [this](int row1, int row2, int column, int& result) {
+        m_table.PosTotChiAff = AppProps().PosTotChiAff;
+        const bool ascending = m_list->columnSortDirection(column) == Qt::AscendingOrder;
+        const std::optional<int> r = m_table.RowComparison(row1, row2, column, ascending);
+        if (r)
+            result = *r;
+        return r.has_value();
+    };
+    connect(m_list, &platform::ListBox::sorted, this, [this](int) { takeListOrder(); });
+    m_list->dragReorderRows = [this](int position, int) {
+        m_table.LignDuTotal = -1;
+        m_dragRows = m_list->selectedRows();
+        m_dragTo = position;
+        return false;
+    };
+    connect(m_list, &platform::ListBox::rowsDragged, this, [this](int, int) {
+        m_table.MoveRows(m_dragRows, m_dragTo);
+        m_dragRows.clear();
+        m_dragTo = -1;
+        m_table.CherchLignTot(m_table.lastRow());
+        ChgtPosTotal();
+    });
+}
+
+QString WinChiAff::columnWidths() const { return m_list->columnWidthsText(); }
+
+void WinChiAff::applyWidths(const QString& widths)
+{
+    m_widths = widths;
+    m_list->setColumnWidthsText(widths);
+}
+
+QList<int> WinChiAff::selectedRows() const { return m_list->selectedRows(); }
+
+void WinChiAff::selectRows(const QList<int>& rows)
+{
+    m_list->clearSelection();
+    for (int row : rows)
+        m_list->setRowSelected(row, true);
+}
+
+int WinChiAff::menuBarHeight() const
+{
+    const QWidget* bar = menuWidget();
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
 }
 
 QPushButton* WinChiAff::button(const QString& name) const { return findChild<QPushButton*>(name); }
@@ -202,9 +329,12 @@ void WinChiAff::Opening()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1280, 800);
     const auto& c = app.WchiaffCoord;
-    const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]), minimumSize(), screenSize);
+    // The stored rectangle is the content's, under the menu bar, as where the
+    // menu bar sits at the top of the screen: the same size shows the same rows.
+    const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]),
+                                          minimumSize() - QSize(0, menuBarHeight()), screenSize);
     app.WchiaffCoord = {qint16(rect.left()), qint16(rect.top()), qint16(rect.width()), qint16(rect.height())};
-    setGeometry(rect);
+    setGeometry(rect.adjusted(0, 0, 0, menuBarHeight()));
 
     if (!m_main.SegButtChiAff()->isChecked())
         m_main.SegButtChiAff()->setChecked(true);
@@ -222,18 +352,22 @@ void WinChiAff::Activated(bool NoDialogWindow)
 void WinChiAff::FaireListeChiAff(bool reset, bool show)
 {
     AppProperties& app = AppProps();
+    // An edit still open belongs to the table shown until now.
+    m_list->endEditing();
     m_table.MasqValNul = app.MasqValNul;
     m_table.PosTotChiAff = app.PosTotChiAff;
     const int year = platform::Clock::instance().today().year();
     app.AnneeCour = qint16(year);
-    if (reset)
-        m_selection.clear();
+    if (reset) {
+        m_list->clearSelection();
+        m_list->setSortColumn(-1);
+    }
     setWindowTitle(BuildTable(m_table, m_main.T, m_main.NoFiche, year, this));
 
-    DefLargeColListChiAff = WidthsFirst(m_widths, 2);
+    DefLargeColListChiAff = WidthsFirst(columnWidths(), 2);
     app.LargeColListChiAff = BuildWidths(app.LargeColListChiAff, DefLargeColListChiAff, m_table.columnCount());
-    m_widths = app.LargeColListChiAff;
     showTable();
+    applyWidths(app.LargeColListChiAff);
     enableMenuBoutons();
     if (show)
         this->show();
@@ -241,20 +375,61 @@ void WinChiAff::FaireListeChiAff(bool reset, bool show)
 
 void WinChiAff::showTable()
 {
-    // The shared list control shows m_table's rows, headers and widths here.
-    m_list->setProperty("rowCount", m_table.rowCount());
+    // Only what differs is written, so that an edit, the selection and the
+    // user's column widths survive a refresh.
+    const int columns = m_table.columnCount();
+    QStringList headers;
+    for (int c = 0; c < columns; ++c)
+        headers << m_table.header(c);
+    bool sameHeaders = m_list->columnCount() == columns;
+    for (int c = 0; sameHeaders && c < columns; ++c) {
+        const QTableWidgetItem* h = m_list->horizontalHeaderItem(c);
+        sameHeaders = h && h->text() == headers.at(c);
+    }
+    if (!sameHeaders) {
+        const int before = m_list->columnCount();
+        m_list->setColumns(headers);
+        for (int c = before; c < columns; ++c) {
+            m_list->setColumnType(c, platform::ListBox::CellType::EditableText);
+            m_list->setColumnMinWidth(c, 10);
+        }
+        for (int c = 1; c < columns; ++c)
+            m_list->setColumnAlignment(c, Qt::AlignRight);
+        if (columns != before)
+            m_list->setColumnWidthsText(m_widths);
+    }
+    if (m_list->rowCount() != m_table.rowCount())
+        m_list->setRowCount(m_table.rowCount());
+    for (int r = 0; r < m_table.rowCount(); ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QString text = m_table.cell(r, c);
+            if (m_list->cellText(r, c) != text || !m_list->item(r, c))
+                m_list->setCellText(r, c, text);
+        }
+    m_list->viewport()->update();
 }
 
 void WinChiAff::editCell(int row, int column)
 {
     m_table.LBchiaffLign = row;
     m_table.LBchiaffCol = column;
-    // The shared list control opens the cell's editor here.
+    m_list->editCell(row, column);
+}
+
+void WinChiAff::takeListOrder()
+{
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        for (int c = 0; c < m_table.columnCount(); ++c)
+            m_table.setCell(r, c, m_list->cellText(r, c));
+    m_table.LignDuTotal = -1;
+    m_table.CherchLignTot(m_table.lastRow());
 }
 
 void WinChiAff::FermChiAff()
 {
     m_canvFocus->setFocus();
+    // Focus moves into a window in the background end no edit.
+    m_list->endEditing();
     const SaveOutcome outcome =
         SauvChiAff(m_table, m_main.T, m_main.NoFiche, AppProps().DossBdD, this);
     if (outcome != SaveOutcome::Written && outcome != SaveOutcome::Removed)
@@ -274,8 +449,16 @@ void WinChiAff::FermChiAff()
 
 void WinChiAff::ChgtPosTotal()
 {
-    if (MoveTotalLine(m_table))
+    m_list->endEditing();
+    m_table.PosTotChiAff = AppProps().PosTotChiAff;
+    if (!MoveTotalLine(m_table)) {
         showTable();
+        return;
+    }
+    showTable();
+    // A sorted list is sorted again, which keeps the total line in its place.
+    if (m_list->sortColumn() >= 0)
+        m_list->sortByColumnNow(m_list->sortColumn(), m_list->columnSortDirection(m_list->sortColumn()));
 }
 
 void WinChiAff::ListboxChiAff_CellAction(int row, int column, const QString& typed)
@@ -319,10 +502,10 @@ bool WinChiAff::Event_CancelClosing(bool appQuitting)
         return true;
     }
     FermChiAff();
-    app.LargeColListChiAff = WidthsToKeep(m_widths);
+    app.LargeColListChiAff = WidthsToKeep(columnWidths());
     if (isMinimized())
         showNormal();
-    const QRect g = geometry();
+    const QRect g = geometry().adjusted(0, 0, 0, -menuBarHeight());
     app.WchiaffCoord = {qint16(g.left()), qint16(g.top()), qint16(g.width()), qint16(g.height())};
     if (m_main.SegButtChiAff()->isChecked())
         m_main.SegButtChiAff()->setChecked(false);
@@ -364,7 +547,7 @@ void WinChiAff::enableMenuBoutons()
 void WinChiAff::EnableButtons()
 {
     const bool idle = Fncts::DrapMenu && !m_closed;
-    for (QWidget* w : {m_list, static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_addCol),
+    for (QWidget* w : {static_cast<QWidget*>(m_list), static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_addCol),
                        static_cast<QWidget*>(m_chFichCP), static_cast<QWidget*>(m_revelFich),
                        static_cast<QWidget*>(m_chAfWM)})
         w->setEnabled(idle);
@@ -375,10 +558,10 @@ void WinChiAff::PushButtAddChiAff_Pressed()
 {
     const platform::Keys& keys = platform::Keys::instance();
     if (keys.alt() && Fncts::KbAsyncShCutKey()) {
-        m_widths = DefaultWidths(DefLargeColListChiAff, m_table.columnCount());
-        showTable();
+        applyWidths(DefaultWidths(DefLargeColListChiAff, m_table.columnCount()));
         return;
     }
+    m_list->endEditing();
     const int row = PressAddLine(m_table);
     if (row < 0)
         return;
@@ -390,15 +573,19 @@ void WinChiAff::PushButtAddChiAff_Pressed()
 void WinChiAff::PushButtAddCol_Pressed()
 {
     const int before = m_table.columnCount();
+    m_list->endEditing();
+    const QString widths = columnWidths();
     switch (PressAddColumn(m_table, platform::Keys::instance().alt(), this)) {
     case ColumnChange::Added:
-        m_widths = WidthsAddColumn(m_widths, before);
+        m_widths = WidthsAddColumn(widths, before);
         showTable();
+        applyWidths(m_widths);
         editCell(m_table.LBchiaffLign, m_table.LBchiaffCol);
         break;
     case ColumnChange::Removed:
-        m_widths = WidthsFirst(m_widths, m_table.columnCount());
+        m_widths = WidthsFirst(widths, m_table.columnCount());
         showTable();
+        applyWidths(m_widths);
         break;
     case ColumnChange::None:
         break;
@@ -407,11 +594,12 @@ void WinChiAff::PushButtAddCol_Pressed()
 
 void WinChiAff::PushButtDelChiAff_Pressed()
 {
+    m_list->endEditing();
     const DeleteResult r = PressDeleteLines(m_table, selectedRows(), this);
     if (!r.deleted)
         return;
-    m_selection = r.selection;
     showTable();
+    selectRows(r.selection);
     enableMenuBoutons();
 }
 
@@ -462,7 +650,8 @@ void WinChiAff::PushButtDebug_Pressed()
     platform::Dialogs::instance().plainMessage(QStringLiteral("NoFiche = ") + QString::number(m_main.NoFiche) + eol +
                                                QStringLiteral("LignDuTotal = ") +
                                                QString::number(m_table.LignDuTotal) + eol +
-                                               QStringLiteral("ListboxChiAff.SortingColumn = -1"));
+                                               QStringLiteral("ListboxChiAff.SortingColumn = ") +
+                                               QString::number(m_list->sortColumn()));
 }
 
 // ---------------------------------------------------------------- the main window's port

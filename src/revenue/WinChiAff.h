@@ -4,18 +4,22 @@
 // revenue file and the main window, and its saving when it closes. One
 // revenue window exists at a time; closing destroys it.
 //
-// The table itself lives in a RevenueTable; the window's list shows it. Until
-// the shared editable list control takes its place, the list's place in the
-// form holds a stand-in widget, and the steps that show the table in the list
-// (showTable) or read the list's selection and widths do nothing more than
-// keep the values.
+// The table itself lives in a RevenueTable; the window's list mirrors it
+// (showTable) and hands back what the user does in it: finished cell edits,
+// sorts and row drags go into the table, which the list then shows again.
 #include "core/MvWindow.h"
 #include "revenue/RevenueTable.h"
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QPushButton;
+namespace platform {
+class ListBox;
+}
 namespace mainwin {
 class WinMain;
 }
@@ -27,6 +31,11 @@ namespace revenue {
 QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen);
 inline const QRect kDefaultRevenueRect(300, 200, 400, 140);
 inline const QSize kRevenueDesignSize(360, 108);
+
+// The fill of a row of the revenue list (also of the empty rows drawn below
+// the last one): the total line's colour, else the stripes; none where the
+// list's own background shows.
+std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark);
 
 class WinChiAff : public MvDocWindow {
     Q_OBJECT
@@ -45,11 +54,11 @@ public:
     qint64 DiagEvalDerTicks = 0;     // when the formula notice was last answered (negative: copy)
 
     // ---- Controls ---------------------------------------------------------------------
-    QWidget* ListboxChiAff() const { return m_list; }
+    platform::ListBox* ListboxChiAff() const { return m_list; }
     QWidget* CanvFocus() const { return m_canvFocus; }
     QPushButton* button(const QString& name) const;
     // The list's column widths, one per column, comma-separated.
-    QString columnWidths() const { return m_widths; }
+    QString columnWidths() const;
 
     // ---- Table --------------------------------------------------------------------------
     void FaireListeChiAff(bool reset, bool show);
@@ -81,18 +90,26 @@ protected:
 
 private:
     void _CreateControls0();
+    int menuBarHeight() const;
+    void connectList();
     void showTable();
-    QList<int> selectedRows() const { return m_selection; }
+    void applyWidths(const QString& widths);
+    QList<int> selectedRows() const;
+    void selectRows(const QList<int>& rows);
     void editCell(int row, int column);
     void enableMenuBoutons();
+    // The list's rows after it sorted or moved them, read back into the table.
+    void takeListOrder();
 
     mainwin::WinMain& m_main;
     RevenueTable m_table;
-    QString m_widths;
-    QList<int> m_selection;
+    QString m_widths; // the width text last given to the list
     bool m_closed = false;
+    // The rows a drag is moving and where to, until the list has moved them.
+    QList<int> m_dragRows;
+    int m_dragTo = -1;
 
-    QWidget* m_list = nullptr;
+    platform::ListBox* m_list = nullptr;
     QWidget* m_canvFocus = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_addCol = nullptr;

@@ -86,23 +86,23 @@ private Q_SLOTS:
             << abc << 2 << QList<int>{0, 1, 2} << QList<int>{3} << false << QStringList({"T\t6"}) << 1 << 1
             << QList<int>{0};
         QTest::newRow("delete one, keep one")
-            << abc << 2 << QList<int>{1, 2} << QList<int>{1, 2} << false << QStringList({"A\t1", "B\t2", "T\t6"})
+            << abc << 2 << QList<int>{1, 2} << QList<int>{1, 2} << false << QStringList({"A\t1", "B\t2", "T\t3"})
             << 2 << 1 << QList<int>{1, 2};
         QTest::newRow("total line first, then cancel")
             << abc << 2 << QList<int>{2, 3} << QList<int>{2} << false
             << QStringList({"A\t1", "B\t2", "C\t3", "T\t6"}) << 1 << 0 << QList<int>{};
         QTest::newRow("total line, continue, then delete")
-            << abc << 2 << QList<int>{2, 3} << QList<int>{1, 1} << false << QStringList({"A\t1", "B\t2", "T\t6"})
+            << abc << 2 << QList<int>{2, 3} << QList<int>{1, 1} << false << QStringList({"A\t1", "B\t2", "T\t3"})
             << 2 << 1 << QList<int>{2};
         QTest::newRow("keep with Shift stops")
             << abc << 2 << QList<int>{0, 1, 2} << QList<int>{2} << true
             << QStringList({"A\t1", "B\t2", "C\t3", "T\t6"}) << 1 << 0 << QList<int>{};
         QTest::newRow("closed question stops")
-            << abc << 2 << QList<int>{0, 1, 2} << QList<int>{1, 0} << false << QStringList({"A\t1", "B\t2", "T\t6"})
+            << abc << 2 << QList<int>{0, 1, 2} << QList<int>{1, 0} << false << QStringList({"A\t1", "B\t2", "T\t3"})
             << 2 << 1 << QList<int>{0, 1, 2};
         QTest::newRow("rows above a total kept first")
             << QStringLiteral("2025-0\t6\nA\t1\nB\t2\nC\t3") << 0 << QList<int>{1, 2} << QList<int>{3} << false
-            << QStringList({"T\t6", "C\t3"}) << 1 << 1 << QList<int>{1};
+            << QStringList({"T\t3", "C\t3"}) << 1 << 1 << QList<int>{1};
     }
     void deleteLines()
     {

@@ -1,7 +1,7 @@
 // The revenue window as the main window opens and closes it: the table of the
 // chosen card, the save at closing with the card list's revenue cells, the
 // side buttons, the blocking labels and the remembered rectangle.
-#include "../cards/CardFixtures.h"
+#include "RevenueSession.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -19,75 +19,7 @@
 
 using mainwin::WinMain;
 using revenue::WinChiAff;
-
-namespace {
-
-struct Session {
-    Session()
-    {
-        platform = &merovant_test::installTestPlatform();
-        platform::Clock::setInstance(&clock);
-        clock.current = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
-        AppProps() = AppProperties();
-        AppProps().MasqValNul = true;
-        AppProps().PosTotChiAff = 2;
-        db = tmp.filePath(QStringLiteral("BdD"));
-        QDir().mkpath(db);
-        AppProps().DossBdD = db;
-        window = std::make_unique<WinMain>(
-            WinMain::Options{tmp.filePath(QStringLiteral("MerovantMutex.lock")), [] {}, false});
-        cardtest::CardValues a;
-        a.nomFich = "Alpha";
-        a.etsNom = "\tAlpha SA";
-        a.chiAff = "2026-1\t1 000\t500\nConseil\t1 000\t500";
-        cardtest::appendCard(window->T, a);
-        cardtest::CardValues b;
-        b.nomFich = "Beta";
-        b.etsNom = "\tBeta";
-        cardtest::appendCard(window->T, b);
-        window->AnneeCAlist = 2026;
-        window->ModifLignCP(true, 0, 0);
-        window->ModifLignCP(true, 1, 1);
-        revenue::InstallRevenueWindow(*window);
-        Fncts::DrapMenu = true;
-    }
-    ~Session()
-    {
-        if (WinChiAff* w = WinChiAff::instance()) {
-            Fncts::DrapMenu = true;
-            w->close();
-        }
-        window.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-    }
-
-    WinChiAff* open(int row)
-    {
-        window->OuvrChiAff(row, false, true);
-        WinChiAff* w = WinChiAff::instance();
-        if (w)
-            QTest::qWaitForWindowExposed(w);
-        return w;
-    }
-    QString revenueFile(const QString& card) const
-    {
-        return db + QStringLiteral("/@@_ChiAff/") + card + QStringLiteral("_$.txt");
-    }
-    QStringList listCells(int row) const
-    {
-        return {window->listModel().Cell(row, 6), window->listModel().Cell(row, 7)};
-    }
-
-    QTemporaryDir tmp;
-    QString db;
-    platform::FakeClock clock;
-    merovant_test::TestPlatform* platform = nullptr;
-    std::unique_ptr<WinMain> window;
-};
-
-} // namespace
+using revenuetest::Session;
 
 class WinChiAffTest : public QObject {
     Q_OBJECT
@@ -232,12 +164,16 @@ private Q_SLOTS:
         Session s;
         WinChiAff* w = s.open(0);
         QVERIFY(w);
+        // The rectangle kept is the content's, under the menu bar.
+        const int bar = w->menuWidget()->sizeHint().height();
+        QVERIFY(bar > 0);
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, 140}));
-        w->setGeometry(100, 40, 420, 170);
+        QCOMPARE(w->geometry(), QRect(300, 200, 400, 140 + bar));
+        w->setGeometry(100, 40, 420, 170 + bar);
         QVERIFY(w->close());
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{100, 40, 420, 170}));
         w = s.open(0);
-        QCOMPARE(w->geometry(), QRect(100, 40, 420, 170));
+        QCOMPARE(w->geometry(), QRect(100, 40, 420, 170 + bar));
     }
 
     void storedRectangles_data()
