@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(testPlatform().desktop.revealed[0]).fileName(), QStringLiteral("f001.txt"));
         QCOMPARE(list->selectedRows(), QList<int>{0});
         testPlatform().keys.altDown = false;
-        w.ListboxPJ_DoublePressed();
+        QTest::mouseDClick(list->mouseArea(), Qt::LeftButton, {}, list->rowRect(0).center());
         QCOMPARE(testPlatform().desktop.openedFiles.size(), 1);
         QCOMPARE(QFileInfo(testPlatform().desktop.openedFiles[0]).fileName(), QStringLiteral("f000.txt"));
         // A file deleted since it was listed: one beep.
