@@ -1,8 +1,9 @@
 #pragma once
 // The attachments list of the e-mail window: one row per attached file, several
 // rows selectable, files dropped from the file manager handed on, an Alt-click
-// that the window may take for itself. It is a plain list for now; the
-// program's shared list control can take its place behind this one class.
+// that the window may take for itself. Inside it is the program's shared list
+// control: a visible name column and a hidden column that holds the row's index
+// into the attachments.
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -10,7 +11,9 @@
 
 #include <functional>
 
-class QListWidget;
+namespace platform {
+class ListBox;
+}
 
 namespace mail {
 
@@ -32,6 +35,7 @@ public:
     // mouse (for tests that click a row).
     QRect rowRect(int row) const;
     QWidget* mouseArea() const;
+    platform::ListBox* listBox() const { return m_list; }
 
     // Asked on a mouse press over a row; true takes the click (no selection
     // change).
@@ -47,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* m_list;
+    platform::ListBox* m_list;
 };
 
 } // namespace mail

@@ -218,6 +218,41 @@ private Q_SLOTS:
         release(w);
     }
 
+    // A drop on the list itself: files arrive in their order, and an item that is
+    // no file (a web link) still reaches the window, which refuses it aloud.
+    void dropOnTheListHandsOnEveryItem_data()
+    {
+        QTest::addColumn<bool>("withLink");
+        QTest::newRow("two files") << false;
+        QTest::newRow("a file and a web link") << true;
+    }
+    void dropOnTheListHandsOnEveryItem()
+    {
+        QFETCH(bool, withLink);
+        QTemporaryDir dir;
+        const QStringList files = makeFiles(dir, 2);
+        WinMessage w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QList<QUrl> dropped = urls(files);
+        if (withLink)
+            dropped.insert(1, QUrl(QStringLiteral("https://exemple.fr/devis.pdf")));
+        QMimeData data;
+        data.setUrls(dropped);
+        QWidget* area = w.ListboxPJ()->mouseArea();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        QVERIFY(w.CanvDrag()->isVisible());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(AppProps().WmessPJ, files);
+        QCOMPARE(w.ListboxPJ()->rowText(1), QStringLiteral("f001.txt"));
+        QCOMPARE(testPlatform().dialogs.boxes.size(), withLink ? 1 : 0);
+        QVERIFY(!w.CanvDrag()->isVisible());
+        release(w);
+    }
+
     void altClickRevealsAndDoubleClickOpens()
     {
         QTemporaryDir dir;
@@ -237,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(testPlatform().desktop.revealed[0]).fileName(), QStringLiteral("f001.txt"));
         QCOMPARE(list->selectedRows(), QList<int>{0});
         testPlatform().keys.altDown = false;
-        w.ListboxPJ_DoublePressed();
+        QTest::mouseDClick(list->mouseArea(), Qt::LeftButton, {}, list->rowRect(0).center());
         QCOMPARE(testPlatform().desktop.openedFiles.size(), 1);
         QCOMPARE(QFileInfo(testPlatform().desktop.openedFiles[0]).fileName(), QStringLiteral("f000.txt"));
         // A file deleted since it was listed: one beep.
