@@ -2,15 +2,17 @@
 
 #include "app/App.h"
 #include "core/Flags.h"
+#include "core/ListFont.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
 #include "core/WindowHelpers.h"
+#include "platform/ListBox.h"
 #include "platform/Services.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -61,15 +63,9 @@ WinMarques::~WinMarques()
 
 void WinMarques::buildForm()
 {
-    // Where the shared editable list goes: tick, name, access-file path and two
-    // hidden columns, headed by ListMarq_TitreCol.
-    m_listbox = new QFrame(this);
+    m_listbox = new platform::ListBox(this);
     m_listbox->setObjectName(QStringLiteral("ListboxMarques"));
-    m_listbox->setFrameShape(QFrame::StyledPanel);
-    m_listbox->setFrameShadow(QFrame::Sunken);
-    m_listbox->setBackgroundRole(QPalette::Base);
-    m_listbox->setAutoFillBackground(true);
-    m_listbox->setMinimumSize(100, 40);
+    buildList();
 
     auto button = [this](const QString& name, const QString& caption, int width) {
         auto* b = new QPushButton(caption, this);
@@ -136,10 +132,141 @@ QString WinMarques::SelectMarques(const QString& Brands)
     return m_rows.Result();
 }
 
+// ---- The list ------------------------------------------------------------------------------
+
+void WinMarques::buildList()
+{
+    platform::ListBox& l = *m_listbox;
+    l.setHeadingsText(Localisation::ListMarq_TitreCol());
+    l.setColumnType(0, platform::ListBox::CellType::CheckBox);
+    l.setColumnType(1, platform::ListBox::CellType::EditableText);
+    l.setColumnType(2, platform::ListBox::CellType::Plain);
+    for (int c = 0; c < 3; ++c)
+        l.setColumnMinWidth(c, 10);
+    for (int c = 3; c < 5; ++c) {
+        l.setColumnMinWidth(c, 0);
+        l.setColumnMaxWidth(c, 0);
+    }
+    l.setColumnWidthsText(m_columnWidths);
+    l.setHeadingSortable(false);
+    l.setRowsDraggable(true);
+    l.setAlternatingRowColors(true); // the zebra of the card list
+    l.setFocusPolicy(Qt::StrongFocus);
+    l.setAttribute(Qt::WA_MacShowFocusRect, false);
+    l.setMinimumSize(100, 40);
+    Fncts::ApplyListFont(l, AppProps().IndLstBxFont);
+
+    connect(&l, &platform::ListBox::cellAction, this, &WinMarques::ListboxMarques_CellAction);
+    connect(&l, &platform::ListBox::cellFocusReceived, this,
+            [this](int row, int column) { m_rows.EditBegins(m_listbox->cellText(row, column)); });
+    l.cellPressed = [this](int row, int column, int, int) { return ListboxMarques_CellPressed(row, column); };
+    // Tab goes from name to name like Return: the path cell is chosen, never typed.
+    l.cellKeyDown = [this](int row, int column, const QString& key) {
+        if (key != QLatin1String("\t") || column != 1)
+            return false;
+        const platform::CellPos to = platform::nextCell({row, column}, platform::NavKey::Return,
+                                                        platform::Keys::instance().shift(), m_listbox->rowCount(), 1);
+        m_listbox->editCell(to.row, to.column);
+        return true;
+    };
+    connect(&l, &platform::ListBox::rowsDragged, this, &WinMarques::rowsDragged);
+    connect(&l, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (m_showing)
+            return;
+        for (int i = 0; i < m_rows.rows.size(); ++i)
+            m_rows.rows[i].selected = m_listbox->isRowSelected(i);
+    });
+    connect(l.horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        // Only a drag of a heading's edge is the user's; the list lays its
+        // columns out by itself when the window is resized.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            m_widthsResized = true;
+    });
+}
+
+QString WinMarques::columnWidths() const
+{
+    return m_widthsResized ? m_listbox->columnWidthsText() : m_columnWidths;
+}
+
+void WinMarques::setColumnWidths(const QString& widths)
+{
+    m_columnWidths = widths;
+    m_widthsResized = false;
+    m_listbox->setColumnWidthsText(widths);
+}
+
+void WinMarques::showRow(int row)
+{
+    const BrandRow& r = m_rows.rows.at(row);
+    m_listbox->setCellCheck(row, 0, r.tick);
+    m_listbox->setCellText(row, 1, r.name);
+    m_listbox->setCellText(row, 2, r.path);
+    m_listbox->setCellItalic(row, 2, r.italic);
+    m_listbox->setCellText(row, 3, QString::number(r.entry));
+}
+
+void WinMarques::showTicks()
+{
+    for (int i = 0; i < m_rows.rows.size() && i < m_listbox->rowCount(); ++i)
+        m_listbox->setCellCheck(i, 0, m_rows.rows.at(i).tick);
+}
+
 void WinMarques::showRows()
 {
-    // The list control shows m_rows.rows (ticks, names, paths in italics when
-    // missing, the selection) and hands the user's acts back to m_rows.
+    m_listbox->endEditing(); // what was typed counts before the rows are redrawn
+    m_showing = true;
+    m_listbox->removeAllRows();
+    for (int i = 0; i < m_rows.rows.size(); ++i) {
+        m_listbox->addRow({QString(), QString(), QString(), QString(), QString()});
+        showRow(i);
+    }
+    m_listbox->clearSelection();
+    for (int i = 0; i < m_rows.rows.size(); ++i)
+        if (m_rows.rows.at(i).selected)
+            m_listbox->setRowSelected(i, true);
+    m_showing = false;
+}
+
+void WinMarques::ListboxMarques_CellAction(int row, int column)
+{
+    if (m_showing || row < 0 || row >= m_rows.rows.size())
+        return;
+    if (column == 0) {
+        m_rows.rows[row].tick = m_listbox->cellCheck(row, 0);
+        m_rows.TickChanged(row, platform::Keys::instance().shift());
+        showTicks();
+    } else if (column == 1) {
+        m_rows.rows[row].name = m_listbox->cellText(row, 1);
+        if (m_rows.NameEdited(row))
+            m_listbox->setCellText(row, 1, m_rows.rows.at(row).name);
+    }
+}
+
+bool WinMarques::ListboxMarques_CellPressed(int row, int column)
+{
+    if (column != 2 || row < 0 || row >= m_rows.rows.size())
+        return false;
+    m_listbox->endEditing();
+    m_rows.PathPressed(row, platform::Keys::instance().alt());
+    showRow(row);
+    return false; // the list selects the row as for any press
+}
+
+void WinMarques::rowsDragged()
+{
+    // Each row is found again by its entry, which the hidden column carries.
+    const int n = std::min(int(m_rows.rows.size()), m_listbox->rowCount());
+    for (int to = 0; to < n; ++to) {
+        const int entry = m_listbox->cellText(to, 3).toInt();
+        for (int from = to + 1; from < n; ++from)
+            if (m_rows.rows.at(from).entry == entry) {
+                m_rows.MoveRow(from, to);
+                break;
+            }
+    }
+    for (int i = 0; i < n; ++i)
+        m_rows.rows[i].selected = m_listbox->isRowSelected(i);
 }
 
 // ---- Opening and closing ------------------------------------------------------------------
@@ -159,9 +286,9 @@ void WinMarques::Opening()
                                  {400, 60, kDesignWidth, kDesignHeight});
     setGeometry(app.WmarqCoord[0], app.WmarqCoord[1], app.WmarqCoord[2], app.WmarqCoord[3]);
 
-    DefLargeColListMarq = m_columnWidths;
-    if (app.LargeColListMarq.split(QLatin1Char(',')).size() == 5)
-        m_columnWidths = app.LargeColListMarq;
+    DefLargeColListMarq = columnWidths();
+    if (app.LargeColListMarq.split(QLatin1Char(',')).size() == m_listbox->columnCount())
+        setColumnWidths(app.LargeColListMarq);
 }
 
 void WinMarques::closeEvent(QCloseEvent* e)
@@ -172,7 +299,7 @@ void WinMarques::closeEvent(QCloseEvent* e)
         return;
     }
     AppProperties& app = AppProps();
-    app.LargeColListMarq = m_columnWidths;
+    app.LargeColListMarq = columnWidths();
     if (isMinimized())
         showNormal();
     const QRect r = geometry();
@@ -207,15 +334,19 @@ void WinMarques::LocEnabBoutons(bool enabled) { m_del->setEnabled(enabled); }
 void WinMarques::PushButtAddMarque_Pressed()
 {
     if (platform::Keys::instance().alt() && Fncts::KbAsyncShCutKey()) {
-        m_columnWidths = DefLargeColListMarq.isEmpty() ? kDesignColumnWidths : DefLargeColListMarq;
+        setColumnWidths(DefLargeColListMarq.isEmpty() ? kDesignColumnWidths : DefLargeColListMarq);
         return;
     }
-    m_rows.AddRow();
-    showRows(); // and the list starts editing the new row's name
+    m_listbox->endEditing();
+    const int row = m_rows.AddRow();
+    showRows();
+    m_listbox->scrollToRow(row);
+    m_listbox->editCell(row, 1);
 }
 
 void WinMarques::PushButtDelMarque_Pressed()
 {
+    m_listbox->endEditing();
     m_rows.DeleteSelected();
     showRows();
 }
@@ -223,6 +354,7 @@ void WinMarques::PushButtDelMarque_Pressed()
 void WinMarques::PushButtValFerme_Pressed()
 {
     m_canvFocus->setFocus();
+    m_listbox->endEditing(); // also when the window is not the active one
     m_rows.Validate(m_table, AppProps().DossBdD);
     FermeFentr();
 }

@@ -12,8 +12,11 @@
 
 #include <QString>
 
-class QFrame;
 class QPushButton;
+
+namespace platform {
+class ListBox;
+}
 
 namespace brands {
 
@@ -42,14 +45,15 @@ public:
     static inline const QString kDesignColumnWidths = QStringLiteral("22,*,2*,0,0");
 
     BrandList& rows() { return m_rows; }
-    QFrame* ListboxMarques() const { return m_listbox; }
+    platform::ListBox* ListboxMarques() const { return m_listbox; }
     QPushButton* PushButtDelMarque() const { return m_del; }
     QPushButton* PushButtAddMarque() const { return m_add; }
     QPushButton* PushButtAnnuler() const { return m_cancel; }
     QPushButton* PushButtValFerme() const { return m_ok; }
-    // The list's column widths as the list gives and takes them.
-    QString columnWidths() const { return m_columnWidths; }
-    void setColumnWidths(const QString& widths) { m_columnWidths = widths; }
+    // The list's column widths as the list gives and takes them: the width text
+    // it was given, or its pixel widths once the user has resized a column.
+    QString columnWidths() const;
+    void setColumnWidths(const QString& widths);
 
     void PushButtAddMarque_Pressed();
     void PushButtDelMarque_Pressed();
@@ -65,7 +69,16 @@ protected:
 private:
     void buildForm();
     void FermeFentr();
+    void buildList();
+    // The list shows the rows as they stand, selection included.
     void showRows();
+    // One row's cells from its BrandRow.
+    void showRow(int row);
+    void showTicks();
+    void ListboxMarques_CellAction(int row, int column);
+    bool ListboxMarques_CellPressed(int row, int column);
+    // The rows follow the list's order after a drag.
+    void rowsDragged();
 
     BrandTable& m_table;
     BrandList m_rows;
@@ -74,8 +87,10 @@ private:
     bool m_holdsMenuFlag = false;
     QString DefLargeColListMarq;
     QString m_columnWidths = kDesignColumnWidths;
+    bool m_widthsResized = false; // by the user, since the widths were last set
+    bool m_showing = false;       // the list is being filled: its signals are the program's
 
-    QFrame* m_listbox = nullptr;
+    platform::ListBox* m_listbox = nullptr;
     QPushButton* m_del = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_cancel = nullptr;

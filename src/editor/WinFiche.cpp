@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "brands/WinMarques.h"
 #include "cards/DateText.h"
 #include "core/Fncts.h"
 #include "editor/WinCalend.h"
@@ -140,8 +141,7 @@ private:
 
 // ---------------------------------------------------------------- the window
 std::function<QString(const QString&)> WinFiche::SelectMarques = [](const QString& brands) {
-    beep1(); // the brands window is not there yet
-    return brands;
+    return brands::SelectMarques(brands);
 };
 std::function<void(int)> WinFiche::AjoutEvnt = [](int) { beep1(); };
 

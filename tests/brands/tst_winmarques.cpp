@@ -5,11 +5,14 @@
 #include "app/App.h"
 #include "brands/WinMarques.h"
 #include "core/Flags.h"
+#include "platform/ListBox.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +33,41 @@ QString selectWith(WinMarques& w, const QString& card, std::function<void(WinMar
     });
     return w.SelectMarques(card);
 }
+
+QPoint cellCentre(platform::ListBox* l, int row, int column)
+{
+    return l->visualRect(l->model()->index(row, column)).center();
+}
+
+// A click on the tick box of a row, where the style draws it.
+void clickTick(platform::ListBox* l, int row)
+{
+    const QRect cell = l->visualRect(l->model()->index(row, 0));
+    QStyle* style = l->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+    const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + margin + box / 2, cell.center().y()));
+}
+
+// The open editor (a closed one lingers, hidden, until deleted).
+QLineEdit* cellEditor(platform::ListBox* l)
+{
+    for (QLineEdit* e : l->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+QStringList ticks(platform::ListBox* l)
+{
+    QStringList out;
+    for (int r = 0; r < l->rowCount(); ++r)
+        if (l->cellCheck(r, 0))
+            out << l->cellText(r, 1);
+    return out;
+}
+
+QString brandsFile(const QString& db) { return QDir(db).filePath("@@_Settings/ListeMarques.txt"); }
 } // namespace
 
 class WinMarquesTest : public QObject {
@@ -87,23 +125,137 @@ private Q_SLOTS:
             });
             QCOMPARE(result, QStringLiteral("Gone    /Bio"));
             QCOMPARE(m_table.TabMarques, (QStringList{B, "Acme", "/Bio"}));
+            QVERIFY(!QFile::exists(brandsFile(m_tmp->path())));
         }
     }
 
-    void changedListIsSavedAndTold()
+    // "+" opens the new row's name for typing; what is typed is cleaned when
+    // the edit ends and saved by OK.
+    void addedRowIsTypedSavedAndTold()
     {
         bool told = false;
         m_table.listChanged = [&] { told = true; };
         WinMarques w(m_table);
-        const QString result = selectWith(w, "", [](WinMarques& win) {
+        int beeps = -1;
+        QString shown;
+        const QString result = selectWith(w, "", [&](WinMarques& win) {
+            platform::ListBox* l = win.ListboxMarques();
             win.PushButtAddMarque()->click();
-            win.rows().rows.last().name = QStringLiteral("Zeta");
+            QVERIFY(l->isEditing());
+            QCOMPARE(l->editedCell(), (platform::CellPos{3, 1}));
+            QCOMPARE(l->cellText(3, 3), QStringLiteral("3"));
+            QTest::keyClicks(cellEditor(l), QStringLiteral("  Zeta   Prime "));
+            win.PushButtValFerme()->click();
+            beeps = fakes().sounds.beeps;
+            shown = l->cellText(3, 1);
+        });
+        QCOMPARE(shown, QStringLiteral("Zeta Prime"));
+        QCOMPARE(beeps, 1); // the name was cleaned
+        QCOMPARE(result, B + "    Zeta Prime");
+        QVERIFY(told);
+        QCOMPARE(m_table.TabMarques, (QStringList{B, "Acme", "/Bio", "Zeta Prime"}));
+        QFile f(brandsFile(m_tmp->path()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Zeta Prime")));
+    }
+
+    // A name renamed in its cell (double click, type, Return); the base row's
+    // label cannot be changed.
+    void renameInTheCell()
+    {
+        WinMarques w(m_table);
+        QString baseShown;
+        const QString result = selectWith(w, "Acme", [&](WinMarques& win) {
+            platform::ListBox* l = win.ListboxMarques();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cellCentre(l, 1, 1));
+            QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, cellCentre(l, 1, 1));
+            QVERIFY(cellEditor(l));
+            QCOMPARE(win.rows().MemTxtCell, QStringLiteral("Acme"));
+            cellEditor(l)->selectAll();
+            QTest::keyClicks(cellEditor(l), QStringLiteral("Acme Corp"));
+            QTest::keyClick(cellEditor(l), Qt::Key_Return); // on to the next row's name
+            QCOMPARE(l->editedCell(), (platform::CellPos{2, 1}));
+            l->editCell(0, 1);
+            cellEditor(l)->selectAll();
+            QTest::keyClicks(cellEditor(l), QStringLiteral("Mine"));
+            QTest::keyClick(cellEditor(l), Qt::Key_Escape);
+            l->editCell(0, 1);
+            cellEditor(l)->selectAll();
+            QTest::keyClicks(cellEditor(l), QStringLiteral("Mine"));
+            l->endEditing();
+            baseShown = l->cellText(0, 1);
             win.PushButtValFerme()->click();
         });
-        QCOMPARE(result, B + "    Zeta");
-        QVERIFY(told);
-        QCOMPARE(m_table.TabMarques, (QStringList{B, "Acme", "/Bio", "Zeta"}));
-        QVERIFY(QFile::exists(QDir(m_tmp->path()).filePath("@@_Settings/ListeMarques.txt")));
+        QCOMPARE(baseShown, BaseLabel());
+        QCOMPARE(fakes().sounds.beeps, 1); // the base label put back
+        QCOMPARE(result, B + "    Acme Corp");
+        QCOMPARE(m_table.TabMarques, (QStringList{B, "Acme Corp", "/Bio"}));
+    }
+
+    void ticksThroughTheList_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("result");
+        const QString base = BaseLabel();
+        QTest::newRow("base, Shift") << "" << 0 << true << QStringList{base, "Acme", "Zed"} << B + "    Acme    Zed";
+        QTest::newRow("base alone") << "" << 0 << false << QStringList{base} << B;
+        QTest::newRow("base cleared") << "Acme    /Bio" << 0 << false << QStringList{"/Bio"} << "/Bio";
+        QTest::newRow("a brand") << "" << 3 << false << QStringList{base, "Zed"} << B + "    Zed";
+        QTest::newRow("a qualification") << "" << 2 << true << QStringList{"/Bio"} << "/Bio";
+    }
+    void ticksThroughTheList()
+    {
+        QFETCH(QString, card);
+        QFETCH(int, row);
+        QFETCH(bool, shift);
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, result);
+        m_table.TabMarques.append("Zed");
+        m_table.TabMarqFich.append(QString());
+        WinMarques w(m_table);
+        QStringList seen;
+        const QString chosen = selectWith(w, card, [&](WinMarques& win) {
+            fakes().keys.shiftDown = shift;
+            clickTick(win.ListboxMarques(), row);
+            fakes().keys.shiftDown = false;
+            seen = ticks(win.ListboxMarques());
+            win.PushButtValFerme()->click();
+        });
+        QCOMPARE(seen, ticked);
+        QCOMPARE(chosen, result);
+    }
+
+    // A dragged row keeps its own access file; a press on a path cell chooses one.
+    void rowsMoveWithTheirFiles()
+    {
+        const QString a = QDir(m_tmp->path()).filePath("a.txt"), gone = QDir(m_tmp->path()).filePath("gone.txt");
+        QFile fa(a);
+        QVERIFY(fa.open(QIODevice::WriteOnly));
+        fa.close();
+        m_table.TabMarqFich = {QString(), a, gone};
+        WinMarques w(m_table);
+        QList<bool> italic;
+        selectWith(w, "", [&](WinMarques& win) {
+            platform::ListBox* l = win.ListboxMarques();
+            italic << l->cellItalic(1, 2) << l->cellItalic(2, 2);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cellCentre(l, 2, 1));
+            QCOMPARE(l->selectedRows(), QList<int>{2});
+            QCOMPARE(l->dropSelectedRows(1), 1);
+            QCOMPARE(win.rows().rows.at(1).name, QStringLiteral("/Bio"));
+            QVERIFY(win.rows().rows.at(1).selected);
+            fakes().dialogs.paths = {a};
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cellCentre(l, 0, 2)); // base row: chooses a.txt
+            italic << l->cellItalic(0, 2);
+            QCOMPARE(l->cellText(0, 2), a);
+            win.PushButtValFerme()->click();
+        });
+        QCOMPARE(italic, (QList<bool>{false, true, false}));
+        QCOMPARE(m_table.TabMarques, (QStringList{B, "/Bio", "Acme"}));
+        // Two rows naming one file: the base entry keeps it, the brand loses it.
+        QCOMPARE(m_table.TabMarqFich, (QStringList{a, gone, ""}));
     }
 
     void storedRectangleAndWidths_data()
@@ -171,7 +323,8 @@ private Q_SLOTS:
             enabled << win.PushButtDelMarque()->isEnabled();
             win.PushButtAddMarque()->click();
             enabled << win.PushButtDelMarque()->isEnabled();
-            win.rows().rows[1].selected = true;
+            QTest::mouseClick(win.ListboxMarques()->viewport(), Qt::LeftButton, {},
+                              cellCentre(win.ListboxMarques(), 1, 2));
             win.PushButtDelMarque()->click();
             enabled << win.PushButtDelMarque()->isEnabled();
             win.PushButtAnnuler()->click();
@@ -185,6 +338,11 @@ private Q_SLOTS:
     {
         WinMarques w(m_table);
         selectWith(w, "Acme", [](WinMarques& win) {
+            platform::ListBox* l = win.ListboxMarques();
+            QCOMPARE(l->columnCount(), 5);
+            QCOMPARE(l->horizontalHeaderItem(1)->text(), QStringLiteral("Marques /Qualif"));
+            QVERIFY(l->isColumnHidden(3) && l->isColumnHidden(4) && !l->isColumnHidden(2));
+            QCOMPARE(ticks(l), (QStringList{BaseLabel(), "Acme"}));
             for (QSize s : {QSize(400, 260), QSize(300, 160)}) {
                 win.resize(s);
                 QCoreApplication::processEvents();
