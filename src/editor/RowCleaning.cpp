@@ -45,8 +45,22 @@ QString CleanEtsCell(int Column, const QString& Text, bool PasEspVill)
     if (Column >= 1 && Column <= 5)
         return CleanEtsAddress(Column, Text, PasEspVill);
     if (Column == ets::kGps)
-        return mainwin::PurgeCoordGps(Text, false);
+        return CleanEtsGps(Text);
     return Text;
+}
+
+QString CleanEtsGps(const QString& Text)
+{
+    // No coordinates, or only the marker that keeps the row out of look-ups and
+    // exports, are not a position at 0,0.
+    const QString t = Text.trimmed();
+    if (t.isEmpty() || (t.size() == 1 && IsMarker(t.at(0))))
+        return t;
+    const QString coord = mainwin::PurgeCoordGps(t, false);
+    // The marker typed stays the one shown.
+    if (IsMarker(t.at(0)) && !coord.isEmpty() && IsMarker(coord.at(0)))
+        return t.left(1) + coord.mid(1);
+    return coord;
 }
 
 QString CleanPersText(const QString& Text)

@@ -48,6 +48,10 @@ private Q_SLOTS:
         QTest::newRow("gps: five decimals") << 6 << QString("48.8566, 2.3522") << false
                                             << QString("48.85660,2.35220");
         QTest::newRow("gps: empty stays empty") << 6 << QString() << false << QString();
+        QTest::newRow("gps: blanks are no position") << 6 << QString("  ") << false << QString();
+        QTest::newRow("gps: lone marker kept") << 6 << QString("£") << false << QString("£");
+        QTest::newRow("gps: marker kept in front") << 6 << QString("°48.1,-2.1") << false
+                                                   << QString("°48.10000,-2.10000");
     }
     void etsCell()
     {

@@ -49,8 +49,8 @@ private Q_SLOTS:
             << L{{"X", "Rue (a", "B", "75000", "Paris) Nord", "France", ""}} << L{} << true << false << true << false
             << QString("Rue Nord\tFrance\n");
         QTest::newRow("unmatched bracket stops the removal")
-            << L{{"X", "Rue (a", "B (c)", "75000", "Paris", "France", ""}} << L{} << true << false << true << false
-            << QString("Rue (a\tB (c)\t75000\tParis\tFrance\n");
+            << L{{"X", "Rue (c) 1", "B (a", "75000", "Paris", "France", ""}} << L{} << true << false << true << false
+            << QString("Rue 1\tB (a\t75000\tParis\tFrance\n");
         QTest::newRow("person blocks, marker dropped, blank before a lone last name")
             << L{} << L{kJean, kMartin} << false << true << false << true
             << QString("DG\nJean Dupont\n01 23 45 67 89\n06 11 22 33 44\njean.dupont@acme.fr\n\nAchats\n Martin\n\n");
