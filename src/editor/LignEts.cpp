@@ -12,30 +12,11 @@
 
 namespace editor {
 
-namespace {
-// The values of a multi-value card field: field j (from 1) of the TAB-split
-// text belongs to row j - 2, so a text of k rows has k + 1 fields.
-QStringList multiValues(const QString& field) { return field.isEmpty() ? QStringList() : field.split(u'\t'); }
-
-QString joinedValues(const QStringList& values)
-{
-    QString text;
-    for (const QString& v : values)
-        text += QLatin1Char('\t') + v;
-    return text;
-}
-} // namespace
-
 EtsFields EtsFieldsOfCard(const cards::CardTable& Table, qint32 Card)
 {
-    EtsFields f;
-    if (Card < 0 || Card > Table.FinFiches)
-        return f;
-    const QList<QString>* arrays[] = {&Table.CPEtsNom,   &Table.CPEtsRue,  &Table.CPEtsRuZip, &Table.CPEtsCodePost,
-                                      &Table.CPEtsVille, &Table.CPEtsPays, &Table.CPEtsGps};
-    for (size_t i = 0; i < f.size(); ++i)
-        f[i] = arrays[i]->value(Card);
-    return f;
+    return CardRowFields({&Table.CPEtsNom, &Table.CPEtsRue, &Table.CPEtsRuZip, &Table.CPEtsCodePost, &Table.CPEtsVille,
+                          &Table.CPEtsPays, &Table.CPEtsGps},
+                         Card);
 }
 
 SortRun& LignEts::sortRun()
@@ -84,7 +65,7 @@ void LignEts::LoadRows(const EtsFields& Fields)
     list()->removeAllRows();
     QList<QStringList> values;
     for (const QString& f : Fields)
-        values << multiValues(f);
+        values << MultiValues(f);
     const qsizetype count = values[0].size(); // the names decide the number of rows
     if (count == 0) {
         list()->addRow();
@@ -109,12 +90,8 @@ void LignEts::LoadFromCard(const cards::CardTable& Table, qint32 Card) { LoadRow
 EtsFields LignEts::Fields() const
 {
     EtsFields f;
-    for (int c = 0; c <= ets::kLastTyped; ++c) {
-        QStringList values;
-        for (int r = 0; r < rowCount(); ++r)
-            values << cell(r, c);
-        f[size_t(c)] = joinedValues(values);
-    }
+    for (int c = 0; c <= ets::kLastTyped; ++c)
+        f[size_t(c)] = ColumnField(c);
     return f;
 }
 

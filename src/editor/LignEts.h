@@ -3,6 +3,7 @@
 // establishment, whose name names the card): typed cells cleaned when their edit
 // ends, Tab and Return from cell to cell, a sort that keeps row 0 first, the red
 // frame of a GPS cell whose address changed, and the "+", "-" and "⌖" buttons.
+#include "editor/RowCleaning.h"
 #include "editor/RowList.h"
 
 #include <array>
@@ -16,7 +17,7 @@ namespace editor {
 // The establishment fields of a card, in column order (name, street, second
 // line, postcode, city, country, GPS): each holds one value per establishment,
 // each value after a TAB ("" for none), as the card table keeps them.
-using EtsFields = std::array<QString, 7>;
+using EtsFields = RowFields;
 EtsFields EtsFieldsOfCard(const cards::CardTable& Table, qint32 Card);
 
 class LignEts : public RowList {

@@ -19,8 +19,6 @@
 namespace editor {
 
 namespace {
-QStringList multiValues(const QString& field) { return field.isEmpty() ? QStringList() : field.split(u'\t'); }
-
 QString eol() { return platform::platformEol(); }
 
 // The characters that, typed in the birth-date cell, open the date picker.
@@ -29,14 +27,9 @@ const QString kPickerKeys = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789
 
 PersFields PersFieldsOfCard(const cards::CardTable& Table, qint32 Card)
 {
-    PersFields f;
-    if (Card < 0 || Card > Table.FinFiches)
-        return f;
-    const QList<QString>* arrays[] = {&Table.CPPersFnct, &Table.CPPersPrenom, &Table.CPPersNom,   &Table.CPPersTel,
-                                      &Table.CPPersPort, &Table.CPPersEmail,  &Table.CPPersDateId};
-    for (size_t i = 0; i < f.size(); ++i)
-        f[i] = arrays[i]->value(Card);
-    return f;
+    return CardRowFields({&Table.CPPersFnct, &Table.CPPersPrenom, &Table.CPPersNom, &Table.CPPersTel,
+                          &Table.CPPersPort, &Table.CPPersEmail, &Table.CPPersDateId},
+                         Card);
 }
 
 SortRun& LignPers::sortRun()
@@ -84,7 +77,7 @@ void LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss
     TpDateIdSupp.clear();
     QList<QStringList> values;
     for (const QString& f : Fields)
-        values << multiValues(f);
+        values << MultiValues(f);
     const qsizetype count = values[0].size(), idCount = values[6].size();
     if (count != idCount)
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche Contacts") + eol()
@@ -135,8 +128,7 @@ PersFields LignPers::Fields() const
     PersFields f;
     const int columns[] = {0, 1, 2, 3, 4, 5, pers::kDateId};
     for (size_t i = 0; i < f.size(); ++i)
-        for (int r = 0; r < rowCount(); ++r)
-            f[i] += QLatin1Char('\t') + cell(r, columns[i]);
+        f[i] = ColumnField(columns[i]);
     return f;
 }
 

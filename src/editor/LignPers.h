@@ -3,6 +3,7 @@
 // their edit ends, the birth date picked (never typed) and kept in a working
 // slot per row, Tab and Return from cell to cell, a sort by text or by birth
 // date, and the "+", "-" and "@" buttons.
+#include "editor/RowCleaning.h"
 #include "editor/RowList.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ class LignEts;
 // The person fields of a card, in column order (function, first name, last
 // name, phone, mobile, e-mail, birth-date id), laid out as the card table keeps
 // them: each value after a TAB, "" for none.
-using PersFields = std::array<QString, 7>;
+using PersFields = RowFields;
 PersFields PersFieldsOfCard(const cards::CardTable& Table, qint32 Card);
 
 class LignPers : public RowList {

@@ -203,6 +203,24 @@ QString BirthDateSortKey(const QDateTime& Date)
     return Date.isValid() ? Date.date().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("zz");
 }
 
+QStringList MultiValues(const QString& Field) { return Field.isEmpty() ? QStringList() : Field.split(u'\t'); }
+
+QString JoinMultiValues(const QStringList& Values)
+{
+    QString text;
+    for (const QString& v : Values)
+        text += kTab + v;
+    return text;
+}
+
+RowFields CardRowFields(const std::array<const QList<QString>*, 7>& Arrays, qint32 Card)
+{
+    RowFields f;
+    for (size_t i = 0; i < f.size(); ++i)
+        f[i] = Arrays[i]->value(Card);
+    return f;
+}
+
 bool ReadRowNumber(const QString& Text, qint32& Value)
 {
     bool ok = false;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace editor {
 
 // ---- Row layouts -----------------------------------------------------------------
@@ -106,6 +108,17 @@ QDateTime ReadPastedBirthDate(const QString& Field, const QDate& Today);
 QString BirthDateText(const QDateTime& Date, int NoFormDate);
 // The sort key of a birth date: "zz" for none, else yyyy-MM-dd.
 QString BirthDateSortKey(const QDateTime& Date);
+
+// ---- Card fields ------------------------------------------------------------------------------
+// The values of a card's multi-value field, one per row: field j (from 1) of
+// the TAB-split text belongs to row j - 2, so a text of k rows splits into
+// k + 1 fields ("" splits into none).
+QStringList MultiValues(const QString& Field);
+// The rows' values as one multi-value field: each after a TAB.
+QString JoinMultiValues(const QStringList& Values);
+// Seven multi-value fields of one card (empty for a card number out of range).
+using RowFields = std::array<QString, 7>;
+RowFields CardRowFields(const std::array<const QList<QString>*, 7>& Arrays, qint32 Card);
 
 // ---- Numbers of the hidden columns ---------------------------------------------------------
 // A whole number written as plain decimal text; false for anything else.

@@ -94,6 +94,14 @@ void RowList::setCell(int row, int column, const QString& text) { m_list->setCel
 
 void RowList::EndEditing() { m_list->endEditing(); }
 
+QString RowList::ColumnField(int column) const
+{
+    QStringList values;
+    for (int r = 0; r < rowCount(); ++r)
+        values << cell(r, column);
+    return JoinMultiValues(values);
+}
+
 QList<QStringList> RowList::SelectedRowCells() const
 {
     QList<QStringList> rows;

@@ -39,6 +39,8 @@ public:
     void setCell(int row, int column, const QString& text);
     // Ends the cell edit in progress, if any, as a normal end: its cleaning runs.
     void EndEditing();
+    // A column of every row as a card's multi-value field (each value after a TAB).
+    QString ColumnField(int column) const;
     // The cells of the selected rows, from the first row down.
     QList<QStringList> SelectedRowCells() const;
     // True when the typed columns of the row are all empty (hidden columns and
