@@ -133,6 +133,8 @@ QString normaliseEntry(const QString& entry, bool addressOnly)
 
 } // namespace
 
+QString QuotedDisplayName(const QString& Name) { return quotedDisplayName(Name); }
+
 QString SepEmailsVirg(const QString& Liste, bool DropEmpty, bool Spaced)
 {
     QString t = Liste;

@@ -18,6 +18,10 @@ QString SepEmailsVirg(const QString& Liste, bool DropEmpty, bool Spaced);
 // changes nothing: a name already quoted and escaped is not escaped again.
 QString VrifLabelEmail(const QString& Liste, bool AddressOnly);
 
+// A display name as a mail header writes it: in double quotes, its "\" and
+// double quotes escaped (a name already written so is not escaped again).
+QString QuotedDisplayName(const QString& Name);
+
 // True when the list holds ExpectedCount addresses (0: one or more, empty
 // entries ignored; otherwise empty entries count) and every one is well formed.
 bool ValidEmails(const QString& Liste, int ExpectedCount);
