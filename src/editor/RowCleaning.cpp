@@ -3,7 +3,7 @@
 #include "cards/DateText.h"
 #include "cards/TextFilters.h"
 #include "core/TextCleaning.h"
-#include "mainwin/GpsText.h"
+#include "geo/GpsText.h"
 
 namespace editor {
 
@@ -56,7 +56,7 @@ QString CleanEtsGps(const QString& Text)
     const QString t = Text.trimmed();
     if (t.isEmpty() || (t.size() == 1 && IsMarker(t.at(0))))
         return t;
-    const QString coord = mainwin::PurgeCoordGps(t, false);
+    const QString coord = geo::PurgeCoordGps(t, false);
     // The marker typed stays the one shown.
     if (IsMarker(t.at(0)) && !coord.isEmpty() && IsMarker(coord.at(0)))
         return t.left(1) + coord.mid(1);
