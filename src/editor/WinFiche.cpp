@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "brands/WinMarques.h"
 #include "cards/DateText.h"
+#include "core/AppQuit.h"
 #include "core/Fncts.h"
 #include "editor/WinCalend.h"
 #include "mainwin/ListRows.h"
@@ -529,39 +530,13 @@ void WinFiche::Activated(bool NoDialogWindow)
     Fncts::WrkArrSegButBugF(this);
 }
 
-namespace {
-// Whether the application is being asked to quit right now (its Quit event is
-// being delivered), as opposed to an ordinary close of the window.
-bool g_appQuitting = false;
-class QuitWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == QCoreApplication::instance() && e->type() == QEvent::Quit) {
-            g_appQuitting = true;
-            QTimer::singleShot(0, [] { g_appQuitting = false; });
-        }
-        return false;
-    }
-};
-void watchQuit()
-{
-    static QuitWatcher* watcher = nullptr;
-    if (!watcher && QCoreApplication::instance()) {
-        watcher = new QuitWatcher(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(watcher);
-    }
-}
-} // namespace
-
 void WinFiche::closeEvent(QCloseEvent* e)
 {
     if (m_closed) {
         e->accept();
         return;
     }
-    if (Event_CancelClosing(g_appQuitting)) {
+    if (Event_CancelClosing(Fncts::AppQuitting())) {
         e->ignore();
         return;
     }
@@ -1100,7 +1075,7 @@ void WinFiche::EnableButtons()
 // ---------------------------------------------------------------- the main window's port
 void InstallCardWindow(mainwin::WinMain& main)
 {
-    watchQuit();
+    Fncts::WatchAppQuit();
     mainwin::CardEditorPort& port = main.editorPort;
     port.isOpen = [] { return WinFiche::instance() != nullptr; };
     port.show = [&main] { WinFiche::ShowWindow(main); };

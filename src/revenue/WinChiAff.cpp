@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
+#include "core/AppQuit.h"
 #include "core/Fncts.h"
 #include "core/ListFont.h"
 #include "mainwin/ListRows.h"
@@ -34,34 +35,10 @@ namespace revenue {
 namespace {
 
 WinChiAff* g_instance = nullptr;
-bool g_appQuitting = false;
 
 const QString kDesignWidths = QStringLiteral("100,80");
 
 void beep1() { Fncts::BeepNbT(1); }
-
-// Tells the windows' close handlers that the close comes from a quit of the
-// whole application.
-class QuitWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == QCoreApplication::instance() && e->type() == QEvent::Quit) {
-            g_appQuitting = true;
-            QTimer::singleShot(0, [] { g_appQuitting = false; });
-        }
-        return false;
-    }
-};
-void watchQuit()
-{
-    static QuitWatcher* watcher = nullptr;
-    if (!watcher && QCoreApplication::instance()) {
-        watcher = new QuitWatcher(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(watcher);
-    }
-}
 
 // Dark mode is a dark base colour of the list.
 bool darkList(const QWidget& list) { return list.palette().color(QPalette::Base).lightness() < 128; }
@@ -475,7 +452,7 @@ void WinChiAff::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (Event_CancelClosing(g_appQuitting)) {
+    if (Event_CancelClosing(Fncts::AppQuitting())) {
         e->ignore();
         return;
     }
@@ -658,7 +635,7 @@ void WinChiAff::PushButtDebug_Pressed()
 
 void InstallRevenueWindow(mainwin::WinMain& main)
 {
-    watchQuit();
+    Fncts::WatchAppQuit();
     mainwin::RevenuePort& port = main.revenuePort;
     port.isOpen = [] { return WinChiAff::instance() != nullptr; };
     port.show = [&main] { WinChiAff::ShowWindow(main); };
