@@ -47,6 +47,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "UiTicker.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,7 +63,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchutil::Clock;
+using benchutil::ms;
 using mainwin::BoxValues;
 using mainwin::CardListModel;
 
@@ -70,59 +73,13 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 const QStringList kTypes = {QStringLiteral("Cl"), QStringLiteral("Pr"), QStringLiteral("Dp"), QStringLiteral("Fr"),
                             QStringLiteral("Au")};
 
 // Internal errors raised on the workers are counted, not shown.
 int g_reports = 0;
 
-// ---- The UI thread's ticks ---------------------------------------------------------
-
-class Ticker {
-public:
-    Ticker()
-    {
-        m_ticks.reserve(1 << 20);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { m_ticks.push_back(Clock::now()); });
-    }
-    void start() { m_timer.start(); }
-    void stop() { m_timer.stop(); }
-
-    struct Gap {
-        double ms = 0;
-        Clock::time_point from, to; // the two ticks
-    };
-    // The longest gap between two ticks around [from, to]: from the last tick
-    // at or before `from` to the first one at or after `to`; inside: between
-    // the ticks within [from, to] only.
-    Gap longestGap(Clock::time_point from, Clock::time_point to, bool inside = false) const
-    {
-        auto first = std::lower_bound(m_ticks.begin(), m_ticks.end(), from);
-        auto last = std::upper_bound(m_ticks.begin(), m_ticks.end(), to); // one past
-        if (!inside) {
-            if (first != m_ticks.begin() && (first == m_ticks.end() || *first > from))
-                --first;
-            if (last != m_ticks.end() && (last == m_ticks.begin() || *(last - 1) < to))
-                ++last;
-        }
-        Gap g;
-        for (auto it = first; it < last && it + 1 < last; ++it)
-            if (ms(*(it + 1) - *it) > g.ms)
-                g = {ms(*(it + 1) - *it), *it, *(it + 1)};
-        return g;
-    }
-
-private:
-    QTimer m_timer;
-    std::vector<Clock::time_point> m_ticks;
-};
+using benchutil::Ticker;
 
 // Lets the event loop run (and the ticker tick) for a while.
 void idle(int msecs)

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "UiTicker.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,32 +37,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class Ticker {
-public:
-    Ticker()
-    {
-        m_ticks.reserve(1 << 20);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { m_ticks.push_back(Clock::now()); });
-        m_timer.start();
-    }
-    void mark() { m_from = m_ticks.size(); }
-    double longestGapMs() const
-    {
-        double g = 0;
-        for (size_t i = m_from > 0 ? m_from - 1 : 0; i + 1 < m_ticks.size(); ++i)
-            g = std::max(g, std::chrono::duration<double, std::milli>(m_ticks[i + 1] - m_ticks[i]).count());
-        return g;
-    }
-
-private:
-    QTimer m_timer;
-    std::vector<Clock::time_point> m_ticks;
-    size_t m_from = 0;
-};
+using benchutil::Clock;
+using benchutil::Ticker;
 
 bool waitIdle(mainwin::WinMain& w, int timeoutMs)
 {
@@ -113,8 +91,9 @@ int main(int argc, char** argv)
     }
 
     Ticker ticker;
+    ticker.start();
     settle(50);
-    ticker.mark();
+    Clock::time_point from = Clock::now();
     QElapsedTimer clock;
     clock.start();
     mainwin::WinMain w(mainwin::WinMain::Options{home.filePath(QStringLiteral("lock")), [] {}, false});
@@ -124,7 +103,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double loadSeconds = clock.elapsed() / 1000.0;
-    const double loadGap = ticker.longestGapMs();
+    const double loadGap = ticker.longestGap(from, Clock::now()).ms;
     const int loaded = w.T.FinFiches + 1;
     settle(100);
     // BENCH_SHOT=file.png: the window as loaded, to look at.
@@ -139,7 +118,7 @@ int main(int argc, char** argv)
     double searchGap = 0, searchSeconds = 1e30;
     for (int run = 0; run < 3; ++run) {
         settle(50);
-        ticker.mark();
+        from = Clock::now();
         clock.restart();
         w.ActButtFiltr();
         if (!waitIdle(w, 600000)) {
@@ -147,7 +126,7 @@ int main(int argc, char** argv)
             return 1;
         }
         searchSeconds = std::min(searchSeconds, clock.elapsed() / 1000.0);
-        searchGap = std::max(searchGap, ticker.longestGapMs());
+        searchGap = std::max(searchGap, ticker.longestGap(from, Clock::now()).ms);
     }
     const int rows = w.listModel().rowCount();
 
