@@ -1,6 +1,7 @@
 #pragma once
 // Where a secondary window of the agenda opens: its stored rectangle, when it
 // still fits on the first display, else the window's own default.
+#include "core/WindowHelpers.h"
 #include "prefs/AppProperties.h"
 
 #include <QGuiApplication>
@@ -15,10 +16,8 @@ namespace agenda {
 inline AppProperties::Rect16 CheckedRect(const AppProperties::Rect16& Stored, const QSize& Minimum,
                                          const QSize& Screen, const AppProperties::Rect16& Default)
 {
-    const bool bad = Stored[0] < 0 || Stored[1] < 20 || Stored[2] < Minimum.width() ||
-                     Stored[3] < Minimum.height() || Screen.width() < int(Stored[0]) + Stored[2] ||
-                     Screen.height() < int(Stored[1]) + Stored[3];
-    return bad ? Default : Stored;
+    return Fncts::StoredRectFits(QRect(Stored[0], Stored[1], Stored[2], Stored[3]), Minimum, Screen) ? Stored
+                                                                                                    : Default;
 }
 
 inline QSize FirstScreenSize()

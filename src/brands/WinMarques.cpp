@@ -22,11 +22,8 @@ namespace brands {
 AppProperties::Rect16 CheckedRect(const AppProperties::Rect16& stored, const QSize& minimum, const QSize& screen,
                                   const AppProperties::Rect16& design)
 {
-    const int l = stored[0], t = stored[1], w = stored[2], h = stored[3];
-    if (l < 0 || t < 20 || w < minimum.width() || h < minimum.height() || screen.width() < l + w ||
-        screen.height() < t + h)
-        return design;
-    return stored;
+    return Fncts::StoredRectFits(QRect(stored[0], stored[1], stored[2], stored[3]), minimum, screen) ? stored
+                                                                                                    : design;
 }
 
 QString SelectMarques(const QString& cardBrands)

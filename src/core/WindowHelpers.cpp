@@ -299,4 +299,11 @@ QLabel* OuvrirLabBlock(QWidget* Win, QLabel* Lab0)
     return lab1;
 }
 
+bool StoredRectFits(const QRect& stored, const QSize& minimum, const QSize& screen)
+{
+    return stored.left() >= 0 && stored.top() >= 20 && stored.width() >= minimum.width() &&
+           stored.height() >= minimum.height() && stored.left() + stored.width() <= screen.width() &&
+           stored.top() + stored.height() <= screen.height();
+}
+
 } // namespace Fncts

@@ -18,6 +18,11 @@ namespace Fncts {
 
 // Vertical correction, in pixels, of a control of this kind on this platform.
 int DecPosOffset(const QWidget* ctrl);
+
+// Whether a window's stored rectangle can be used again: left ≥ 0, top ≥ 20,
+// at least the minimum size, and ending within the screen (a first run stores
+// zeros, a smaller screen may have come since).
+bool StoredRectFits(const QRect& stored, const QSize& minimum, const QSize& screen);
 // Moves the window's controls down by their kind's correction; run once when a
 // window opens.
 void DecPosCtrl(QWidget* Win);

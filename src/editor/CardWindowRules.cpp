@@ -1,5 +1,7 @@
 #include "CardWindowRules.h"
 
+#include "core/WindowHelpers.h"
+
 #include "cards/TextFilters.h"
 #include "core/Flags.h"
 #include "core/TextCleaning.h"
@@ -167,10 +169,7 @@ int ScrollRowAfterMove(int selectedRow)
 // ---- Remembered values ----------------------------------------------------------------
 QRect CheckedWindowRect(const QRect& s, const QSize& minimum, const QSize& screen)
 {
-    const bool fits = s.left() >= 0 && s.top() >= 20 && s.width() >= minimum.width() &&
-                      s.height() >= minimum.height() && s.left() + s.width() <= screen.width() &&
-                      s.top() + s.height() <= screen.height();
-    return fits ? s : kDefaultWindowRect;
+    return Fncts::StoredRectFits(s, minimum, screen) ? s : kDefaultWindowRect;
 }
 
 bool WidthsFitColumns(const QString& widths, int columnCount)

@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/AppQuit.h"
+#include "core/WindowHelpers.h"
 #include "core/Fncts.h"
 #include "core/ListFont.h"
 #include "mainwin/ListRows.h"
@@ -91,10 +92,7 @@ std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark)
 
 QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen)
 {
-    const bool fits = stored.left() >= 0 && stored.top() >= 20 && stored.width() >= minimum.width() &&
-                      stored.height() >= minimum.height() && stored.left() + stored.width() <= screen.width() &&
-                      stored.top() + stored.height() <= screen.height();
-    return fits ? stored : kDefaultRevenueRect;
+    return Fncts::StoredRectFits(stored, minimum, screen) ? stored : kDefaultRevenueRect;
 }
 
 // ---------------------------------------------------------------- the form
