@@ -366,6 +366,81 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
     DefPosJMA(c.order, false);
 }
 
+bool CardTable::RemoveCard(qint32 Card)
+{
+    if (Card < 0 || Card > FinFiches)
+        return false;
+    const qsizetype n = Card;
+    const auto drop = [n](auto& list) {
+        if (n < list.size())
+            list.removeAt(n);
+    };
+    const QString name = CP_NomFich.value(Card);
+    drop(CP_NomFich);
+    drop(CP_DateModif);
+    drop(CP_CodeClient);
+    drop(CP_Type);
+    drop(CP_Rang);
+    drop(CP_SiteWeb);
+    drop(CP_AccesId);
+    drop(CP_AccesCd);
+    drop(CP_NoFormDate);
+    drop(CP_Marque);
+    drop(CPEtsNom);
+    drop(CPEtsRue);
+    drop(CPEtsRuZip);
+    drop(CPEtsCodePost);
+    drop(CPEtsVille);
+    drop(CPEtsPays);
+    drop(CPEtsGps);
+    drop(CPPersFnct);
+    drop(CPPersPrenom);
+    drop(CPPersNom);
+    drop(CPPersTel);
+    drop(CPPersPort);
+    drop(CPPersEmail);
+    const QString dateIds = CPPersDateId.value(Card);
+    drop(CPPersDateId);
+
+    if (!dateIds.isEmpty()) {
+        const QString head = QStringLiteral("Error ! Please contact the authors, SuppFiche");
+        const QStringList fields = dateIds.split(QLatin1Char('\t'));
+        const qint32 count = qint32(fields.size());
+        if (count < 2)
+            ReportInternalError(joinLines({head, QStringLiteral("Fin_Lign = ") + QString::number(count) +
+                                                     QStringLiteral(" and should be ≥ 2")}));
+        NbDateNaissSupp += count - 1;
+        for (qint32 k = 1; k < count; ++k) {
+            bool ok = false;
+            const qint64 idx = fields.at(k).trimmed().toLongLong(&ok);
+            if (!ok || idx < 0 || idx >= TabDateNaiss.size()) {
+                ReportInternalError(joinLines({head,
+                                               QStringLiteral("Numbers should be ≥ 0 and ≤ ") +
+                                                   QString::number(TabDateNaiss.size() - 1),
+                                               dateIds, QString::number(count)}));
+                continue;
+            }
+            TabDateNaiss[idx] = QDateTime();
+        }
+    }
+
+    drop(CP_Note);
+    drop(CP_Rapport);
+    drop(CP_ChiAff);
+    if (size_t(n) < m_searchTexts.size())
+        m_searchTexts.erase(m_searchTexts.begin() + n);
+    if (!CP_NomFich.contains(name)) {
+        m_extensions.remove(name);
+        damagedCards.removeAll(name);
+    }
+    --FinFiches;
+    if (NoFiche == Card)
+        NoFiche = -1;
+    else if (NoFiche > Card)
+        --NoFiche;
+    return true;
+}
+
 // ---- Folder load ----------------------------------------------------------------
 
 namespace {

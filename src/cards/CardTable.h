@@ -133,6 +133,15 @@ public:
     // fields; the editor and the imports go through here too.
     void AppendCard(const QString& Name, ParsedCard& card);
 
+    // The one way to take a card out of the table: card Card leaves every
+    // array and every later card moves down one number (NoFiche follows; the
+    // open card itself gives -1). Its persons' birth-date entries are emptied
+    // and counted in NbDateNaissSupp, never removed, so that the other persons'
+    // indexes stay valid. A bad birth-date reference is reported and left.
+    // What else holds card numbers (the list, the events) is the caller's.
+    // False, with nothing changed, for a card number outside 0..FinFiches.
+    bool RemoveCard(qint32 Card);
+
 private:
     QHash<QString, QString> m_extensions; // card name → extension, only where not ".txt"
 

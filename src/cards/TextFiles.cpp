@@ -80,21 +80,6 @@ bool isSymLinkEntry(const QString& path)
     return entryStat(path, st) && S_ISLNK(st.st_mode);
 }
 
-// Renames without ever replacing an entry that bears the new name.
-bool renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray f = QFile::encodeName(from);
-    const QByteArray t = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: check, then rename.
-    if (entryExists(to))
-        return false;
-    return ::rename(f.constData(), t.constData()) == 0;
-}
-
 // Dialogs are shown by the UI thread, also when a worker asks.
 void onUi(std::function<void()> fn)
 {
@@ -226,6 +211,20 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     return r;
 }
 
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: check, then rename.
+    if (entryExists(to))
+        return false;
+    return ::rename(f.constData(), t.constData()) == 0;
+}
+
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes)
 {
     // A symbolic link planted under the file's name would have the write land
@@ -283,7 +282,7 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
         return false;
 
     const QString renamed = childPath(Folder, NewName);
-    if (plainFileName(NewName) && renameNoReplace(target, renamed) && entryExists(renamed) && !entryExists(target))
+    if (plainFileName(NewName) && RenameNoReplace(target, renamed) && entryExists(renamed) && !entryExists(target))
         return true;
     Fncts::BeepNbT(1);
     if (ShowErrors)
@@ -320,7 +319,7 @@ void RenomFichCA(const QString& DossBdD, const QString& OldName, const QString& 
     if (OldName == NewName)
         return;
     const QString to = childPath(folder, NewName);
-    if (plainFileName(NewName) && renameNoReplace(from, to) && entryExists(to) && !entryExists(from))
+    if (plainFileName(NewName) && RenameNoReplace(from, to) && entryExists(to) && !entryExists(from))
         return;
     Fncts::BeepNbT(1);
     showCaution(renameProblemText(OldName, NewName));

@@ -26,6 +26,10 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 // link in place of the file is never written through. Reports nothing.
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes);
 
+// Renames (or moves within one file system) the entry from to to, never
+// replacing an entry that already bears the new name. Reports nothing.
+bool RenameNoReplace(const QString& from, const QString& to);
+
 // The whole file as text with LF line ends and without invalid UTF-8 bytes; ""
 // when it cannot be read. Reports nothing.
 QString LireTxt(const QString& File);

@@ -33,10 +33,13 @@ DeletionWalkResult DeletionWalk(const DeletionWalkSpec& spec)
             toSelect = -1;
         if (answer == Delete || answer == Keep) {
             BeepNbT(1);
-            answer = MyDialogBox(message, spec.explanation ? spec.explanation(n) : QString(), Localisation::Btn_Supp(),
+            const QString asked = spec.questionFor ? DeletionQuestionText(spec.questionFor(n)) : message;
+            answer = MyDialogBox(asked, spec.explanation ? spec.explanation(n) : QString(), Localisation::Btn_Supp(),
                                  Localisation::Btn_NePasSupp(), Localisation::Btn_SuppTous(), 0, spec.parent, true);
             if (answer == Keep && platform::Keys::instance().shift())
                 answer = CancelAll;
+            if (spec.answered)
+                spec.answered(answer);
         }
         if (answer != Delete && answer != DeleteAll)
             continue;

@@ -16,6 +16,12 @@ struct DeletionWalkSpec {
     int rowCount = 0;
     std::function<bool(int row)> isSelected;
     std::function<QString(int row)> explanation; // shown below the question
+    // The question of one row, when it names the row (replaces question).
+    std::function<QString(int row)> questionFor;
+    // Called as soon as a question has been answered (the modifier keys read
+    // then belong to that answer), with the answer (1, 2, 3, 4 for Shift +
+    // "Ne pas supprimer", 0 for a box closed otherwise).
+    std::function<void(int answer)> answered;
     // Deletes the row (the rows below it move up); false when it could not and the
     // row stays. Empty: nothing is removed here, the caller removes the rows returned.
     std::function<bool(int row)> deleteRow;

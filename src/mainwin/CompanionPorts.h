@@ -37,4 +37,11 @@ struct NotesPort {
     std::function<bool()> close; // false: its text could not be saved, it stays open
 };
 
+// The trash: the list's delete buttons and keys, and the deleted-cards window
+// that the shut-down closes before the preferences are written.
+struct TrashPort {
+    std::function<void(bool deleteCards)> SuppLignCP;     // false: rows leave the list only
+    std::function<bool()> close;                          // true when it closed (or was not open)
+};
+
 } // namespace mainwin

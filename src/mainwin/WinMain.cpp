@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace mainwin {
 
 namespace {
@@ -146,6 +148,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
     notesPort = {[] { return false; }, beep1, [] { return true; }};
+    trashPort = {[](bool) { beep1(); }, [] { return true; }};
 
     // A report from a worker goes through the request slot and keeps the worker
     // paused until the box has been shown.
@@ -232,6 +235,16 @@ void WinMain::buildForm()
     m_addButton->setObjectName(QStringLiteral("PushButtAddFichCP"));
     m_addButton->setFixedWidth(32);
     row1->addWidget(m_addButton);
+    for (auto [b, text, name, tip] : {std::tuple{&m_delButton, "-", "PushButtDelFichCP", Localisation::Btn_Del_HT()},
+                                      std::tuple{&m_effLignButton, "Ø", "PushButtEffLign", Localisation::Btn_EffLign_HT()}}) {
+        *b = new QPushButton(QString::fromUtf8(text), central);
+        (*b)->setObjectName(QLatin1String(name));
+        (*b)->setFixedWidth(32);
+        (*b)->setToolTip(tip);
+        row1->addWidget(*b);
+    }
+    connect(m_delButton, &QPushButton::clicked, this, [this] { trashPort.SuppLignCP(true); });
+    connect(m_effLignButton, &QPushButton::clicked, this, [this] { trashPort.SuppLignCP(false); });
     m_editToggle = makeToggle("SegButtEditFichCP", QStringLiteral("✎"), Localisation::Menu_WinFiche());
     m_revenueToggle = makeToggle("SegButtChiAff", QStringLiteral("€"), Localisation::Menu_WinChiffAff());
     m_eventsToggle = makeToggle("SegButtEvnt", QStringLiteral("📅"), Localisation::Btn_Evnt_HT());
@@ -561,6 +574,7 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
         }
     }
     app.DrapOkQuit = true;
+    trashPort.close(); // an ordinary close, so that its rectangle is saved below
     Fncts::DrapMenu = false;
     if (Fncts::AinitProg)
         saveAtShutdown();
@@ -632,6 +646,8 @@ void WinMain::EnableButtons(bool flag)
     m_filterArrow->setEnabled(idle);
     m_filterArrow->setVisible(idle);
     m_addButton->setEnabled(idle);
+    m_delButton->setEnabled(idle);
+    m_effLignButton->setEnabled(idle);
     m_rank->setEnabled(idle);
     m_brands->setEnabled(idle);
     m_types->setEnabled(idle);
@@ -1318,8 +1334,11 @@ void WinMain::ListboxFichCP_DoublePressed()
 
 bool WinMain::ListboxFichCP_KeyDown(int key)
 {
-    if (!Fncts::DrapMenu)
-        return false;
+    const bool deleteKey = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    if (deleteKey)
+        Fncts::DrapMenu ? trashPort.SuppLignCP(false) : beep1();
+    if (!Fncts::DrapMenu || deleteKey)
+        return deleteKey;
     if (key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter) {
         MenuOuvrFich(false);
         return true;

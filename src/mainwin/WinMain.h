@@ -122,6 +122,9 @@ public:
     RevenuePort revenuePort;
     EventsPort eventsPort;
     NotesPort notesPort;
+    TrashPort trashPort;
+    QPushButton* PushButtDelFichCP() const { return m_delButton; }
+    QPushButton* PushButtEffLign() const { return m_effLignButton; }
 
     void ReInitTout();
     // Writes the events file when the events changed since it was read.
@@ -265,6 +268,8 @@ private:
     QToolButton* m_revenueToggle = nullptr;
     QToolButton* m_eventsToggle = nullptr;
     QPushButton* m_addButton = nullptr;
+    QPushButton* m_delButton = nullptr;
+    QPushButton* m_effLignButton = nullptr;
     QPushButton* m_gpsButton = nullptr;
     QPushButton* m_copyAddressButton = nullptr;
     QPushButton* m_copyEmailButton = nullptr;

@@ -6,6 +6,7 @@
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
+#include "trash/Housekeeping.h"
 
 #include <QIcon>
 
@@ -28,6 +29,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         // The subsystems' windows reach the main window through its ports.
         editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
+        trash::Install(w);
         w.show();
         if (shown)
             shown(w);

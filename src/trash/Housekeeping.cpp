@@ -1,0 +1,231 @@
+#include "Housekeeping.h"
+
+#include "CardDeletion.h"
+#include "CardRestore.h"
+#include "TrashNames.h"
+#include "WinFhSupp.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "cards/TextFiles.h"
+#include "core/AppQuit.h"
+#include "core/Fncts.h"
+#include "mainwin/WinMain.h"
+#include "platform/CoopThread.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+namespace trash {
+
+namespace {
+
+const QString kTxt = QStringLiteral(".txt");
+const QString kRevTxt = QStringLiteral("_$.txt");
+
+bool entryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A folder of its own, not a link to one.
+bool realFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool regularFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool copyWhole(const QString& From, const QString& To)
+{
+    QByteArray bytes;
+    return regularFile(From) && !entryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
+           cards::WriteWholeFile(To, bytes) && regularFile(To);
+}
+
+bool inside(const QString& folder, const QString& ancestor)
+{
+    const QString f = QFileInfo(folder).canonicalFilePath(), a = QFileInfo(ancestor).canonicalFilePath();
+    return !f.isEmpty() && !a.isEmpty() && (f == a || f.startsWith(a + QLatin1Char('/')));
+}
+
+} // namespace
+
+void FichierViderCorb(mainwin::WinMain& w)
+{
+    if (!Fncts::DrapMenu)
+        return;
+    const QString db = AppProps().DossBdD;
+    const QString trashFolder = QDir(db).filePath(cards::kSsDossTrash);
+    QStringList items;
+    if (Fncts::PasNil_Existe_Alias(db, true) && realFolder(trashFolder))
+        for (const QFileInfo& fi : QDir(trashFolder).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+            items << fi.filePath();
+    if (items.isEmpty()) {
+        Fncts::MyDialogBox(Localisation::Txt_CorbVide(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w,
+                           true);
+        return;
+    }
+    const QString q = Localisation::Txt_SurVideCorb();
+    if (Fncts::MyDialogBox(Fncts::FracTexte(q, 1) + cards::kSsDossTrash + Fncts::FracTexte(q, 2), QString(),
+                           Localisation::Btn_SuppTous(), Localisation::Btn_Annuler(), QString(), 1, &w, true) != 1)
+        return;
+    bool failed = false;
+    for (const QString& item : items) {
+        if (Fncts::RemoveFileOrFolder(item, false)) {
+            failed = true;
+            break;
+        }
+        platform::CoopThread::yield();
+    }
+    if (failed)
+        Fncts::BeepNbT(1);
+    else
+        Fncts::PlayT(Fncts::Whit(), false);
+}
+
+ExportedCard ExportCard(const QString& Name, const QString& CardFile, const QString& RevenueFile,
+                        const QString& Target, const QString& ChiAffTarget)
+{
+    ExportedCard r;
+    if (!regularFile(CardFile))
+        return r;
+    const bool withRevenue = !RevenueFile.isEmpty() && !ChiAffTarget.isEmpty();
+    const QString name = FreeCardName(Name, [&](const QString& candidate) {
+        return entryExists(QDir(Target).filePath(candidate + kTxt)) ||
+               (withRevenue && entryExists(QDir(ChiAffTarget).filePath(candidate + kRevTxt)));
+    });
+    if (name.isEmpty() || !copyWhole(CardFile, QDir(Target).filePath(name + kTxt)))
+        return r;
+    r.cardCopied = true;
+    if (name != Name)
+        r.copiedAs = name;
+    if (withRevenue)
+        r.revenueFailed = !copyWhole(RevenueFile, QDir(ChiAffTarget).filePath(name + kRevTxt));
+    return r;
+}
+
+void FichierExpFiches(mainwin::WinMain& w)
+{
+    if (!Fncts::DrapMenu)
+        return;
+    AppProperties& app = AppProps();
+    const QString db = app.DossBdD;
+    if (!Fncts::PasNil_Existe_Alias(db, true)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(Localisation::Txt_DossBdDerr(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
+                           nullptr, true);
+        return;
+    }
+    // The card is saved, and every selected card exported, not only the open one.
+    if (w.editorPort.isOpen() && w.editorPort.FermFiche(false, false))
+        return;
+    const QString target = Fncts::MyDialogFolder(app.DerEltSelect, Localisation::Txt_SelectDossSauv(), nullptr, true);
+    if (target.isEmpty())
+        return;
+    app.DerEltSelect = Fncts::GetItemMoT_f(target, false);
+    // Copies inside the database folder would become cards of their own.
+    if (inside(target, db)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(QStringLiteral("Choisissez un dossier de sauvegarde en dehors du dossier de la base de "
+                                          "données : les copies y deviendraient des fiches."),
+                           target, Localisation::Btn_Ok(), QString(), QString(), 1, &w, true);
+        return;
+    }
+
+    const QString chiAffSource = QDir(db).filePath(cards::kSsDossChiAff);
+    QString chiAffTarget;
+    if (realFolder(chiAffSource)) {
+        const QString t = QDir(target).filePath(cards::kSsDossChiAff);
+        if (!entryExists(t))
+            QDir().mkdir(t);
+        if (realFolder(t))
+            chiAffTarget = t;
+    }
+    if (w.revenuePort.isOpen())
+        w.revenuePort.FermChiAff();
+
+    mainwin::CardListModel& list = w.listModel();
+    mainwin::CardListSelection& selection = w.listSelection();
+    bool anySelected = false;
+    QStringList renamed, revenueFailed;
+    const int last = list.LastIndex();
+    for (int row = 0; row <= last; ++row) {
+        if (!selection.IsSelected(row))
+            continue;
+        anySelected = true;
+        const qint32 card = list.CardOfRow(row);
+        const QString name = w.T.CP_NomFich.value(card);
+        const QString revenue = QDir(chiAffSource).filePath(name + kRevTxt);
+        const ExportedCard done =
+            card < 0 || card > w.T.FinFiches
+                ? ExportedCard()
+                : ExportCard(name, QDir(db).filePath(w.T.CardFileName(name)),
+                             regularFile(revenue) ? revenue : QString(), target, chiAffTarget);
+        if (!done.copiedAs.isEmpty())
+            renamed << name + QStringLiteral(" → ") + done.copiedAs;
+        if (done.revenueFailed)
+            revenueFailed << name + kRevTxt;
+        if (!done.cardCopied) {
+            Fncts::BeepNbT(1);
+            const QString t = Localisation::Txt_PbExportFiche();
+            if (Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2), QString(),
+                                   Localisation::Btn_Cont(), Localisation::Btn_Arreter(), QString(), 1, &w,
+                                   true) == 2)
+                break;
+        }
+        platform::CoopThread::yield();
+    }
+    if (!anySelected) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(Localisation::Txt_RienAexp(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w,
+                           true);
+        return;
+    }
+    const QString eol = platform::platformEol();
+    QStringList told;
+    if (!renamed.isEmpty())
+        told << QStringLiteral("Ces fiches existaient déjà dans le dossier choisi ; rien n'y a été remplacé, leurs "
+                               "copies portent un nouveau nom :") + eol + renamed.join(eol);
+    if (!revenueFailed.isEmpty())
+        told << QStringLiteral("Ces tableaux de chiffre d'affaires n'ont pas pu être copiés :") + eol +
+                    revenueFailed.join(eol);
+    if (!told.isEmpty()) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(told.join(eol + eol), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w, true);
+    }
+}
+
+void Install(mainwin::WinMain& w)
+{
+    Fncts::WatchAppQuit();
+    w.trashPort.SuppLignCP = [&w](bool deleteCards) { SuppLignCP(w, deleteCards); };
+    w.trashPort.close = [] {
+        if (WinFhSupp* win = WinFhSupp::instance())
+            win->close();
+        return WinFhSupp::instance() == nullptr;
+    };
+    MenuBar1& menus = AppMenus();
+    menus.bind(QStringLiteral("FichierSuppFiche"), [&w] {
+        if (w.PushButtDelFichCP()->isEnabled())
+            SuppLignCP(w, true);
+    });
+    menus.bind(QStringLiteral("FichierRecupFiche"), [&w] { FichierRecupFiche(w); });
+    menus.bind(QStringLiteral("FichierImpFiche"), [&w] { FichierImpFiche(w); });
+    menus.bind(QStringLiteral("FichierViderCorb"), [&w] { FichierViderCorb(w); });
+    menus.bind(QStringLiteral("FichierExpFiches"), [&w] { FichierExpFiches(w); });
+    menus.bind(QStringLiteral("WinFhSuppMenu"), [&w] { WinFhSupp::Afficher(w); });
+}
+
+} // namespace trash

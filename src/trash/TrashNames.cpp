@@ -1,0 +1,99 @@
+#include "TrashNames.h"
+
+namespace trash {
+
+namespace {
+const QString kTxt = QStringLiteral(".txt");
+const QString kMark = QStringLiteral(" ##");
+const QString kRevMark = QStringLiteral("_$ ##");
+const QString kRev = QStringLiteral("_$");
+constexpr int kStampLength = 22;
+} // namespace
+
+QString TrashStamp(const QDateTime& when)
+{
+    QString sql = when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    sql.replace(QLatin1Char(':'), QLatin1Char('\'')).replace(QLatin1Char('/'), QLatin1Char('\''));
+    return kMark + sql;
+}
+
+TrashFileName ReadTrashFileName(const QString& fileName)
+{
+    TrashFileName r;
+    if (fileName.size() < kStampLength + 4 + 1 || !fileName.endsWith(kTxt, Qt::CaseInsensitive) ||
+        fileName.startsWith(QLatin1Char('.')))
+        return r;
+    const QString name = fileName.chopped(4);
+    const qsizetype at = name.size() - kStampLength;
+    if (QStringView(name).mid(at, 3) != kMark)
+        return r;
+    r.valid = true;
+    r.base = name.left(at);
+    r.stamp = name.mid(at);
+    return r;
+}
+
+bool RestorableName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1String("..")) &&
+           !name.startsWith(QLatin1Char('.')) && !name.contains(QChar(0)) && !name.contains(QLatin1Char('\n')) &&
+           !name.contains(QLatin1Char('\r'));
+}
+
+RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const QString& ChiAffBeside,
+                        const std::function<bool(const QString&)>& Exists)
+{
+    RestorePlan plan{chosenFileName, QString(), N};
+    if (!ChiAffBeside.isEmpty()) {
+        plan.revenueFile = ChiAffBeside;
+        return plan;
+    }
+    const auto besideCard = [&](const QString& cardFile, const QString& base) {
+        if (!Exists(cardFile))
+            return false;
+        plan.cardFile = cardFile;
+        plan.revenueFile = chosenFileName;
+        plan.base = base;
+        return true;
+    };
+    // A trashed card file: its revenue file carries the same stamp.
+    const auto trashedCard = [&](qsizetype p) {
+        plan.base = N.left(p);
+        const QString revenue = N.left(p) + kRevMark + N.mid(p + 3) + kTxt;
+        if (Exists(revenue))
+            plan.revenueFile = revenue;
+    };
+    if (const qsizetype p = N.indexOf(kRevMark); p >= 0) {
+        if (besideCard(N.left(p) + N.mid(p + 2) + kTxt, N.left(p)))
+            return plan;
+        // No card of that deletion beside it: the trashed card of a name
+        // ending with "_$" itself.
+        trashedCard(p + 2);
+        return plan;
+    }
+    if (const qsizetype p = N.indexOf(kMark); p >= 0) {
+        trashedCard(p);
+        return plan;
+    }
+    if (N.endsWith(kRev)) {
+        besideCard(N.chopped(2) + kTxt, N.chopped(2));
+        return plan;
+    }
+    if (Exists(N + kRev + kTxt))
+        plan.revenueFile = N + kRev + kTxt;
+    return plan;
+}
+
+QString FreeCardName(const QString& Base, const std::function<bool(const QString&)>& Taken)
+{
+    if (!Taken(Base))
+        return Base;
+    for (int n = 1; n <= 9999; ++n) {
+        const QString name = Base + QStringLiteral(" ~") + QString::number(n);
+        if (!Taken(name))
+            return name;
+    }
+    return QString();
+}
+
+} // namespace trash

@@ -1,0 +1,366 @@
+// The deleted-cards window and the restore: a deleted card found, restored
+// under a free name with its revenue table, its block erased; imports from any
+// folder that never rename the source; refused and damaged files; the search
+// with wrap-around; emptying the trash; exporting card files.
+#include "TestRegistry.h"
+#include "TrashFixture.h"
+#include "trash/CardRestore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace trashtest;
+
+namespace {
+
+// Deletes the named card into the trash as the user does.
+void trashCard(Run& run, const QString& name)
+{
+    run.select({name});
+    run.platform->dialogs.answers = {1};
+    run.window->PushButtDelFichCP()->click();
+}
+
+// Selects some text of the window's block that holds mark.
+void selectIn(trash::WinFhSupp* win, const QString& mark)
+{
+    win->selectRange(win->texte().text().indexOf(mark), 2);
+}
+
+} // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The user's road: delete, find it in the window, restore, see it back with its revenue table.
+    void deleteFindRestore()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "C1", {"Anne"}, "Désignation\t2025\nVentes\t1234\n"));
+        QVERIFY(run.addCard("Beta"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Alpha");
+        QCOMPARE(w.FinFiches, 0);
+
+        AppMenus().action("FichierRecupFiche")->trigger(); // not shown yet: shows the window
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QVERIFY(win);
+        QCOMPARE(win->texte().blocks().size(), 1);
+        win->TextFieldCherch()->setText("anne");
+        win->PushButtCherch()->click();
+        QCOMPARE(win->TextAreaFichsSupp()->textCursor().selectedText(), QString("Anne"));
+
+        run.platform->dialogs.boxes.clear();
+        run.platform->dialogs.answers = {1};
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(run.platform->dialogs.boxes.size(), 1);
+        QCOMPARE(run.platform->dialogs.boxes.at(0).text,
+                 "Êtes-vous sûr de vouloir récupérer le fichier “Alpha" + kStamp + ".txt” ?");
+        QVERIFY(run.trashFiles().isEmpty());
+        QVERIFY(QFile::exists(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")),
+                 QByteArray("Désignation\t2025\nVentes\t1234\n"));
+        const int alpha = run.card("Alpha");
+        QCOMPARE(alpha, 1);
+        QCOMPARE(w.NoFiche, alpha);
+        QCOMPARE(w.T.CP_CodeClient.at(alpha), QString("C1"));
+        QVERIFY(w.T.CP_ChiAff.at(alpha).contains("1234"));
+        QCOMPARE(run.listedNames().last(), QString("Alpha"));
+        QCOMPARE(w.listSelection().SelectedRows(), QList<int>({w.listModel().LastIndex()}));
+        QVERIFY(w.LabelEtatListe()->text().startsWith("2 / 2"));
+        QCOMPARE(win->texte().blocks().size(), 0);
+        QCOMPARE(win->TextAreaFichsSupp()->toPlainText(), win->texte().text());
+        QVERIFY(run.platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // The same card trashed and restored twice: the second one takes " ~1";
+    // a taken client code is numbered and told.
+    void secondRestoreTakesAFreeName()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "C1", {}, "x\t1\n"));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(QFile::copy(QDir(run.db()).filePath("Alpha.txt"),
+                            QDir(run.trashDir()).filePath("Alpha ##2025-01-01 10'00'00.txt")));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$ ##2025-01-01 10'00'00.txt"), "y\t2\n"));
+        mainwin::WinMain& w = run.start();
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        selectIn(win, "Alpha ##");
+        run.platform->dialogs.answers = {1, 1};
+        AppMenus().action("FichierRecupFiche")->trigger();
+        QCOMPARE(run.card("Alpha ~1"), 1);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha ~1_$.txt")), QByteArray("y\t2\n"));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
+        QCOMPARE(w.T.CP_CodeClient.at(1), QString("C1-1"));
+        QVERIFY(run.boxTexts().contains("Ce code client existe déjà, il a été indexé."));
+        QVERIFY(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")).contains("C1-1"));
+    }
+
+    void restoreDeclinedOrNothingSelected()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha"));
+        run.start();
+        trashCard(run, "Alpha");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        run.platform->dialogs.boxes.clear();
+        win->PushButtRecupFiche()->click(); // a bare caret
+        QCOMPARE(run.boxTexts(), QStringList({"Vous n'avez rien sélectionné."}));
+        win->selectRange(3, 10); // the first separator
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(run.boxTexts().size(), 2);
+        selectIn(win, "Paris");
+        run.platform->dialogs.answers = {2};
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QCOMPARE(run.trashFiles().size(), 1);
+    }
+
+    // A damaged card file stays in the trash, and nothing is entered.
+    void damagedFileInTheTrash()
+    {
+        Run run;
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Abîmée" + kStamp + ".txt"),
+                                     QByteArray("Code client :\t \xff\xfe\x00 abc\n", 24)));
+        mainwin::WinMain& w = run.start();
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), 1);
+        selectIn(win, "Abîmée");
+        run.platform->dialogs.answers = {1, 1};
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(w.FinFiches, -1);
+        QCOMPARE(run.trashFiles().size(), 1);
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QCOMPARE(run.boxTexts().last(), QString("Problème lors de la récupération du fichier."));
+        QVERIFY(QDir(run.db()).entryList({"*.txt"}, QDir::Files).isEmpty());
+    }
+
+    // An import copies; a taken name gives " ~1" to the copy alone, and the
+    // revenue file of the backup's "@@_ChiAff" comes along.
+    void importCopiesUnderAFreeName()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha"));
+        const QString backup = run.path("Sauvegarde");
+        QVERIFY(QDir().mkpath(backup + "/@@_ChiAff"));
+        QVERIFY(QFile::copy(QDir(run.db()).filePath("Alpha.txt"), backup + "/Alpha.txt"));
+        QVERIFY(cardtest::writeBytes(backup + "/@@_ChiAff/Alpha_$.txt", "z\t3\n"));
+        mainwin::WinMain& w = run.start();
+        run.platform->dialogs.paths = {backup + "/Alpha.txt"};
+        AppMenus().action("FichierImpFiche")->trigger();
+        QCOMPARE(run.card("Alpha ~1"), 1);
+        QVERIFY(QFile::exists(backup + "/Alpha.txt"));
+        QVERIFY(!QFile::exists(backup + "/Alpha ~1.txt"));
+        QVERIFY(QFile::exists(backup + "/@@_ChiAff/Alpha_$.txt"));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha ~1_$.txt")), QByteArray("z\t3\n"));
+        QCOMPARE(AppProps().DerEltSelect, backup + "/Alpha.txt");
+        QCOMPARE(w.listModel().LastIndex(), 1);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dots in the name") << "Garage..Nord.txt";
+        QTest::newRow("leading dot") << ".Garage.txt";
+        QTest::newRow("other extension") << "Garage.doc";
+        QTest::newRow("in the database folder") << "BdD/Alpha.txt";
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, file);
+        Run run;
+        QVERIFY(run.addCard("Alpha"));
+        if (!file.startsWith("BdD"))
+            QVERIFY(cardtest::writeBytes(run.path(file), cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"))));
+        mainwin::WinMain& w = run.start();
+        run.platform->dialogs.paths = {run.path(file)};
+        AppMenus().action("FichierImpFiche")->trigger();
+        QCOMPARE(w.FinFiches, 0);
+        QCOMPARE(run.boxTexts(), QStringList({"Problème lors de la récupération du fichier."}));
+        QCOMPARE(QDir(run.db()).entryList({"*.txt"}, QDir::Files), QStringList({"Alpha.txt"}));
+    }
+
+    // Restoring a trashed file through the chooser erases its block from the open window.
+    void chooserRestoreErasesTheBlock()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(run.addCard("Beta"));
+        run.start();
+        trashCard(run, "Alpha");
+        trashCard(run, "Beta");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), 2);
+        // The revenue file chosen: its card comes with it.
+        run.platform->dialogs.paths = {QDir(run.trashDir()).filePath("Alpha_$" + kStamp + ".txt")};
+        AppMenus().action("FichierImpFiche")->trigger();
+        QVERIFY(run.card("Alpha") >= 0);
+        QCOMPARE(run.trashFiles(), QStringList({"Beta" + kStamp + ".txt"}));
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QCOMPARE(win->texte().blocks().at(0).name, "Beta" + kStamp + ".txt");
+    }
+
+    void searchWrapsAround()
+    {
+        Run run;
+        QVERIFY(run.addCard("Hôtel du Lac"));
+        QVERIFY(run.addCard("Garage"));
+        run.start();
+        trashCard(run, "Hôtel du Lac");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        run.platform->sounds.played.clear();
+        const int beeps = run.platform->sounds.beeps;
+        win->ActButtCherch();
+        QCOMPARE(run.platform->sounds.beeps, beeps + 1); // empty field
+        win->TextFieldCherch()->setText("HOTEL");
+        QList<int> found;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(win->TextFieldCherch(), Qt::Key_Return);
+            found << win->TextAreaFichsSupp()->textCursor().selectionStart();
+        }
+        QCOMPARE(win->TextFieldCherch()->text(), QString("HOTEL"));
+        QCOMPARE(found.at(0), int(win->texte().text().indexOf("Hôtel")));
+        QVERIFY(found.at(1) > found.at(0));
+        QCOMPARE(found.at(2), found.at(0));
+        QCOMPARE(run.platform->sounds.played.count("Whit"), 1);
+        win->TextFieldCherch()->setText("introuvable");
+        win->ActButtCherch();
+        QCOMPARE(run.platform->sounds.beeps, beeps + 2);
+        QCOMPARE(win->TextAreaFichsSupp()->textCursor().selectedText(), QString());
+    }
+
+    // Everything inside "@@_Trash" goes; a link goes as itself, never what it points to.
+    void emptyingTheTrash()
+    {
+        Run run;
+        const QString outside = run.path("garder.txt");
+        QVERIFY(cardtest::writeBytes(outside, "garder"));
+        QVERIFY(QDir().mkpath(run.trashDir() + "/Sous/Dossier"));
+        QVERIFY(cardtest::writeBytes(run.trashDir() + "/Sous/Dossier/a.txt", "a"));
+        QVERIFY(cardtest::writeBytes(run.trashDir() + "/A" + kStamp + ".txt", "a"));
+        QVERIFY(QFile::link(outside, run.trashDir() + "/lien.txt"));
+        QVERIFY(QFile::link(run.path("home"), run.trashDir() + "/lienDossier"));
+        run.start();
+        run.platform->dialogs.answers = {2};
+        AppMenus().action("FichierViderCorb")->trigger();
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 4);
+        run.platform->dialogs.answers = {1};
+        AppMenus().action("FichierViderCorb")->trigger();
+        QVERIFY(QDir(run.trashDir()).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden));
+        QCOMPARE(cardtest::readBytes(outside), QByteArray("garder"));
+        QVERIFY(QFileInfo::exists(run.path("home")));
+        QCOMPARE(run.platform->dialogs.boxes.last().text,
+                 QString("Êtes-vous sûr de vouloir vider le contenu du dossier “@@_Trash” contenant toutes les fiches "
+                         "précédemment supprimées ?"));
+        QCOMPARE(run.platform->sounds.played.count("Whit"), 1);
+        AppMenus().action("FichierViderCorb")->trigger();
+        QCOMPARE(run.boxTexts().last(), QString("La corbeille est vide."));
+    }
+
+    void trashThatIsALinkIsNotEmptied()
+    {
+        Run run;
+        const QString elsewhere = run.path("ailleurs");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(cardtest::writeBytes(elsewhere + "/x.txt", "x"));
+        QVERIFY(QFile::link(elsewhere, run.trashDir()));
+        run.start();
+        run.platform->dialogs.answers = {1};
+        AppMenus().action("FichierViderCorb")->trigger();
+        QCOMPARE(run.boxTexts(), QStringList({"La corbeille est vide."}));
+        QVERIFY(QFile::exists(elsewhere + "/x.txt"));
+    }
+
+    // Nothing in the target is replaced: a card already there gets a free name, and the user is told.
+    void exportIntoAFolderHoldingACard()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(run.addCard("Beta", "", {}, "y\t2\n"));
+        const QString target = run.path("Export");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(cardtest::writeBytes(target + "/Alpha.txt", "ancienne"));
+        mainwin::WinMain& w = run.start();
+        w.OuvrFiche(run.rowOf("Beta"), 0, -1, true); // the card window open: every selected card still goes
+        run.select({"Alpha", "Beta"});
+        run.platform->dialogs.paths = {target};
+        AppMenus().action("FichierExpFiches")->trigger();
+        QCOMPARE(cardtest::readBytes(target + "/Alpha.txt"), QByteArray("ancienne"));
+        QCOMPARE(cardtest::readBytes(target + "/Alpha ~1.txt"), cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff/Alpha ~1_$.txt"), QByteArray("x\t1\n"));
+        QCOMPARE(cardtest::readBytes(target + "/Beta.txt"), cardtest::readBytes(QDir(run.db()).filePath("Beta.txt")));
+        QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff/Beta_$.txt"), QByteArray("y\t2\n"));
+        QVERIFY(run.boxTexts().last().contains("Alpha → Alpha ~1"));
+
+        run.platform->dialogs.paths = {run.db()};
+        AppMenus().action("FichierExpFiches")->trigger();
+        QCOMPARE(QDir(run.db()).entryList({"*.txt"}, QDir::Files).size(), 2);
+
+        run.select({});
+        run.platform->dialogs.paths = {target};
+        AppMenus().action("FichierExpFiches")->trigger();
+        QCOMPARE(run.boxTexts().last(), QString("Il n'y a rien à exporter."));
+    }
+
+    // The window's rectangle is kept by a close; a close while busy is refused.
+    void windowClosing()
+    {
+        Run run;
+        run.start();
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QVERIFY(AppProps().DpWinFhSupp);
+        QCOMPARE(win->size(), QSize(600, 400));
+        Fncts::DrapMenu = false;
+        QVERIFY(!win->close());
+        Fncts::DrapMenu = true;
+        win->setGeometry(120, 90, 640, 420);
+        QVERIFY(win->close());
+        QVERIFY(!AppProps().DpWinFhSupp);
+        QCOMPARE(AppProps().WfhsupCoord, (AppProperties::Rect16{120, 90, 640, 420}));
+    }
+
+    // The window as the user sees it, with two deleted cards and a found word;
+    // saved to MEROVANT_SHOT when it is set (run under a real display to look at it).
+    void windowAsShown()
+    {
+        Run run;
+        QVERIFY(run.addCard("Garage du Centre", "GC-12", {"Hélène", "Marc"}));
+        QVERIFY(run.addCard("Hôtel du Lac", "HL-3"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Garage du Centre");
+        run.clock.current = kNow.addSecs(60);
+        trashCard(run, "Hôtel du Lac");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        win->TextFieldCherch()->setText("helene");
+        win->ActButtCherch();
+        QCOMPARE(win->TextAreaFichsSupp()->textCursor().selectedText(), QString("Hélène"));
+        QVERIFY(win->texte().blocks().at(0).name.startsWith("Hôtel du Lac ##"));
+        for (QWidget* c : {static_cast<QWidget*>(win->TextFieldCherch()), static_cast<QWidget*>(win->PushButtCherch()),
+                           static_cast<QWidget*>(win->PushButtRecupFiche()), static_cast<QWidget*>(win->TextAreaFichsSupp())})
+            QVERIFY(win->centralWidget()->rect().contains(c->geometry()));
+        win->resize(win->minimumSize());
+        QCoreApplication::processEvents();
+        QVERIFY(win->PushButtCherch()->geometry().right() < win->PushButtRecupFiche()->geometry().left());
+        win->resize(600, 400);
+        QCoreApplication::processEvents();
+        if (const QByteArray shot = qgetenv("MEROVANT_SHOT"); !shot.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(win->grab().save(QString::fromLocal8Bit(shot)));
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(shot).replace(".png", "_main.png")));
+        }
+    }
+};
+
+MEROVANT_TEST(TestRestore)
+#include "tst_restore.moc"
