@@ -44,8 +44,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace mainwin {
 
 namespace {
@@ -235,14 +233,16 @@ void WinMain::buildForm()
     m_addButton->setObjectName(QStringLiteral("PushButtAddFichCP"));
     m_addButton->setFixedWidth(32);
     row1->addWidget(m_addButton);
-    for (auto [b, text, name, tip] : {std::tuple{&m_delButton, "-", "PushButtDelFichCP", Localisation::Btn_Del_HT()},
-                                      std::tuple{&m_effLignButton, "Ø", "PushButtEffLign", Localisation::Btn_EffLign_HT()}}) {
-        *b = new QPushButton(QString::fromUtf8(text), central);
-        (*b)->setObjectName(QLatin1String(name));
-        (*b)->setFixedWidth(32);
-        (*b)->setToolTip(tip);
-        row1->addWidget(*b);
-    }
+    const auto makeButton = [&](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, central);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(32);
+        b->setToolTip(tip);
+        row1->addWidget(b);
+        return b;
+    };
+    m_delButton = makeButton("PushButtDelFichCP", QStringLiteral("-"), Localisation::Btn_Del_HT());
+    m_effLignButton = makeButton("PushButtEffLign", QStringLiteral("Ø"), Localisation::Btn_EffLign_HT());
     connect(m_delButton, &QPushButton::clicked, this, [this] { trashPort.SuppLignCP(true); });
     connect(m_effLignButton, &QPushButton::clicked, this, [this] { trashPort.SuppLignCP(false); });
     m_editToggle = makeToggle("SegButtEditFichCP", QStringLiteral("✎"), Localisation::Menu_WinFiche());

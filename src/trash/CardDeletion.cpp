@@ -1,5 +1,6 @@
 #include "CardDeletion.h"
 
+#include "TrashFiles.h"
 #include "TrashNames.h"
 #include "WinFhSupp.h"
 #include "agenda/Agenda.h"
@@ -26,13 +27,6 @@ namespace {
 
 const QString kTxt = QStringLiteral(".txt");
 
-// The entry itself, a link not followed.
-bool entryExists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 void tellFile(const QString& text, const QString& fileName, const QString& second = QString())
 {
     Fncts::BeepNbT(1);
@@ -50,14 +44,6 @@ void setModified(const QString& path, const QDateTime& when)
     times[0].tv_sec = times[1].tv_sec = time_t(when.toSecsSinceEpoch());
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-void enableMenus(mainwin::WinMain& w)
-{
-    if (App* a = App::instance())
-        a->EnableMenuBoutons(false);
-    else
-        w.EnableButtons(false);
 }
 
 // The card table, the list's card numbers and the events after card Card has left.
@@ -78,7 +64,7 @@ void forgetCard(mainwin::WinMain& w, qint32 Card)
 bool MoveIntoFolder(const QString& From, const QString& To, const QString& Name)
 {
     const QString target = QDir(To).filePath(Name);
-    return cards::RenameNoReplace(From, target) && entryExists(target) && !entryExists(From);
+    return cards::RenameNoReplace(From, target) && EntryExists(target) && !EntryExists(From);
 }
 
 bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delete)
@@ -91,11 +77,11 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
         return false;
     }
     const QString cardPath = QDir(db).filePath(w.T.CardFileName(Name));
-    const bool cardThere = entryExists(cardPath);
+    const bool cardThere = EntryExists(cardPath);
     const QString chiAff = QDir(db).filePath(cards::kSsDossChiAff);
     const QString revenueName = Name + QStringLiteral("_$") + kTxt;
     const QString revenuePath = QDir(chiAff).filePath(revenueName);
-    const bool revenueThere = QFileInfo(chiAff).isDir() && !QFileInfo(chiAff).isSymLink() && entryExists(revenuePath);
+    const bool revenueThere = QFileInfo(chiAff).isDir() && !QFileInfo(chiAff).isSymLink() && EntryExists(revenuePath);
 
     if (Delete) {
         // A card file that cannot be removed keeps its card; one that is
@@ -237,7 +223,7 @@ void SuppLignCP(mainwin::WinMain& w, bool DeleteCards)
     if (w.revenuePort.isOpen())
         w.revenuePort.FaireListeChiAff(true, false);
     if (anyActed)
-        enableMenus(w);
+        EnableMenus(w);
 }
 
 } // namespace trash

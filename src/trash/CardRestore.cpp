@@ -1,5 +1,6 @@
 #include "CardRestore.h"
 
+#include "TrashFiles.h"
 #include "TrashNames.h"
 #include "WinFhSupp.h"
 #include "app/App.h"
@@ -17,39 +18,12 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <sys/stat.h>
 
 namespace trash {
 
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
-
-bool entryExists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-bool regularFile(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool samePlace(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
-
-void enableMenus(mainwin::WinMain& w)
-{
-    if (App* a = App::instance())
-        a->EnableMenuBoutons(false);
-    else
-        w.EnableButtons(false);
-}
 
 // One beep and "Problème lors de la récupération du fichier.", with the
 // advice to look for the card when files may have moved.
@@ -62,14 +36,6 @@ void tellFailure(const QString& Second)
     Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
 }
 
-// Copies the file From to To whole; To must not exist yet.
-bool copyWhole(const QString& From, const QString& To)
-{
-    QByteArray bytes;
-    return regularFile(From) && !entryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
-           cards::WriteWholeFile(To, bytes);
-}
-
 } // namespace
 
 CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, const QString& Name,
@@ -77,7 +43,7 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
 {
     CommitResult r;
     const QString fileName = Name + kTxt;
-    if (!RestorableName(Name) || entryExists(QDir(DossBdD).filePath(fileName)))
+    if (!RestorableName(Name) || EntryExists(QDir(DossBdD).filePath(fileName)))
         return r;
     // Two cards sharing an access identifier would share a web login.
     const QString code = editor::UniqueAmong(Card.codeClient, T.CP_CodeClient, -1);
@@ -138,24 +104,24 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     const QString db = app.DossBdD;
     const QString ext = File.isEmpty() ? QString() : Fncts::Extension_f(File, true);
     const QFileInfo fi(File);
-    if (File.isEmpty() || !Fncts::PasNil_Existe_Alias(db, true) || !regularFile(File) || fi.isHidden() ||
+    if (File.isEmpty() || !Fncts::PasNil_Existe_Alias(db, true) || !RegularFile(File) || fi.isHidden() ||
         Text.startsWith(QLatin1Char('.')) || ext.compare(kTxt, Qt::CaseInsensitive) != 0 ||
-        samePlace(fi.absolutePath(), db)) {
+        SamePlace(fi.absolutePath(), db)) {
         tellFailure(QString());
         return false;
     }
     const QString N = Text.chopped(ext.size());
 
-    const bool move = !Folder.isEmpty() && samePlace(fi.absolutePath(), Folder);
+    const bool move = !Folder.isEmpty() && SamePlace(fi.absolutePath(), Folder);
     Folder = fi.absolutePath();
     QString chiAffBeside;
     if (!move) {
         const QString beside = QDir(QDir(Folder).filePath(cards::kSsDossChiAff)).filePath(N + QStringLiteral("_$.txt"));
-        if (regularFile(beside))
+        if (RegularFile(beside))
             chiAffBeside = beside;
     }
     const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside,
-                                         [&](const QString& name) { return regularFile(QDir(Folder).filePath(name)); });
+                                         [&](const QString& name) { return RegularFile(QDir(Folder).filePath(name)); });
     const QString cardFile = QDir(Folder).filePath(plan.cardFile);
     const QString revenueFile =
         plan.revenueFile.isEmpty() ? QString() : QDir(Folder).filePath(plan.revenueFile);
@@ -177,7 +143,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         platform::CoopThread::yield();
         return w.T.CP_NomFich.contains(candidate, Qt::CaseInsensitive) ||
                dbNames.contains((candidate + kTxt).toCaseFolded()) ||
-               entryExists(QDir(chiAffFolder).filePath(candidate + QStringLiteral("_$.txt")));
+               EntryExists(QDir(chiAffFolder).filePath(candidate + QStringLiteral("_$.txt")));
     });
     if (name.isEmpty()) {
         tellFailure(QString());
@@ -214,7 +180,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     if (!revenueFile.isEmpty()) {
         const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
         const QString target = QDir(chiAff).filePath(name + QStringLiteral("_$.txt"));
-        revenueFailed = chiAff.isEmpty() || !copyWhole(revenueFile, target);
+        revenueFailed = chiAff.isEmpty() || !CopyWhole(revenueFile, target);
         if (revenueFailed)
             w.T.CP_ChiAff[n].clear();
         else if (move)
@@ -247,7 +213,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     w.listSelection().SelectOnly(r);
     w.AffNbFiches(r + 1);
     if (r == 0)
-        enableMenus(w);
+        EnableMenus(w);
     if (w.editorPort.isOpen())
         w.editorPort.InitFiche(true, true);
     if (w.revenuePort.isOpen())

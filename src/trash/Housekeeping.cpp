@@ -2,6 +2,7 @@
 
 #include "CardDeletion.h"
 #include "CardRestore.h"
+#include "TrashFiles.h"
 #include "TrashNames.h"
 #include "WinFhSupp.h"
 #include "app/App.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include <sys/stat.h>
 
 namespace trash {
 
@@ -26,38 +26,6 @@ namespace {
 
 const QString kTxt = QStringLiteral(".txt");
 const QString kRevTxt = QStringLiteral("_$.txt");
-
-bool entryExists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// A folder of its own, not a link to one.
-bool realFolder(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool regularFile(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool copyWhole(const QString& From, const QString& To)
-{
-    QByteArray bytes;
-    return regularFile(From) && !entryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
-           cards::WriteWholeFile(To, bytes) && regularFile(To);
-}
-
-bool inside(const QString& folder, const QString& ancestor)
-{
-    const QString f = QFileInfo(folder).canonicalFilePath(), a = QFileInfo(ancestor).canonicalFilePath();
-    return !f.isEmpty() && !a.isEmpty() && (f == a || f.startsWith(a + QLatin1Char('/')));
-}
 
 } // namespace
 
@@ -68,7 +36,7 @@ void FichierViderCorb(mainwin::WinMain& w)
     const QString db = AppProps().DossBdD;
     const QString trashFolder = QDir(db).filePath(cards::kSsDossTrash);
     QStringList items;
-    if (Fncts::PasNil_Existe_Alias(db, true) && realFolder(trashFolder))
+    if (Fncts::PasNil_Existe_Alias(db, true) && RealFolder(trashFolder))
         for (const QFileInfo& fi : QDir(trashFolder).entryInfoList(
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
             items << fi.filePath();
@@ -99,20 +67,20 @@ ExportedCard ExportCard(const QString& Name, const QString& CardFile, const QStr
                         const QString& Target, const QString& ChiAffTarget)
 {
     ExportedCard r;
-    if (!regularFile(CardFile))
+    if (!RegularFile(CardFile))
         return r;
     const bool withRevenue = !RevenueFile.isEmpty() && !ChiAffTarget.isEmpty();
     const QString name = FreeCardName(Name, [&](const QString& candidate) {
-        return entryExists(QDir(Target).filePath(candidate + kTxt)) ||
-               (withRevenue && entryExists(QDir(ChiAffTarget).filePath(candidate + kRevTxt)));
+        return EntryExists(QDir(Target).filePath(candidate + kTxt)) ||
+               (withRevenue && EntryExists(QDir(ChiAffTarget).filePath(candidate + kRevTxt)));
     });
-    if (name.isEmpty() || !copyWhole(CardFile, QDir(Target).filePath(name + kTxt)))
+    if (name.isEmpty() || !CopyWhole(CardFile, QDir(Target).filePath(name + kTxt)))
         return r;
     r.cardCopied = true;
     if (name != Name)
         r.copiedAs = name;
     if (withRevenue)
-        r.revenueFailed = !copyWhole(RevenueFile, QDir(ChiAffTarget).filePath(name + kRevTxt));
+        r.revenueFailed = !CopyWhole(RevenueFile, QDir(ChiAffTarget).filePath(name + kRevTxt));
     return r;
 }
 
@@ -136,7 +104,7 @@ void FichierExpFiches(mainwin::WinMain& w)
         return;
     app.DerEltSelect = Fncts::GetItemMoT_f(target, false);
     // Copies inside the database folder would become cards of their own.
-    if (inside(target, db)) {
+    if (Inside(target, db)) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(QStringLiteral("Choisissez un dossier de sauvegarde en dehors du dossier de la base de "
                                           "données : les copies y deviendraient des fiches."),
@@ -146,11 +114,11 @@ void FichierExpFiches(mainwin::WinMain& w)
 
     const QString chiAffSource = QDir(db).filePath(cards::kSsDossChiAff);
     QString chiAffTarget;
-    if (realFolder(chiAffSource)) {
+    if (RealFolder(chiAffSource)) {
         const QString t = QDir(target).filePath(cards::kSsDossChiAff);
-        if (!entryExists(t))
+        if (!EntryExists(t))
             QDir().mkdir(t);
-        if (realFolder(t))
+        if (RealFolder(t))
             chiAffTarget = t;
     }
     if (w.revenuePort.isOpen())
@@ -172,7 +140,7 @@ void FichierExpFiches(mainwin::WinMain& w)
             card < 0 || card > w.T.FinFiches
                 ? ExportedCard()
                 : ExportCard(name, QDir(db).filePath(w.T.CardFileName(name)),
-                             regularFile(revenue) ? revenue : QString(), target, chiAffTarget);
+                             RegularFile(revenue) ? revenue : QString(), target, chiAffTarget);
         if (!done.copiedAs.isEmpty())
             renamed << name + QStringLiteral(" → ") + done.copiedAs;
         if (done.revenueFailed)

@@ -66,6 +66,7 @@ public:
         cardtest::CardValues v;
         v.nomFich = name;
         v.codeClient = code;
+        v.type = QStringLiteral("Cl");
         v.etsNom = "\t" + name + " SA";
         v.etsRue = v.etsRuZip = v.etsPays = v.etsGps = "\t";
         v.etsCodePost = "\t75001";

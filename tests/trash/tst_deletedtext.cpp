@@ -18,7 +18,7 @@ const QString kSep = kLine + "\n" + kLine + "\n" + kLine;
 bool writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
         return false;
     return f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
@@ -128,9 +128,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("found"); // the text selected; "" when nothing
         QTest::newRow("small finds capitals") << "hotel" << 0 << "HÔTEL";
-        QTest::newRow("capitals find small") << "ÉLÈNE" << 0 << "hélène";
+        QTest::newRow("capitals find small") << "HÉLÈNE" << 0 << "hélène";
         QTest::newRow("ligature") << "oeuvre" << 0 << "Œuvre";
-        QTest::newRow("after the first") << "hotel" << 10 << "hôtel";
+        QTest::newRow("after the first") << "hotel" << 2 << "hôtel";
         QTest::newRow("none after") << "œuvre" << 80 << "";
         QTest::newRow("nowhere") << "garage" << 0 << "";
     }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 
 using namespace trashtest;
 
@@ -60,8 +61,8 @@ private Q_SLOTS:
         // The table and the list: two cards fewer, every number still names its card.
         QCOMPARE(w.FinFiches, 1);
         QCOMPARE(QSet<QString>(w.T.CP_NomFich.begin(), w.T.CP_NomFich.end()), QSet<QString>({"Beta", "Delta"}));
-        QCOMPARE(QSet<QString>(run.listedNames().begin(), run.listedNames().end()),
-                 QSet<QString>({"Beta", "Delta"}));
+        const QStringList listed = run.listedNames();
+        QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>({"Beta", "Delta"}));
         QCOMPARE(w.T.CPPersDateId.at(run.card("Beta")), betaIds);
         // Birth dates: the deleted persons' entries emptied, the others kept in place.
         QCOMPARE(w.T.TabDateNaiss.size(), births.size());

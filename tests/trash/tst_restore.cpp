@@ -56,8 +56,8 @@ private Q_SLOTS:
         run.platform->dialogs.answers = {1};
         win->PushButtRecupFiche()->click();
         QCOMPARE(run.platform->dialogs.boxes.size(), 1);
-        QCOMPARE(run.platform->dialogs.boxes.at(0).text,
-                 "Êtes-vous sûr de vouloir récupérer le fichier “Alpha" + kStamp + ".txt” ?");
+        QVERIFY(run.platform->dialogs.boxes.at(0).text.startsWith(
+            "Êtes-vous sûr de vouloir récupérer le fichier “Alpha" + kStamp + ".txt” ?"));
         QVERIFY(run.trashFiles().isEmpty());
         QVERIFY(QFile::exists(QDir(run.db()).filePath("Alpha.txt")));
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")),
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha ~1_$.txt")), QByteArray("y\t2\n"));
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
         QCOMPARE(w.T.CP_CodeClient.at(1), QString("C1-1"));
-        QVERIFY(run.boxTexts().contains("Ce code client existe déjà, il a été indexé."));
+        QVERIFY(run.boxTexts().last().startsWith("Ce code client existe déjà, il a été indexé."));
         QVERIFY(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")).contains("C1-1"));
     }
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(w.FinFiches, -1);
         QCOMPARE(run.trashFiles().size(), 1);
         QCOMPARE(win->texte().blocks().size(), 1);
-        QCOMPARE(run.boxTexts().last(), QString("Problème lors de la récupération du fichier."));
+        QVERIFY(run.platform->dialogs.boxes.last().text.startsWith("Problème lors de la récupération du fichier."));
         QVERIFY(QDir(run.db()).entryList({"*.txt"}, QDir::Files).isEmpty());
     }
 

@@ -1,0 +1,26 @@
+#pragma once
+// Small file steps shared by the trash's commands. Paths are absolute; a
+// symbolic link is looked at as itself, never followed.
+#include <QString>
+
+namespace mainwin {
+class WinMain;
+}
+
+namespace trash {
+
+bool EntryExists(const QString& path);
+bool RegularFile(const QString& path);
+// A folder of its own, not a link to one.
+bool RealFolder(const QString& path);
+// Both name the same existing place.
+bool SamePlace(const QString& a, const QString& b);
+// Folder is Ancestor or lies inside it.
+bool Inside(const QString& Folder, const QString& Ancestor);
+// Copies the regular file From whole to To, which must not exist yet; true
+// when the copy lies there.
+bool CopyWhole(const QString& From, const QString& To);
+// Every window's buttons and the menus follow the idle flag again.
+void EnableMenus(mainwin::WinMain& w);
+
+} // namespace trash
