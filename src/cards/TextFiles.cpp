@@ -211,6 +211,14 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     return r;
 }
 
+bool EntryExists(const QString& path) { return entryExists(path); }
+bool IsRealFolder(const QString& path) { return isRealFolder(path); }
+bool IsRegularEntry(const QString& path)
+{
+    struct stat st;
+    return entryStat(path, st) && S_ISREG(st.st_mode);
+}
+
 bool RenameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray f = QFile::encodeName(from);

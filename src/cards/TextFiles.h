@@ -26,6 +26,12 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 // link in place of the file is never written through. Reports nothing.
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes);
 
+// The entry at path itself (a symbolic link looked at, never followed):
+// whether anything bears the name, a folder of its own, a regular file.
+bool EntryExists(const QString& path);
+bool IsRealFolder(const QString& path);
+bool IsRegularEntry(const QString& path);
+
 // Renames (or moves within one file system) the entry from to to, never
 // replacing an entry that already bears the new name. Reports nothing.
 bool RenameNoReplace(const QString& from, const QString& to);

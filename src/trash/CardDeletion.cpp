@@ -64,7 +64,7 @@ void forgetCard(mainwin::WinMain& w, qint32 Card)
 bool MoveIntoFolder(const QString& From, const QString& To, const QString& Name)
 {
     const QString target = QDir(To).filePath(Name);
-    return cards::RenameNoReplace(From, target) && EntryExists(target) && !EntryExists(From);
+    return cards::RenameNoReplace(From, target) && cards::EntryExists(target) && !cards::EntryExists(From);
 }
 
 bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delete)
@@ -77,11 +77,11 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
         return false;
     }
     const QString cardPath = QDir(db).filePath(w.T.CardFileName(Name));
-    const bool cardThere = EntryExists(cardPath);
+    const bool cardThere = cards::EntryExists(cardPath);
     const QString chiAff = QDir(db).filePath(cards::kSsDossChiAff);
     const QString revenueName = Name + QStringLiteral("_$") + kTxt;
     const QString revenuePath = QDir(chiAff).filePath(revenueName);
-    const bool revenueThere = QFileInfo(chiAff).isDir() && !QFileInfo(chiAff).isSymLink() && EntryExists(revenuePath);
+    const bool revenueThere = cards::IsRealFolder(chiAff) && cards::EntryExists(revenuePath);
 
     if (Delete) {
         // A card file that cannot be removed keeps its card; one that is

@@ -43,7 +43,7 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
 {
     CommitResult r;
     const QString fileName = Name + kTxt;
-    if (!RestorableName(Name) || EntryExists(QDir(DossBdD).filePath(fileName)))
+    if (!RestorableName(Name) || cards::EntryExists(QDir(DossBdD).filePath(fileName)))
         return r;
     // Two cards sharing an access identifier would share a web login.
     const QString code = editor::UniqueAmong(Card.codeClient, T.CP_CodeClient, -1);
@@ -104,7 +104,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     const QString db = app.DossBdD;
     const QString ext = File.isEmpty() ? QString() : Fncts::Extension_f(File, true);
     const QFileInfo fi(File);
-    if (File.isEmpty() || !Fncts::PasNil_Existe_Alias(db, true) || !RegularFile(File) || fi.isHidden() ||
+    if (File.isEmpty() || !Fncts::PasNil_Existe_Alias(db, true) || !cards::IsRegularEntry(File) || fi.isHidden() ||
         Text.startsWith(QLatin1Char('.')) || ext.compare(kTxt, Qt::CaseInsensitive) != 0 ||
         SamePlace(fi.absolutePath(), db)) {
         tellFailure(QString());
@@ -117,11 +117,11 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     QString chiAffBeside;
     if (!move) {
         const QString beside = QDir(QDir(Folder).filePath(cards::kSsDossChiAff)).filePath(N + QStringLiteral("_$.txt"));
-        if (RegularFile(beside))
+        if (cards::IsRegularEntry(beside))
             chiAffBeside = beside;
     }
-    const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside,
-                                         [&](const QString& name) { return RegularFile(QDir(Folder).filePath(name)); });
+    const auto lies = [&](const QString& name) { return cards::IsRegularEntry(QDir(Folder).filePath(name)); };
+    const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside, lies);
     const QString cardFile = QDir(Folder).filePath(plan.cardFile);
     const QString revenueFile =
         plan.revenueFile.isEmpty() ? QString() : QDir(Folder).filePath(plan.revenueFile);
@@ -143,7 +143,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         platform::CoopThread::yield();
         return w.T.CP_NomFich.contains(candidate, Qt::CaseInsensitive) ||
                dbNames.contains((candidate + kTxt).toCaseFolded()) ||
-               EntryExists(QDir(chiAffFolder).filePath(candidate + QStringLiteral("_$.txt")));
+               cards::EntryExists(QDir(chiAffFolder).filePath(candidate + QStringLiteral("_$.txt")));
     });
     if (name.isEmpty()) {
         tellFailure(QString());

@@ -36,7 +36,7 @@ void FichierViderCorb(mainwin::WinMain& w)
     const QString db = AppProps().DossBdD;
     const QString trashFolder = QDir(db).filePath(cards::kSsDossTrash);
     QStringList items;
-    if (Fncts::PasNil_Existe_Alias(db, true) && RealFolder(trashFolder))
+    if (Fncts::PasNil_Existe_Alias(db, true) && cards::IsRealFolder(trashFolder))
         for (const QFileInfo& fi : QDir(trashFolder).entryInfoList(
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
             items << fi.filePath();
@@ -67,12 +67,12 @@ ExportedCard ExportCard(const QString& Name, const QString& CardFile, const QStr
                         const QString& Target, const QString& ChiAffTarget)
 {
     ExportedCard r;
-    if (!RegularFile(CardFile))
+    if (!cards::IsRegularEntry(CardFile))
         return r;
     const bool withRevenue = !RevenueFile.isEmpty() && !ChiAffTarget.isEmpty();
     const QString name = FreeCardName(Name, [&](const QString& candidate) {
-        return EntryExists(QDir(Target).filePath(candidate + kTxt)) ||
-               (withRevenue && EntryExists(QDir(ChiAffTarget).filePath(candidate + kRevTxt)));
+        return cards::EntryExists(QDir(Target).filePath(candidate + kTxt)) ||
+               (withRevenue && cards::EntryExists(QDir(ChiAffTarget).filePath(candidate + kRevTxt)));
     });
     if (name.isEmpty() || !CopyWhole(CardFile, QDir(Target).filePath(name + kTxt)))
         return r;
@@ -114,11 +114,11 @@ void FichierExpFiches(mainwin::WinMain& w)
 
     const QString chiAffSource = QDir(db).filePath(cards::kSsDossChiAff);
     QString chiAffTarget;
-    if (RealFolder(chiAffSource)) {
+    if (cards::IsRealFolder(chiAffSource)) {
         const QString t = QDir(target).filePath(cards::kSsDossChiAff);
-        if (!EntryExists(t))
+        if (!cards::EntryExists(t))
             QDir().mkdir(t);
-        if (RealFolder(t))
+        if (cards::IsRealFolder(t))
             chiAffTarget = t;
     }
     if (w.revenuePort.isOpen())
@@ -140,7 +140,7 @@ void FichierExpFiches(mainwin::WinMain& w)
             card < 0 || card > w.T.FinFiches
                 ? ExportedCard()
                 : ExportCard(name, QDir(db).filePath(w.T.CardFileName(name)),
-                             RegularFile(revenue) ? revenue : QString(), target, chiAffTarget);
+                             cards::IsRegularEntry(revenue) ? revenue : QString(), target, chiAffTarget);
         if (!done.copiedAs.isEmpty())
             renamed << name + QStringLiteral(" → ") + done.copiedAs;
         if (done.revenueFailed)

@@ -5,37 +5,9 @@
 #include "core/FolderItems.h"
 #include "mainwin/WinMain.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace trash {
-
-namespace {
-bool entryStat(const QString& path, struct stat& st)
-{
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-} // namespace
-
-bool EntryExists(const QString& path)
-{
-    struct stat st;
-    return entryStat(path, st);
-}
-
-bool RegularFile(const QString& path)
-{
-    struct stat st;
-    return entryStat(path, st) && S_ISREG(st.st_mode);
-}
-
-bool RealFolder(const QString& path)
-{
-    struct stat st;
-    return entryStat(path, st) && S_ISDIR(st.st_mode);
-}
 
 bool SamePlace(const QString& a, const QString& b)
 {
@@ -52,8 +24,8 @@ bool Inside(const QString& Folder, const QString& Ancestor)
 bool CopyWhole(const QString& From, const QString& To)
 {
     QByteArray bytes;
-    return RegularFile(From) && !EntryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
-           cards::WriteWholeFile(To, bytes) && RegularFile(To);
+    return cards::IsRegularEntry(From) && !cards::EntryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
+           cards::WriteWholeFile(To, bytes) && cards::IsRegularEntry(To);
 }
 
 void EnableMenus(mainwin::WinMain& w)

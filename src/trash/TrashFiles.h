@@ -1,6 +1,5 @@
 #pragma once
-// Small file steps shared by the trash's commands. Paths are absolute; a
-// symbolic link is looked at as itself, never followed.
+// Small file steps shared by the trash's commands. Paths are absolute.
 #include <QString>
 
 namespace mainwin {
@@ -9,10 +8,6 @@ class WinMain;
 
 namespace trash {
 
-bool EntryExists(const QString& path);
-bool RegularFile(const QString& path);
-// A folder of its own, not a link to one.
-bool RealFolder(const QString& path);
 // Both name the same existing place.
 bool SamePlace(const QString& a, const QString& b);
 // Folder is Ancestor or lies inside it.

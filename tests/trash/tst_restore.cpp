@@ -294,7 +294,8 @@ private Q_SLOTS:
         run.platform->dialogs.paths = {target};
         AppMenus().action("FichierExpFiches")->trigger();
         QCOMPARE(cardtest::readBytes(target + "/Alpha.txt"), QByteArray("ancienne"));
-        QCOMPARE(cardtest::readBytes(target + "/Alpha ~1.txt"), cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")));
+        const QByteArray alpha = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
+        QCOMPARE(cardtest::readBytes(target + "/Alpha ~1.txt"), alpha);
         QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff/Alpha ~1_$.txt"), QByteArray("x\t1\n"));
         QCOMPARE(cardtest::readBytes(target + "/Beta.txt"), cardtest::readBytes(QDir(run.db()).filePath("Beta.txt")));
         QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff/Beta_$.txt"), QByteArray("y\t2\n"));
@@ -346,8 +347,9 @@ private Q_SLOTS:
         win->ActButtCherch();
         QCOMPARE(win->TextAreaFichsSupp()->textCursor().selectedText(), QString("Hélène"));
         QVERIFY(win->texte().blocks().at(0).name.startsWith("Hôtel du Lac ##"));
-        for (QWidget* c : {static_cast<QWidget*>(win->TextFieldCherch()), static_cast<QWidget*>(win->PushButtCherch()),
-                           static_cast<QWidget*>(win->PushButtRecupFiche()), static_cast<QWidget*>(win->TextAreaFichsSupp())})
+        const QList<QWidget*> controls{win->TextFieldCherch(), win->PushButtCherch(), win->PushButtRecupFiche(),
+                                       win->TextAreaFichsSupp()};
+        for (QWidget* c : controls)
             QVERIFY(win->centralWidget()->rect().contains(c->geometry()));
         win->resize(win->minimumSize());
         QCoreApplication::processEvents();
