@@ -5,6 +5,7 @@
 #include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
+#include "prefswin/WinPrefs.h"
 #include "revenue/WinChiAff.h"
 
 #include <QIcon>
@@ -28,6 +29,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         // The subsystems' windows reach the main window through its ports.
         editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
+        prefswin::Install(w);
         w.show();
         if (shown)
             shown(w);
