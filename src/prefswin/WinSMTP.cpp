@@ -82,11 +82,16 @@ void WinSMTP::buildForm()
     m_signat->setTabChangesFocus(true);
     m_signat->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_signat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_signat->setFixedHeight(99);
     m_signat->setPlainText(QStringLiteral("ligne 1\nligne 2\nligne 3\nligne 4\nligne 5\nligne 6"));
     m_authWarning = new QLabel(Localisation::Txt_AuthSansTls(), this);
     m_authWarning->setObjectName(QStringLiteral("LabelAuthSansTls"));
     m_authWarning->setWordWrap(true);
     m_authWarning->setStyleSheet(QStringLiteral("color: #B00000;"));
+    // Its room is kept while it is hidden, so that the fixed window never clips it.
+    QSizePolicy keep = m_authWarning->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_authWarning->setSizePolicy(keep);
     m_authWarning->setVisible(false);
     m_close = new QPushButton(Localisation::Btn_Fermer(), this);
     m_close->setObjectName(QStringLiteral("PushButtonFermer"));
