@@ -11,6 +11,7 @@
 #include "brands/BrandFilter.h"
 #include "cards/InternalReport.h"
 #include "core/Fncts.h"
+#include "core/ListFont.h"
 #include "core/MenuHeading.h"
 #include "geo/Duplicates.h"
 #include "geo/KmlExport.h"
@@ -502,6 +503,7 @@ bool WinMain::Event_Opening()
 
     // Preferences: with no file the About box introduces the program.
     const QStringList loaded = prefs::PrefsCharger(app, *this).split(QLatin1Char('\n'));
+    Fncts::ApplyListFontTo(m_list, Fncts::StoredListFont(app.IndLstBxFont));
     AffMasqHelpTag(QString(), QString());
     if (loaded.value(0) == QLatin1String("True"))
         WinInfos::Afficher(this);

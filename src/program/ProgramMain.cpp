@@ -5,6 +5,7 @@
 #include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
+#include "prefswin/WinPrefs.h"
 #include "revenue/WinChiAff.h"
 #include "trash/Housekeeping.h"
 
@@ -30,6 +31,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
         trash::Install(w);
+        prefswin::Install(w);
         w.show();
         if (shown)
             shown(w);
