@@ -106,6 +106,8 @@ public:
     QToolButton* SegButtEditFichCP() const { return m_editToggle; }
     QToolButton* SegButtChiAff() const { return m_revenueToggle; }
     QToolButton* SegButtEvnt() const { return m_eventsToggle; }
+    QToolButton* SegButtBatchEm() const { return m_batchToggle; }
+    QPushButton* PushButtCopiEmail() const { return m_copyEmailButton; }
 
     void ModifLignCP(bool add, int row, int card);
     int ChLignListBoxCP(int card, bool select);
@@ -122,6 +124,7 @@ public:
     RevenuePort revenuePort;
     EventsPort eventsPort;
     NotesPort notesPort;
+    BatchPort batchPort;
 
     void ReInitTout();
     // Writes the events file when the events changed since it was read.
@@ -264,6 +267,7 @@ private:
     QToolButton* m_editToggle = nullptr;
     QToolButton* m_revenueToggle = nullptr;
     QToolButton* m_eventsToggle = nullptr;
+    QToolButton* m_batchToggle = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_gpsButton = nullptr;
     QPushButton* m_copyAddressButton = nullptr;
