@@ -466,6 +466,26 @@ private Q_SLOTS:
         QVERIFY(s.toggle()->isEnabled());
     }
 
+    // The same review left to its own timer, with the pace of the preferences.
+    void reviewRunsOnItsTimer()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
+        QVERIFY(s.start());
+        AppProps().BatchTempGps = 1;
+        s.selectAll();
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        s.toggle()->click();
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, 10000));
+        QVERIFY(!s.run().TimerBatchEm.isActive());
+        QCOMPARE(s.run().TimerBatchEm.interval(), 100);
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QCOMPARE(s.window->LabelEtatListe()->text().left(9), QStringLiteral("3 / 3    "));
+    }
+
     // The user goes back to a card whose saving was refused: the run stops
     // and the card window keeps that card.
     void refusedSaveStopsTheReview()
