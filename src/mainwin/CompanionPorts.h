@@ -44,4 +44,13 @@ struct TrashPort {
     std::function<bool()> close;                          // true when it closed (or was not open)
 };
 
+// The batch run over the selected cards, the e-mail copy button and the
+// remembered e-mail. Until the mail subsystem installs itself the buttons beep.
+struct BatchPort {
+    std::function<void()> togglePressed;  // the batch toggle was clicked
+    std::function<void()> copyEmails;     // the "@" button was pressed
+    std::function<bool()> escape;         // Escape in the main window; true when it stopped a run
+    std::function<void(bool read)> FaireMemEmail;
+};
+
 } // namespace mainwin

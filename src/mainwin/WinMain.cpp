@@ -148,6 +148,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
     notesPort = {[] { return false; }, beep1, [] { return true; }};
     trashPort = {[](bool) { beep1(); }, [] { return true; }};
+    batchPort = {beep1, beep1, [] { return false; }, [](bool) {}};
 
     // A report from a worker goes through the request slot and keeps the worker
     // paused until the box has been shown.
@@ -249,6 +250,14 @@ void WinMain::buildForm()
     m_editToggle = makeToggle("SegButtEditFichCP", QStringLiteral("✎"), Localisation::Menu_WinFiche());
     m_revenueToggle = makeToggle("SegButtChiAff", QStringLiteral("€"), Localisation::Menu_WinChiffAff());
     m_eventsToggle = makeToggle("SegButtEvnt", QStringLiteral("📅"), Localisation::Btn_Evnt_HT());
+    m_batchToggle = makeToggle("SegButtBatchEm", QStringLiteral("✉︎⌖"), Localisation::Btn_BatchEm_HT());
+    m_copyEmailButton = new QPushButton(QStringLiteral("@"), central);
+    m_copyEmailButton->setObjectName(QStringLiteral("PushButtCopiEmail"));
+    m_copyEmailButton->setFixedWidth(32);
+    m_copyEmailButton->setToolTip(Localisation::Btn_CopiEmail_HT());
+    row1->addWidget(m_copyEmailButton);
+    connect(m_batchToggle, &QToolButton::clicked, this, [this] { batchPort.togglePressed(); });
+    connect(m_copyEmailButton, &QPushButton::clicked, this, [this] { batchPort.copyEmails(); });
     m_status = new QLabel(Localisation::Txt_Attente(), central);
     m_status->setObjectName(QStringLiteral("LabelEtatListe"));
     row1->addSpacing(12);
@@ -500,6 +509,7 @@ bool WinMain::Event_Opening()
     Fncts::DrapMenu = false;
     EnableButtons(false);
     m_wheel->show();
+    batchPort.FaireMemEmail(true);
 
     // Preferences: with no file the About box introduces the program.
     const QStringList loaded = prefs::PrefsCharger(app, *this).split(QLatin1Char('\n'));
@@ -600,6 +610,7 @@ void WinMain::saveAtShutdown()
         eventsPort.close();
     SauvEvnts();
     prefs::PrefsSauver(AppProps(), *this, eventsShown, searchText);
+    batchPort.FaireMemEmail(false);
 }
 
 void WinMain::SauvEvnts()
@@ -626,6 +637,8 @@ void WinMain::TimerQuit_Action()
 void WinMain::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
+        if (batchPort.escape())
+            return;
         // Every job can be stopped, also one whose filter button stays
         // disabled (the start-up load, a preferences change).
         if (ProcessEnCours && !Fncts::ArretUrg) {
@@ -654,6 +667,9 @@ void WinMain::EnableButtons(bool flag)
     m_brands->setEnabled(idle);
     m_types->setEnabled(idle);
     m_gpsButton->setEnabled(idle);
+    m_copyEmailButton->setEnabled(idle);
+    // A running batch can always be stopped.
+    m_batchToggle->setEnabled((idle && m_model->LastIndex() >= 0) || m_batchToggle->isChecked());
     MenuBar1& menus = AppMenus();
     for (const QString& name : menus.itemNames())
         if (!name.startsWith(QLatin1String("Edit")) && name != QLatin1String("FichierQuitter") &&

@@ -106,6 +106,8 @@ public:
     QToolButton* SegButtEditFichCP() const { return m_editToggle; }
     QToolButton* SegButtChiAff() const { return m_revenueToggle; }
     QToolButton* SegButtEvnt() const { return m_eventsToggle; }
+    QToolButton* SegButtBatchEm() const { return m_batchToggle; }
+    QPushButton* PushButtCopiEmail() const { return m_copyEmailButton; }
 
     void ModifLignCP(bool add, int row, int card);
     int ChLignListBoxCP(int card, bool select);
@@ -125,6 +127,7 @@ public:
     TrashPort trashPort;
     QPushButton* PushButtDelFichCP() const { return m_delButton; }
     QPushButton* PushButtEffLign() const { return m_effLignButton; }
+    BatchPort batchPort;
 
     void ReInitTout();
     // Writes the events file when the events changed since it was read.
@@ -267,6 +270,7 @@ private:
     QToolButton* m_editToggle = nullptr;
     QToolButton* m_revenueToggle = nullptr;
     QToolButton* m_eventsToggle = nullptr;
+    QToolButton* m_batchToggle = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_delButton = nullptr;
     QPushButton* m_effLignButton = nullptr;

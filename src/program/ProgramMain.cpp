@@ -4,6 +4,7 @@
 #include "core/QtTranslations.h"
 #include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
+#include "mail/BatchRun.h"
 #include "mainwin/WinMain.h"
 #include "prefswin/WinPrefs.h"
 #include "revenue/WinChiAff.h"
@@ -32,6 +33,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         revenue::InstallRevenueWindow(w);
         trash::Install(w);
         prefswin::Install(w);
+        mail::InstallBatchRun(w);
         w.show();
         if (shown)
             shown(w);

@@ -1,0 +1,99 @@
+#pragma once
+// The batch run of the main window over the cards selected in its list, one
+// card per tick of its batch timer: one e-mail per card sent in lots through
+// the e-mail window, or a review that brings every card into the card window
+// (and looks up the GPS coordinates of its establishments), with the failure
+// log at the end. Beside it, the main window's e-mail copy button (the
+// collection and check of the selected cards' addresses) and the remembered
+// model e-mail.
+//
+// Everything runs on the UI thread. No two ticks overlap: each tick arms the
+// next one at its very end, and a tick that shows the e-mail window waits in
+// its modal loop until the window has closed itself.
+#include "mail/MemEmail.h"
+#include "platform/Http.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+class QToolButton;
+namespace cards {
+class CardTable;
+}
+namespace mainwin {
+class WinMain;
+}
+
+namespace mail {
+
+class BatchRun : public QObject {
+    Q_OBJECT
+public:
+    explicit BatchRun(mainwin::WinMain& main);
+    ~BatchRun() override;
+    static BatchRun* instance();
+
+    // ---- Handlers ---------------------------------------------------------------
+    // The batch toggle, after a click has toggled it.
+    void SegButtBatchEm_Pressed();
+    // One tick of the run.
+    void TimerBatchEm_Action();
+    // Escape in the main window: true when it released a running batch.
+    bool Event_KeyDownEscape();
+    // The "@" button: Shift inverts the first-line preference, Alt only counts.
+    void PushButtCopiEmail_Pressed();
+    // Walks the selected cards' addresses (or, with CountOnly, their
+    // establishments); true when no invalid address is left to deal with.
+    bool VrifCopiEmails(bool Interactive, bool FirstOnly, bool CountOnly);
+    // True reads the remembered e-mail, False writes it back when it changed.
+    void FaireMemEmail(bool read);
+
+    // ---- Run state --------------------------------------------------------------
+    QTimer TimerBatchEm;
+    // -1 then the cards left, the next one last; empty when no run is under way.
+    QList<qint32> TabNoFichSel;
+    bool DrapQuePremLignF = false;
+    bool TpDrapEnvEmail = false;
+    bool TpDrapRechGps = false;
+    bool TpDrapFrcChGpsTt = false;
+    bool TpDrapFrcChGpsIg = false;
+    bool inTick() const { return m_inTick; }
+
+private:
+    QToolButton* toggle() const;
+    void firstTick();
+    void startTreatment(int n);
+    void askModel(int n);
+    void modelPath();
+    void cardTick(int L);
+    void reviewCard(qint32 C, int row);
+    void lookUpGps(qint32 C, int row);
+    void emailCard(qint32 C, int R);
+    void sendLot();
+    void endOfCardTick(int R);
+    enum class End { Finished, NotStarted };
+    void endRun(End how, bool keepEditor = false);
+    void dropLeftoverQueue();
+    void setPeriod(int tenths);
+    void arm();
+    void nothingSelected();
+    void enableMenuBoutons();
+
+    mainwin::WinMain& m_main;
+    platform::Http m_http;
+    MemEmailFile m_mem;
+    QSet<QString> m_sentTo; // addresses mailed in this run, lower case
+    bool m_inTick = false;
+};
+
+// Builds the run behind the main window's batch port.
+void InstallBatchRun(mainwin::WinMain& main);
+
+// Writes card n of the table to its file in DossBdD, whole or not at all; true
+// when the file now holds it. The one place where the batch run saves a card
+// it changed itself (the card window saves what it holds on its own).
+bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD);
+
+} // namespace mail

@@ -1,0 +1,616 @@
+// The batch run of the main window over the selected cards, on a real main
+// window and database: e-mail lots sent to a real SMTP server on 127.0.0.1,
+// the GPS review against a local HTTPS stand-in of the geocoding service, the
+// plain review through the card window, stops, the failure log, and the "@"
+// button's collection of addresses. The batch timer is driven tick by tick.
+#include "../cards/CardFixtures.h"
+#include "LocalHttpsServer.h"
+#include "SmtpTestServer.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Fncts.h"
+#include "editor/WinFiche.h"
+#include "geo/Geocoding.h"
+#include "mail/BatchRun.h"
+#include "mail/MailRules.h"
+#include "mail/WinMessage.h"
+#include "mainwin/WinMain.h"
+#include "prefs/PrefsFile.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using mail::BatchRun;
+using mainwin::WinMain;
+using namespace merovant_test;
+
+namespace {
+
+struct Fixture {
+    QString name = {}, ets = {}, emails = {}, firstNames = {}, surnames = {};
+    QString street = {}, postcode = {}, city = {}, gps = {};
+};
+
+// A home folder whose preferences point at a database of the given cards, and
+// the main window started on it with the card window and the batch run.
+class Session {
+public:
+    explicit Session(const QList<Fixture>& cards) : m_cards(cards)
+    {
+        m_savedHome = qgetenv("HOME");
+        QDir().mkpath(home());
+        qputenv("HOME", QFile::encodeName(home()));
+        platform = &installTestPlatform();
+        AppProps() = AppProperties();
+        AppProps().WinMessC = {-1, -1, 500, 540};
+        AppProps().BatchTmOutEml = 10;
+        mail::Etat() = mail::MailState{};
+        Fncts::DefAppEncod = QStringLiteral("UTF-8");
+    }
+    ~Session()
+    {
+        if (auto* r = BatchRun::instance())
+            r->TimerBatchEm.stop();
+        window.reset();
+        Fncts::ResetFlags();
+        AppProps() = AppProperties();
+        mail::Etat() = mail::MailState{};
+        qputenv("HOME", m_savedHome);
+    }
+    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+    QString db() const { return m_tmp.filePath(QStringLiteral("BdD")); }
+
+    bool start()
+    {
+        QDir().mkpath(db());
+        for (const Fixture& c : m_cards) {
+            cards::CardTable t;
+            cardtest::CardValues v;
+            v.nomFich = c.name;
+            v.type = QStringLiteral("Cl");
+            v.etsNom = c.ets.isEmpty() ? QStringLiteral("\t") + c.name : c.ets;
+            const int n = int(v.etsNom.count(QLatin1Char('\t')));
+            auto same = [n](const QString& value) {
+                QString s;
+                for (int k = 0; k < n; ++k)
+                    s += QLatin1Char('\t') + value;
+                return s;
+            };
+            v.etsRue = same(c.street);
+            v.etsRuZip = same(QString());
+            v.etsCodePost = same(c.postcode);
+            v.etsVille = same(c.city);
+            v.etsPays = same(QStringLiteral("France"));
+            v.etsGps = c.gps.isEmpty() ? same(QString()) : c.gps;
+            v.persEmail = c.emails.isEmpty() ? QStringLiteral("\t") : c.emails;
+            const int p = int(v.persEmail.count(QLatin1Char('\t')));
+            QString empty;
+            for (int k = 0; k < p; ++k)
+                empty += QLatin1Char('\t');
+            v.persPrenom = c.firstNames.isEmpty() ? empty : c.firstNames;
+            v.persNom = c.surnames.isEmpty() ? empty : c.surnames;
+            v.persFnct = v.persTel = v.persPort = empty;
+            for (int k = 0; k < p; ++k) {
+                v.persDateId += QLatin1Char('\t') + QString::number(k);
+                t.TabDateNaiss.append(QDateTime());
+            }
+            cardtest::appendCard(t, v);
+            if (!cardtest::writeBytes(QDir(db()).filePath(c.name + QStringLiteral(".txt")), t.CreerTxtFiche(0).toUtf8()))
+                return false;
+        }
+        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        if (!QDir().mkpath(prefsDir) ||
+            !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
+                                  (QStringLiteral("Chemin DossBdD :@: ") + db() + QLatin1Char('\n')).toUtf8()))
+            return false;
+        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        editor::InstallCardWindow(*window);
+        mail::InstallBatchRun(*window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) ||
+            !QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000))
+            return false;
+        // The run's settings of these tests: no pause between cards and lots.
+        AppProperties& a = AppProps();
+        a.BatchTempGps = 0;
+        a.BatchTempEml = 0;
+        a.BatchTmOutEml = 10;
+        a.ExpEmail = QStringLiteral("André <andre@exemple.fr>");
+        return true;
+    }
+
+    BatchRun& run() const { return *BatchRun::instance(); }
+    QToolButton* toggle() const { return window->SegButtBatchEm(); }
+    void selectAll() const
+    {
+        for (int r = 0; r <= window->listModel().LastIndex(); ++r)
+            window->listSelection().SetSelected(r, true);
+    }
+    void select(const QStringList& names) const
+    {
+        window->listSelection().SelectOnly(-1);
+        for (const QString& n : names)
+            window->listSelection().SetSelected(window->ChLignListBoxCP(int(window->T.CP_NomFich.indexOf(n)), false),
+                                                true);
+    }
+    // One tick, as the timer would run it; false when the run had not armed one.
+    bool step() const
+    {
+        if (!run().TimerBatchEm.isActive())
+            return false;
+        run().TimerBatchEm.stop();
+        run().TimerBatchEm_Action();
+        return true;
+    }
+    // Ticks until the run has ended (bounded).
+    int stepToEnd(int max = 100) const
+    {
+        int n = 0;
+        while (n < max && step())
+            ++n;
+        return n;
+    }
+    bool idle() const { return Fncts::DrapMenu && !toggle()->isChecked() && run().TabNoFichSel.isEmpty(); }
+
+    TestPlatform* platform = nullptr;
+    std::unique_ptr<WinMain> window;
+
+private:
+    QList<Fixture> m_cards;
+    QTemporaryDir m_tmp;
+    QByteArray m_savedHome;
+};
+
+void smtpSettings(const SmtpTestServer& server)
+{
+    AppProperties& a = AppProps();
+    a.ServerSMTP = QStringLiteral("127.0.0.1");
+    a.PortOut = server.port();
+    a.SecureSLout = false;
+    a.ModeSMTP = 0;
+    a.SSLTypeOut = 1;
+    a.AuthentifOut = false;
+}
+
+QStringList recipientsOf(const SmtpTestServer& server)
+{
+    QStringList to;
+    for (const QJsonObject& m : server.received()) {
+        QStringList one;
+        for (const QJsonValue& v : m.value(QStringLiteral("rcpt_tos")).toArray())
+            one << v.toString();
+        to << one.join(QLatin1Char(','));
+    }
+    return to;
+}
+
+// Answers every dialog that a window may leave up in a failing test.
+struct WindowGuard {
+    QTimer timer;
+    WindowGuard(int ms = 60000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (mail::WinMessage* w = mail::WinMessage::Current()) {
+                w->DrapMovableModal = false;
+                w->close();
+            }
+        });
+        timer.start(ms);
+    }
+};
+
+QList<Fixture> mailingCards()
+{
+    // Card names sort in list order A..G.
+    return {
+        {"A-Alpha", "\tAlpha SA", "\talpha@x.fr", "\tAline", "\tArnaud"},
+        {"B-Bravo", "\tBravo SARL", "\t§old@x.fr\tbravo@x.fr", "\tBenoît\tBéa", "\tBon\tBlanc"},
+        {"C-Charlie", "\tCharlie", "\trefuse@x.fr", "\tCyril", "\tCaron"},
+        {"D-Delta", "\tDelta", "\tdelta@x.fr\tdelta2@x.fr", "\tDidier\t", "\tDurand\t"},
+        {"E-Echo", "\tEcho", "\talpha@x.fr", "\tÉric", "\tEme"}, // already mailed with Alpha
+        {"F-Fox", "\tFox", "\t", "\t", "\t"},                     // no address
+        {"G-Golf", "\tGolf", "\tgolf@x.fr", "\t", "\tGarnier"},
+    };
+}
+
+} // namespace
+
+class TestBatchRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { trustSmtpTestCertificate(); }
+
+    // Seven cards in lots of three: each lot goes out newest first, every
+    // address gets the message once, and the failures come in the end report.
+    void emailRunInLots()
+    {
+        SmtpServerOptions o;
+        o.refuseRecipients = {QStringLiteral("refuse@x.fr")};
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Session s(mailingCards());
+        QVERIFY(s.start());
+        smtpSettings(server);
+        AppProps().FinTraitEmailsLot = 2;
+        mail::Etat().MemEmailObj = QStringLiteral("Nos offres");
+        mail::Etat().MemEmailCorps = QStringLiteral("Bonjour %%%,\nÀ bientôt\n");
+        WindowGuard guard;
+
+        s.selectAll();
+        auto& dialogs = s.platform->dialogs;
+        dialogs.answers = {1, 1, 1}; // Envoyer, Continuer, Presse-papiers
+        s.toggle()->click();
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("EnvoyerEmail\tRien "));
+        QVERIFY(s.run().TimerBatchEm.isActive());
+        QVERIFY(!Fncts::DrapMenu);
+
+        QVERIFY(s.step()); // the first tick: the cards, the model question
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("*"));
+        QCOMPARE(s.run().TabNoFichSel.size(), 8);
+        QCOMPARE(s.window->listSelection().SelectedCount(), 0);
+        QCOMPARE(s.window->LabelEtatListe()->text(), QStringLiteral("Restant : 7"));
+
+        QVERIFY(s.step()); // A queued
+        QVERIFY(s.step()); // B queued
+        QCOMPARE(AppProps().WmessDestEmail, (QStringList{"alpha@x.fr", "bravo@x.fr"}));
+        QVERIFY(server.received().isEmpty());
+        QVERIFY(s.step()); // C: the lot of three goes
+        QVERIFY(AppProps().WmessDestEmail.isEmpty());
+        QVERIFY(server.waitForMessages(2));
+        QCOMPARE(recipientsOf(server), (QStringList{"bravo@x.fr", "alpha@x.fr"})); // refuse@x.fr refused
+
+        const int ticks = s.stepToEnd();
+        QCOMPARE(ticks, 5); // D, E, F, G and the end
+        QVERIFY(s.idle());
+        // The second lot is D, F (no address) and G: E's address had it with A.
+        QCOMPARE(recipientsOf(server), (QStringList{"bravo@x.fr", "alpha@x.fr", "golf@x.fr", "delta@x.fr,delta2@x.fr"}));
+        // The greeting names the person written to.
+        const QList<QJsonObject> got = server.received();
+        QVERIFY(got.at(0).value(QStringLiteral("body")).toString().contains(QStringLiteral("Bonjour Béa Blanc,")));
+        QVERIFY(got.at(2).value(QStringLiteral("body")).toString().contains(QStringLiteral("Bonjour Garnier,")));
+
+        // The end report: the refused recipient and the card without address.
+        const platform::MessageBoxSpec& report = dialogs.boxes.last();
+        QVERIFY2(report.text.startsWith(Localisation::Txt_ErrEnvEmAdr()), qPrintable(report.text));
+        QVERIFY(report.text.contains(QStringLiteral("refuse@x.fr")));
+        QVERIFY(report.text.contains(QStringLiteral("Fox")));
+        QVERIFY(s.platform->clipboard.content.contains(QStringLiteral("refuse@x.fr")));
+        QVERIFY(s.platform->clipboard.content.endsWith(platform::platformEol()));
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QVERIFY(mail::Etat().TxtLogErr.isEmpty());
+        QVERIFY(s.window->PushButtCopiEmail()->isEnabled());
+    }
+
+    // A server that never answers the first message: the window gives up on
+    // it after its time-out, tries again, and nobody gets it twice.
+    void stalledServer()
+    {
+        SmtpServerOptions o;
+        o.stallFirst = 1;
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Session s({{"A-Alpha", "\tAlpha", "\talpha@x.fr"}, {"B-Bravo", "\tBravo", "\tbravo@x.fr"}});
+        QVERIFY(s.start());
+        smtpSettings(server);
+        AppProps().FinTraitEmailsLot = 0;
+        AppProps().BatchTmOutEml = 1;
+        mail::Etat().MemEmailObj = QStringLiteral("Objet");
+        mail::Etat().MemEmailCorps = QStringLiteral("Corps");
+        WindowGuard guard;
+        s.selectAll();
+        s.platform->dialogs.answers = {1, 1};
+        s.toggle()->click();
+        QCOMPARE(s.stepToEnd(), 4);
+        QVERIFY(s.idle());
+        QVERIFY(server.waitForMessages(2, 5000));
+        QTest::qWait(300);
+        QCOMPARE(recipientsOf(server), (QStringList{"alpha@x.fr", "bravo@x.fr"}));
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("ErreurDG"))); // the time-out was heard
+    }
+
+    // Released in the middle of a lot: the messages queued so far are not
+    // sent later, and the report names them.
+    void stopInTheMiddleOfALot()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Session s(mailingCards());
+        QVERIFY(s.start());
+        smtpSettings(server);
+        AppProps().FinTraitEmailsLot = 9;
+        mail::Etat().MemEmailObj = QStringLiteral("Objet");
+        s.select({QStringLiteral("A-Alpha"), QStringLiteral("B-Bravo"), QStringLiteral("D-Delta")});
+        s.platform->dialogs.answers = {1, 1, 2};
+        s.toggle()->click();
+        QVERIFY(s.step() && s.step() && s.step());
+        QCOMPARE(AppProps().WmessDestEmail.size(), 2);
+        s.toggle()->click(); // released
+        QVERIFY(!s.toggle()->isEnabled());
+        QVERIFY(s.run().TimerBatchEm.isActive());
+        QCOMPARE(s.stepToEnd(), 2);
+        QVERIFY(s.idle());
+        QVERIFY(AppProps().WmessDestEmail.isEmpty());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        const QString report = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(report.contains(QStringLiteral("alpha@x.fr")) && report.contains(QStringLiteral("bravo@x.fr")),
+                 qPrintable(report));
+        QTest::qWait(200);
+        QVERIFY(server.received().isEmpty());
+    }
+
+    void refusedStarts_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("emails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty sender") << "" << "\ta@x.fr" << QStringLiteral("L'adresse email “” n'est pas valide.");
+        QTest::newRow("two senders") << "a@x.fr, b@x.fr" << "\ta@x.fr" << QStringLiteral("n'est pas valide");
+        QTest::newRow("an invalid card address") << "Moi <moi@x.fr>" << "\tpas-une-adresse"
+                                                 << Localisation::Txt_EmailsNonValides();
+    }
+    void refusedStarts()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, emails);
+        QFETCH(QString, message);
+        Session s({{"A-Alpha", "\tAlpha", emails}});
+        QVERIFY(s.start());
+        AppProps().ExpEmail = sender;
+        s.selectAll();
+        s.platform->dialogs.answers = {1, 1};
+        s.toggle()->click();
+        QVERIFY(s.platform->dialogs.boxes.last().text.contains(message));
+        QVERIFY(!s.toggle()->isChecked());
+        QVERIFY(!s.run().TimerBatchEm.isActive());
+        QVERIFY(mail::Etat().TxtLogErr.isEmpty());
+        QVERIFY(Fncts::DrapMenu);
+    }
+
+    // No model yet: the only way on is the model, sent to the sender itself,
+    // which then becomes the model of the next run.
+    void modelEmail()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Session s(mailingCards());
+        QVERIFY(s.start());
+        smtpSettings(server);
+        AppProps().SignaturEm = QStringLiteral("-- \nAndré");
+        s.selectAll();
+        s.platform->dialogs.answers = {1, 1}; // Envoyer, Email modèle
+        s.toggle()->click();
+        WindowGuard guard(30000);
+        QString bodyShown;
+        QTimer::singleShot(0, [&] {
+            mail::WinMessage* w = mail::WinMessage::Current();
+            if (!w)
+                return;
+            bodyShown = w->TxtAreaMessage()->toPlainText();
+            w->EditFieldObjet()->setText(QStringLiteral("Offre d'été"));
+            w->TxtAreaMessage()->setPlainText(QStringLiteral("Bonjour %%%,"));
+            w->PushButtonSend()->click();
+        });
+        QCOMPARE(s.stepToEnd(), 1);
+        const platform::MessageBoxSpec& q = s.platform->dialogs.boxes.last();
+        QCOMPARE(q.action, Localisation::Btn_EmailModel());
+        QVERIFY(q.alternate.isEmpty());
+        QVERIFY(s.idle());
+        QCOMPARE(bodyShown, QStringLiteral("\n-- \nAndré"));
+        QVERIFY(server.waitForMessages(1));
+        QCOMPARE(recipientsOf(server), QStringList{QStringLiteral("andre@exemple.fr")});
+        QCOMPARE(mail::Etat().MemEmailObj, QStringLiteral("Offre d'été"));
+        QVERIFY(mail::Etat().MemEmailCorps.startsWith(QStringLiteral("Bonjour %%%,")));
+        QCOMPARE(s.window->listSelection().SelectedCount(), 0);
+    }
+
+    void nothingSelected_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("e-mail, continue") << QList<int>{1, 1};
+        QTest::newRow("gps review") << QList<int>{3};
+    }
+    void nothingSelected()
+    {
+        QFETCH(QList<int>, answers);
+        Session s({{"A-Alpha", "\tAlpha", "\ta@x.fr"}});
+        QVERIFY(s.start());
+        mail::Etat().MemEmailObj = QStringLiteral("Objet");
+        s.window->listSelection().SelectOnly(-1);
+        s.platform->dialogs.answers = answers;
+        s.toggle()->click();
+        QCOMPARE(s.stepToEnd(), 1);
+        QVERIFY(s.idle());
+        QCOMPARE(s.platform->dialogs.boxes.last().text, Localisation::Txt_RienSelect());
+        QCOMPARE(s.platform->sounds.beeps, 1);
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+    }
+
+    // The plain review brings each card into the card window in list order
+    // and closes the window at the end.
+    void plainReviewStepsThroughTheCards()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
+        QVERIFY(s.start());
+        s.select({QStringLiteral("A-Alpha"), QStringLiteral("C-Charlie")});
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        s.toggle()->click();
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("PassEnRevueSpl\tRien"));
+        QVERIFY(s.step());
+        QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("-"));
+        QVERIFY(s.step());
+        QVERIFY(editor::WinFiche::instance());
+        QCOMPARE(s.window->T.CP_NomFich.value(s.window->NoFiche), QStringLiteral("A-Alpha"));
+        QVERIFY(s.window->SegButtEditFichCP()->isChecked());
+        QVERIFY(s.step());
+        QCOMPARE(s.window->T.CP_NomFich.value(s.window->NoFiche), QStringLiteral("C-Charlie"));
+        QCOMPARE(s.window->listSelection().SelectedRows(), QList<int>{2});
+        QVERIFY(!s.toggle()->isEnabled()); // the last card: no stop any more
+        QVERIFY(s.step());
+        QVERIFY(!s.step());
+        QVERIFY(s.idle());
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QVERIFY(s.toggle()->isEnabled());
+    }
+
+    // The same review left to its own timer, with the pace of the preferences.
+    void reviewRunsOnItsTimer()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
+        QVERIFY(s.start());
+        AppProps().BatchTempGps = 1;
+        s.selectAll();
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        s.toggle()->click();
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, 10000));
+        QVERIFY(!s.run().TimerBatchEm.isActive());
+        QCOMPARE(s.run().TimerBatchEm.interval(), 100);
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QCOMPARE(s.window->LabelEtatListe()->text().left(9), QStringLiteral("3 / 3    "));
+    }
+
+    // The user goes back to a card whose saving was refused: the run stops
+    // and the card window keeps that card.
+    void refusedSaveStopsTheReview()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
+        QVERIFY(s.start());
+        s.selectAll();
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        s.toggle()->click();
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        QVERIFY(s.step() && s.step());
+        const int open = s.window->NoFiche;
+        s.window->editorPort.FermFiche = [](bool, bool) { return true; };
+        QVERIFY(s.step());
+        QVERIFY(!s.step());
+        QVERIFY(s.idle());
+        QCOMPARE(s.window->NoFiche, open);
+        QVERIFY(editor::WinFiche::instance());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        editor::WinFiche::instance()->deleteLater();
+    }
+
+    void escapeStopsARun()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}});
+        QVERIFY(s.start());
+        s.selectAll();
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        s.toggle()->click();
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        QVERIFY(s.step() && s.step());
+        QTest::keyClick(s.window->ListboxFichCP(), Qt::Key_Escape);
+        QVERIFY(!s.toggle()->isChecked());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Zoum")));
+        QCOMPARE(s.stepToEnd(), 2);
+        QVERIFY(s.idle());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // The "@" button: valid addresses to the clipboard, invalid ones listed.
+    void copyEmails()
+    {
+        Session s({{"A-Alpha", "\tAlpha", "\ta@x.fr\tb@x.fr"},
+                   {"B-Bravo", "\tBravo", "\t§c@x.fr\tmauvaise"},
+                   {"C-Charlie", "\tCharlie", "\td@x.fr"}});
+        QVERIFY(s.start());
+        auto& p = *s.platform;
+        s.window->listSelection().SelectOnly(-1);
+        s.window->PushButtCopiEmail()->click();
+        QCOMPARE(p.dialogs.boxes.last().text, Localisation::Txt_RienSelect());
+
+        s.select({QStringLiteral("A-Alpha"), QStringLiteral("C-Charlie")});
+        s.window->PushButtCopiEmail()->click();
+        QCOMPARE(p.clipboard.content, QStringLiteral("a@x.fr,b@x.fr,d@x.fr"));
+        QVERIFY(p.sounds.played.contains(QStringLiteral("Bip")));
+
+        p.keys.shiftDown = true; // the first line of each card only
+        s.window->PushButtCopiEmail()->click();
+        p.keys.shiftDown = false;
+        QCOMPARE(p.clipboard.content, QStringLiteral("a@x.fr,d@x.fr"));
+
+        s.selectAll();
+        p.dialogs.answers = {1};
+        s.window->PushButtCopiEmail()->click();
+        QVERIFY(p.dialogs.boxes.last().text.contains(QStringLiteral(" • B-Bravo <mauvaise>")));
+        QCOMPARE(p.clipboard.content, QStringLiteral(" • B-Bravo <mauvaise>") + platform::platformEol());
+
+        p.keys.altDown = true;
+        s.window->PushButtCopiEmail()->click();
+        p.keys.altDown = false;
+        QVERIFY(p.dialogs.boxes.last().text.startsWith(QStringLiteral("Il y a 3 lignes sélectionnées comprenant 3")));
+    }
+
+    // The GPS review looks up each card's establishments on the geocoding
+    // service and saves what it found into the card's file.
+    void gpsReview_data()
+    {
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<QString>("betaGps");
+        QTest::newRow("missing only") << false << "\t1.00000,2.00000";
+        QTest::newRow("Alt: every establishment") << true << "\t48.85660,2.35220";
+    }
+    void gpsReview()
+    {
+        QFETCH(bool, alt);
+        QFETCH(QString, betaGps);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        Session s({{"A-Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
+                   {"B-Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "\t1.00000,2.00000"}});
+        QVERIFY(s.start());
+        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+        platform::FakeClock clock;
+        platform::Clock::setInstance(&clock);
+        LocalHttpsServer server(testCertificates().local);
+        QVERIFY(server.start());
+        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
+        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
+        AppProps().CherchGpsInd = 0;
+        AppProps().DossBdD = s.db();
+
+        s.selectAll();
+        s.platform->dialogs.answers = {3};
+        s.platform->keys.altDown = alt;
+        s.toggle()->click();
+        s.platform->keys.altDown = false;
+        const int ticks = s.stepToEnd();
+        platform::Clock::setInstance(nullptr);
+        geo::SetGeoServers(QString(), QString());
+        platform::Http::setExtraCaCertificates({});
+        QCOMPARE(ticks, 4);
+        QVERIFY(s.idle());
+        const cards::CardTable& T = s.window->T;
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("A-Alpha")))),
+                 QStringLiteral("\t48.85660,2.35220"));
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("B-Bravo")))), betaGps);
+        const QString file = QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("A-Alpha.txt"))));
+        QVERIFY2(file.contains(QStringLiteral("48.85660,2.35220")), qPrintable(file));
+        QCOMPARE(server.requestedPaths.size(), alt ? 2 : 1);
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+    }
+};
+
+MEROVANT_TEST(TestBatchRun)
+#include "tst_batchrun.moc"
