@@ -4,6 +4,7 @@
 #include "core/QtTranslations.h"
 #include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
+#include "exchange/ExchangeInstall.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
 
@@ -28,6 +29,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         // The subsystems' windows reach the main window through its ports.
         editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
+        exchange::InstallListExchange(w);
         w.show();
         if (shown)
             shown(w);

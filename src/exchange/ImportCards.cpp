@@ -1,0 +1,176 @@
+#include "ImportCards.h"
+
+#include "cards/CardTable.h"
+#include "cards/TextFiles.h"
+#include "cards/TextFilters.h"
+#include "core/Flags.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "core/TextCleaning.h"
+#include "core/TextPieces.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace exchange {
+
+namespace {
+
+const QString kEmptyBase = QStringLiteral("##Imp");
+const QString kIndexSep = QStringLiteral(" ~");
+constexpr int kMaxIndex = 999;
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+QString CleanImportName(const QString& raw)
+{
+    QString n = cards::EpurSaufCarAutoris(raw, true);
+    n = Fncts::PurgeTexte(n, 60, QStringLiteral("\\"), QStringLiteral(" .#"), true, true);
+    return cards::PurgeSep(n, true, true);
+}
+
+TakenNames::TakenNames(const cards::CardTable& T, const QString& folder) : m_folder(folder)
+{
+    m_folded.reserve(T.CP_NomFich.size() + 64);
+    for (const QString& n : T.CP_NomFich)
+        m_folded.insert(folded(n));
+}
+
+bool TakenNames::isTaken(const QString& name) const
+{
+    if (m_folded.contains(folded(name)))
+        return true;
+    if (m_folder.isEmpty())
+        return false;
+    const QFileInfo f(QDir(m_folder).filePath(name + QStringLiteral(".txt")));
+    return f.exists() || f.isSymLink();
+}
+
+void TakenNames::add(const QString& name)
+{
+    m_folded.insert(folded(name));
+}
+
+std::optional<QString> SettleCardName(const QString& rawName, const QString& firstName, const QString& lastName,
+                                      qint16& remembered, const TakenNames& taken, const NameRuleHost& host)
+{
+    const QString name = CleanImportName(rawName);
+    if (!name.isEmpty() && !taken.isTaken(name))
+        return name;
+
+    QString message;
+    QString base;
+    if (!name.isEmpty()) {
+        base = name;
+        const QString t = Localisation::Txt_NomEtsExiste();
+        message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
+    } else {
+        base = kEmptyBase;
+        QString person;
+        if (!firstName.isEmpty() && !lastName.isEmpty())
+            person = firstName + QLatin1Char(' ') + lastName;
+        else
+            person = firstName.isEmpty() ? lastName : firstName;
+        const QString t = Localisation::Txt_NomEtsImpVide();
+        message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+                  QLatin1Char('X') + Fncts::FracTexte(t, 3);
+    }
+
+    if (remembered >= 0) {
+        const QString eol = platform::platformEol();
+        const int answer =
+            host.ask(message + eol + QLatin1Char(' ') + eol + Localisation::Txt_ImportIndexant(),
+                     Localisation::Btn_Importer() + QLatin1Char('\t') + Localisation::Btn_Arreter() + QLatin1Char('\t') +
+                         Localisation::Btn_NePasImporter());
+        if (answer == 2) {
+            Fncts::ArretUrg = host.busy ? host.busy() : true;
+            Fncts::PlayT(Fncts::Zoum(), true);
+            remembered = 0;
+            return std::nullopt;
+        }
+        const bool alt = host.altDown && host.altDown();
+        remembered = qint16(alt ? -answer : answer);
+    }
+    if (remembered != 1 && remembered != -1)
+        return std::nullopt;
+
+    for (int k = 1; k <= kMaxIndex; ++k) {
+        const QString candidate = base + kIndexSep + QString::number(k);
+        const bool free = !taken.isTaken(candidate);
+        if (host.yield)
+            host.yield();
+        if (free)
+            return Fncts::ArretUrg ? std::nullopt : std::optional<QString>(candidate);
+    }
+    return std::nullopt;
+}
+
+// ---- New cards ----------------------------------------------------------------------
+
+QString ImportedValue(const QString& text, int maxLength, bool* cut)
+{
+    const QString line = cards::CardLineValue(text);
+    const QString kept = Fncts::LeftCodePoints(line, maxLength);
+    if (cut && kept.size() != line.size())
+        *cut = true;
+    return kept;
+}
+
+QString PhoneWithoutSeparators(const QString& text)
+{
+    QString t = text;
+    for (const QChar c : {QChar(u' '), QChar(u'.'), QChar(u','), QChar(u';'), QChar(0x00A0), QChar(u'-')})
+        t.remove(c);
+    return t;
+}
+
+cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
+{
+    const QChar tab = QLatin1Char('\t');
+    cards::ParsedCard c;
+    c.type = r.type;
+    c.rang = r.rank;
+    c.siteWeb = r.siteWeb;
+    c.marque = r.brands;
+    c.order = r.dateOrder;
+    c.ets[0] = tab + name;
+    for (int i = 0; i < 6; ++i)
+        c.ets[i + 1] = tab + r.ets[i];
+    if (r.hasPerson) {
+        for (int i = 0; i < 6; ++i)
+            c.pers[i] = tab + r.pers[i];
+        c.births.push_back(r.birth);
+    }
+    return c;
+}
+
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
+{
+    // The file text is made from a table of this card alone, so that nothing
+    // enters the real table before the file is written.
+    QString text;
+    {
+        cards::CardTable scratch;
+        cards::ParsedCard copy = card;
+        scratch.AppendCard(name, copy);
+        text = scratch.CreerTxtFiche(0);
+    }
+    if (text.isNull())
+        return false;
+    bool written = false;
+    cards::SauvTxt(text, folder, T.CardFileName(name), QString(), false, false, &written);
+    if (!written)
+        return false;
+    card.modified = platform::Clock::instance().now();
+    T.AppendCard(name, card);
+    T.RefreshSearchText(T.FinFiches);
+    return true;
+}
+
+} // namespace exchange
