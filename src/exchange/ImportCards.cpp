@@ -35,21 +35,24 @@ QString CleanImportName(const QString& raw)
     return cards::PurgeSep(n, true, true);
 }
 
-TakenNames::TakenNames(const cards::CardTable& T, const QString& folder) : m_folder(folder)
+TakenNames::TakenNames(const cards::CardTable& T, const QString& folder)
 {
     m_folded.reserve(T.CP_NomFich.size() + 64);
     for (const QString& n : T.CP_NomFich)
         m_folded.insert(folded(n));
+    // Whatever lies in the folder under a card's file name (a hidden card, a
+    // foreign file, a link) is never written over.
+    if (!folder.isEmpty()) {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")},
+                                                         QDir::AllEntries | QDir::Hidden | QDir::System);
+        for (const QString& f : files)
+            m_folded.insert(folded(f.chopped(4)));
+    }
 }
 
 bool TakenNames::isTaken(const QString& name) const
 {
-    if (m_folded.contains(folded(name)))
-        return true;
-    if (m_folder.isEmpty())
-        return false;
-    const QFileInfo f(QDir(m_folder).filePath(name + QStringLiteral(".txt")));
-    return f.exists() || f.isSymLink();
+    return m_folded.contains(folded(name));
 }
 
 void TakenNames::add(const QString& name)
@@ -57,8 +60,18 @@ void TakenNames::add(const QString& name)
     m_folded.insert(folded(name));
 }
 
+int TakenNames::firstIndexToTry(const QString& base) const
+{
+    return m_nextIndex.value(folded(base), 1);
+}
+
+void TakenNames::setFirstIndexToTry(const QString& base, int k)
+{
+    m_nextIndex.insert(folded(base), k);
+}
+
 std::optional<QString> SettleCardName(const QString& rawName, const QString& firstName, const QString& lastName,
-                                      qint16& remembered, const TakenNames& taken, const NameRuleHost& host)
+                                      qint16& remembered, TakenNames& taken, const NameRuleHost& host)
 {
     const QString name = CleanImportName(rawName);
     if (!name.isEmpty() && !taken.isTaken(name))
@@ -100,14 +113,17 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
     if (remembered != 1 && remembered != -1)
         return std::nullopt;
 
-    for (int k = 1; k <= kMaxIndex; ++k) {
+    for (int k = taken.firstIndexToTry(base); k <= kMaxIndex; ++k) {
         const QString candidate = base + kIndexSep + QString::number(k);
         const bool free = !taken.isTaken(candidate);
         if (host.yield)
             host.yield();
-        if (free)
+        if (free) {
+            taken.setFirstIndexToTry(base, k);
             return Fncts::ArretUrg ? std::nullopt : std::optional<QString>(candidate);
+        }
     }
+    taken.setFirstIndexToTry(base, kMaxIndex + 1);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "cards/CardReader.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -32,10 +33,14 @@ public:
     TakenNames(const cards::CardTable& T, const QString& folder);
     bool isTaken(const QString& name) const;
     void add(const QString& name);
+    // Names only get taken during a run, so an indexed search may start where
+    // the last one for the same base stopped.
+    int firstIndexToTry(const QString& base) const;
+    void setFirstIndexToTry(const QString& base, int k);
 
 private:
     QSet<QString> m_folded;
-    QString m_folder;
+    QHash<QString, int> m_nextIndex; // folded base -> first index not known taken
 };
 
 // What the name rule needs of the worker that runs it.
@@ -52,7 +57,7 @@ struct NameRuleHost {
 // at the start of a run): 0, 1, 3 ask; -1 indexes and -3 skips without asking.
 // No value: the record is not imported (the stop flag may have been raised).
 std::optional<QString> SettleCardName(const QString& rawName, const QString& firstName, const QString& lastName,
-                                      qint16& remembered, const TakenNames& taken, const NameRuleHost& host);
+                                      qint16& remembered, TakenNames& taken, const NameRuleHost& host);
 
 // ---- New cards ----------------------------------------------------------------------
 
