@@ -129,12 +129,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
                                      const ImportHost& host)
 {
     ImportOutcome out;
-    const auto yield = [&] {
-        if (host.yield)
-            host.yield();
-        else
-            platform::CoopThread::yield();
-    };
+    const std::function<void()> yield = RunYield(host);
     if (platform::CoopThread::current())
         platform::CoopThread::sleep(10);
     if (task == QLatin1String("ImportQueSitesWeb")) {
@@ -159,11 +154,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
         host.ask(1, Localisation::Txt_ImpGrpExistPas(), Localisation::Btn_Ok() + kTab + kTab);
     } else {
         TakenNames taken(T, app.DossBdD);
-        NameRuleHost names;
-        names.ask = [&](const QString& m, const QString& c) { return host.ask(1, m, c); };
-        names.altDown = host.altDown;
-        names.yield = yield;
-        names.busy = host.busy;
+        const NameRuleHost names = NameHostFor(host);
         qint16 remembered = 0;
         for (const AddressBookContact& c : group->Contacts) {
             const std::optional<QString> name =
@@ -187,26 +178,17 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
                     ++out.notWritten;
                 }
             }
-            if (Fncts::ArretUrg) {
-                out.stopped = true;
-                Fncts::PlayT(Fncts::Coup_de_freins(), true);
+            if (StopAfterRecord(out))
                 break;
-            }
             yield();
         }
     }
-
-    if (const QString report = ImportEndReport(out); !report.isEmpty())
-        host.ask(3, report, Localisation::Btn_Ok() + kTab + kTab);
-    if (T.FinFiches == saved) {
-        host.finish(QStringLiteral("NePasRefaireListe"), 0);
-    } else {
-        T.CtrlNbFiches(QStringLiteral("ThreadImpContacts"), true);
-        if (sites)
-            host.finish(QStringLiteral("FaireImpSitesWeb"), saved + 1);
-        else
-            host.finish(QStringLiteral("InitFiltr-RefaireListe"), -3);
-    }
+    if (sites)
+        FinishImportRun(T, out, saved, QStringLiteral("ThreadImpContacts"), host, QStringLiteral("FaireImpSitesWeb"),
+                        saved + 1);
+    else
+        FinishImportRun(T, out, saved, QStringLiteral("ThreadImpContacts"), host,
+                        QStringLiteral("InitFiltr-RefaireListe"), -3);
     return out;
 }
 

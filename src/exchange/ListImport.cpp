@@ -45,16 +45,50 @@ QString ImportEndReport(const ImportOutcome& o)
     return parts.join(QLatin1Char('\n'));
 }
 
+std::function<void()> RunYield(const ImportHost& host)
+{
+    if (host.yield)
+        return host.yield;
+    return [] { platform::CoopThread::yield(); };
+}
+
+NameRuleHost NameHostFor(const ImportHost& host)
+{
+    NameRuleHost names;
+    names.ask = [&host](const QString& m, const QString& c) { return host.ask(1, m, c); };
+    names.altDown = host.altDown;
+    names.yield = RunYield(host);
+    names.busy = host.busy;
+    return names;
+}
+
+bool StopAfterRecord(ImportOutcome& out)
+{
+    if (!Fncts::ArretUrg)
+        return false;
+    out.stopped = true;
+    Fncts::PlayT(Fncts::Coup_de_freins(), true);
+    return true;
+}
+
+void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved, const QString& tag,
+                     const ImportHost& host, const QString& followUp, int pn1)
+{
+    if (const QString report = ImportEndReport(out); !report.isEmpty())
+        host.ask(3, report, okOnly());
+    if (T.FinFiches == saved) {
+        host.finish(QStringLiteral("NePasRefaireListe"), 0);
+    } else {
+        T.CtrlNbFiches(tag, true);
+        host.finish(followUp, pn1);
+    }
+}
+
 ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,
                                   const ImportHost& host)
 {
     ImportOutcome out;
-    const auto yield = [&] {
-        if (host.yield)
-            host.yield();
-        else
-            platform::CoopThread::yield();
-    };
+    const std::function<void()> yield = RunYield(host);
     if (platform::CoopThread::current())
         platform::CoopThread::sleep(10);
 
@@ -110,11 +144,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     int posJ = 1, posM = 2, posA = 3;
     cards::PositionsFor(2, posJ, posM, posA);
     TakenNames taken(T, app.DossBdD);
-    NameRuleHost names;
-    names.ask = [&](const QString& m, const QString& c) { return host.ask(1, m, c); };
-    names.altDown = host.altDown;
-    names.yield = yield;
-    names.busy = host.busy;
+    const NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -157,22 +187,12 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
                 ++out.notWritten;
             }
         }
-        if (Fncts::ArretUrg) {
-            out.stopped = true;
-            Fncts::PlayT(Fncts::Coup_de_freins(), true);
+        if (StopAfterRecord(out))
             break;
-        }
         yield();
     }
-
-    if (const QString report = ImportEndReport(out); !report.isEmpty())
-        host.ask(3, report, okOnly());
-    if (T.FinFiches == saved) {
-        host.finish(QStringLiteral("NePasRefaireListe"), 0);
-    } else {
-        T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), true);
-        host.finish(QStringLiteral("InitFiltr-RefaireListe"), -3);
-    }
+    FinishImportRun(T, out, saved, QStringLiteral("ThreadImpListe"), host, QStringLiteral("InitFiltr-RefaireListe"),
+                    -3);
     return out;
 }
 

@@ -42,4 +42,22 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
 // read; empty when there is nothing to tell.
 QString ImportEndReport(const ImportOutcome& o);
 
+// ---- Shared by both import workers ----------------------------------------------
+
+// The yield of a run: the host's, else the cooperative one.
+std::function<void()> RunYield(const ImportHost& host);
+
+// The name rule's questions go through the worker's host.
+struct NameRuleHost;
+NameRuleHost NameHostFor(const ImportHost& host);
+
+// After each record: true when the stop flag is up (the brake sound has played).
+bool StopAfterRecord(ImportOutcome& out);
+
+// The end of a run: the end report when there is one, the full table check
+// when cards were added, and the end request: followUp with pn1 when cards
+// were added, "NePasRefaireListe" otherwise.
+void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved, const QString& tag,
+                     const ImportHost& host, const QString& followUp, int pn1);
+
 } // namespace exchange
