@@ -121,6 +121,8 @@ WinMain::WinMain(Options options, QWidget* parent)
       ThreadLoad([this] { ThreadLoad_Run(); }),
       ThreadFaireListe([this] { ThreadFaireListe_Run(); }),
       ThreadChgtPrefs([this] { ThreadChgtPrefs_Run(); }),
+      ThreadImpListe([this] { if (ThreadImpListe_Run) ThreadImpListe_Run(); }),
+      ThreadImpContacts([this] { if (ThreadImpContacts_Run) ThreadImpContacts_Run(); }),
       m_opt(std::move(options))
 {
     g_main = this;
@@ -177,6 +179,8 @@ WinMain::~WinMain()
     ThreadLoad.stop();
     ThreadFaireListe.stop();
     ThreadChgtPrefs.stop();
+    ThreadImpListe.stop();
+    ThreadImpContacts.stop();
     if (g_main == this)
         g_main = nullptr;
 }
@@ -625,6 +629,8 @@ void WinMain::TimerQuit_Action()
         ThreadLoad.stop();
         ThreadFaireListe.stop();
         ThreadChgtPrefs.stop();
+        ThreadImpListe.stop();
+        ThreadImpContacts.stop();
         if (m_lock)
             m_lock->unlock();
         close();
@@ -711,7 +717,7 @@ int WinMain::PostRequest(int no, int pn1, const QString& pt1, const QString& pt2
 
 void WinMain::resumePausedWorkers()
 {
-    for (platform::CoopThread* t : {&ThreadLoad, &ThreadFaireListe, &ThreadChgtPrefs})
+    for (platform::CoopThread* t : {&ThreadLoad, &ThreadFaireListe, &ThreadChgtPrefs, &ThreadImpListe, &ThreadImpContacts})
         if (t->state() == platform::CoopThread::State::Paused)
             t->resume();
 }
@@ -799,6 +805,13 @@ void WinMain::performRequest()
         ChLignListBoxCP(NoFiche, true);
         break;
     case 5: {
+        if (ThrPt1 == QLatin1String("FaireImpSitesWeb") || ThrPt1 == QLatin1String("FaireQueImpSitesWeb")) {
+            if (ImpSitesWeb)
+                ImpSitesWeb(ThrPn1, ThrPt2);
+            const bool rebuild = ThrPt1 == QLatin1String("FaireImpSitesWeb");
+            ThrPt1 = rebuild ? QStringLiteral("InitFiltr-RefaireListe") : QStringLiteral("NePasRefaireListe");
+            ThrPn1 = rebuild ? -3 : 0;
+        }
         m_filterButton->setText(Localisation::Btn_Filtrer());
         Fncts::ArretUrg = false;
         auto jobCheck = [&] {

@@ -78,6 +78,12 @@ public:
     platform::CoopThread ThreadLoad;
     platform::CoopThread ThreadFaireListe;
     platform::CoopThread ThreadChgtPrefs; // started by the preferences window
+    // The import workers; their runs and the web-site import are set by the
+    // exchange subsystem.
+    platform::CoopThread ThreadImpListe;
+    platform::CoopThread ThreadImpContacts;
+    std::function<void()> ThreadImpListe_Run, ThreadImpContacts_Run;
+    std::function<void(int, const QString&)> ImpSitesWeb;
     QStringList TabRemplListe;
     int AnneeCAlist = 0;
     QList<qint32> TabMemRechNoF;   // listed cards kept for a union / intersection

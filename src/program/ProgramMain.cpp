@@ -5,6 +5,7 @@
 #include "mainwin/SingleCopy.h"
 #include "editor/WinFiche.h"
 #include "mail/BatchRun.h"
+#include "exchange/ExchangeInstall.h"
 #include "mainwin/WinMain.h"
 #include "prefswin/WinPrefs.h"
 #include "revenue/WinChiAff.h"
@@ -34,6 +35,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         trash::Install(w);
         prefswin::Install(w);
         mail::InstallBatchRun(w);
+        exchange::InstallListExchange(w);
         w.show();
         if (shown)
             shown(w);

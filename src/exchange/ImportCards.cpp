@@ -1,0 +1,192 @@
+#include "ImportCards.h"
+
+#include "cards/CardTable.h"
+#include "cards/TextFiles.h"
+#include "cards/TextFilters.h"
+#include "core/Flags.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "core/TextCleaning.h"
+#include "core/TextPieces.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace exchange {
+
+namespace {
+
+const QString kEmptyBase = QStringLiteral("##Imp");
+const QString kIndexSep = QStringLiteral(" ~");
+constexpr int kMaxIndex = 999;
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+QString CleanImportName(const QString& raw)
+{
+    QString n = cards::EpurSaufCarAutoris(raw, true);
+    n = Fncts::PurgeTexte(n, 60, QStringLiteral("\\"), QStringLiteral(" .#"), true, true);
+    return cards::PurgeSep(n, true, true);
+}
+
+TakenNames::TakenNames(const cards::CardTable& T, const QString& folder)
+{
+    m_folded.reserve(T.CP_NomFich.size() + 64);
+    for (const QString& n : T.CP_NomFich)
+        m_folded.insert(folded(n));
+    // Whatever lies in the folder under a card's file name (a hidden card, a
+    // foreign file, a link) is never written over.
+    if (!folder.isEmpty()) {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.txt")},
+                                                         QDir::AllEntries | QDir::Hidden | QDir::System);
+        for (const QString& f : files)
+            m_folded.insert(folded(f.chopped(4)));
+    }
+}
+
+bool TakenNames::isTaken(const QString& name) const
+{
+    return m_folded.contains(folded(name));
+}
+
+void TakenNames::add(const QString& name)
+{
+    m_folded.insert(folded(name));
+}
+
+int TakenNames::firstIndexToTry(const QString& base) const
+{
+    return m_nextIndex.value(folded(base), 1);
+}
+
+void TakenNames::setFirstIndexToTry(const QString& base, int k)
+{
+    m_nextIndex.insert(folded(base), k);
+}
+
+std::optional<QString> SettleCardName(const QString& rawName, const QString& firstName, const QString& lastName,
+                                      qint16& remembered, TakenNames& taken, const NameRuleHost& host)
+{
+    const QString name = CleanImportName(rawName);
+    if (!name.isEmpty() && !taken.isTaken(name))
+        return name;
+
+    QString message;
+    QString base;
+    if (!name.isEmpty()) {
+        base = name;
+        const QString t = Localisation::Txt_NomEtsExiste();
+        message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
+    } else {
+        base = kEmptyBase;
+        QString person;
+        if (!firstName.isEmpty() && !lastName.isEmpty())
+            person = firstName + QLatin1Char(' ') + lastName;
+        else
+            person = firstName.isEmpty() ? lastName : firstName;
+        const QString t = Localisation::Txt_NomEtsImpVide();
+        message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+                  QLatin1Char('X') + Fncts::FracTexte(t, 3);
+    }
+
+    if (remembered >= 0) {
+        const QString eol = platform::platformEol();
+        const int answer =
+            host.ask(message + eol + QLatin1Char(' ') + eol + Localisation::Txt_ImportIndexant(),
+                     Localisation::Btn_Importer() + QLatin1Char('\t') + Localisation::Btn_Arreter() + QLatin1Char('\t') +
+                         Localisation::Btn_NePasImporter());
+        if (answer == 2) {
+            Fncts::ArretUrg = host.busy ? host.busy() : true;
+            Fncts::PlayT(Fncts::Zoum(), true);
+            remembered = 0;
+            return std::nullopt;
+        }
+        const bool alt = host.altDown && host.altDown();
+        remembered = qint16(alt ? -answer : answer);
+    }
+    if (remembered != 1 && remembered != -1)
+        return std::nullopt;
+
+    for (int k = taken.firstIndexToTry(base); k <= kMaxIndex; ++k) {
+        const QString candidate = base + kIndexSep + QString::number(k);
+        const bool free = !taken.isTaken(candidate);
+        if (host.yield)
+            host.yield();
+        if (free) {
+            taken.setFirstIndexToTry(base, k);
+            return Fncts::ArretUrg ? std::nullopt : std::optional<QString>(candidate);
+        }
+    }
+    taken.setFirstIndexToTry(base, kMaxIndex + 1);
+    return std::nullopt;
+}
+
+// ---- New cards ----------------------------------------------------------------------
+
+QString ImportedValue(const QString& text, int maxLength, bool* cut)
+{
+    const QString line = cards::CardLineValue(text);
+    const QString kept = Fncts::LeftCodePoints(line, maxLength);
+    if (cut && kept.size() != line.size())
+        *cut = true;
+    return kept;
+}
+
+QString PhoneWithoutSeparators(const QString& text)
+{
+    QString t = text;
+    for (const QChar c : {QChar(u' '), QChar(u'.'), QChar(u','), QChar(u';'), QChar(0x00A0), QChar(u'-')})
+        t.remove(c);
+    return t;
+}
+
+cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
+{
+    const QChar tab = QLatin1Char('\t');
+    cards::ParsedCard c;
+    c.type = r.type;
+    c.rang = r.rank;
+    c.siteWeb = r.siteWeb;
+    c.marque = r.brands;
+    c.order = r.dateOrder;
+    c.ets[0] = tab + name;
+    for (int i = 0; i < 6; ++i)
+        c.ets[i + 1] = tab + r.ets[i];
+    if (r.hasPerson) {
+        for (int i = 0; i < 6; ++i)
+            c.pers[i] = tab + r.pers[i];
+        c.births.push_back(r.birth);
+    }
+    return c;
+}
+
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
+{
+    // The file text is made from a table of this card alone, so that nothing
+    // enters the real table before the file is written.
+    QString text;
+    {
+        cards::CardTable scratch;
+        cards::ParsedCard copy = card;
+        scratch.AppendCard(name, copy);
+        text = scratch.CreerTxtFiche(0);
+    }
+    if (text.isNull())
+        return false;
+    bool written = false;
+    cards::SauvTxt(text, folder, T.CardFileName(name), QString(), false, false, &written);
+    if (!written)
+        return false;
+    card.modified = platform::Clock::instance().now();
+    T.AppendCard(name, card);
+    T.RefreshSearchText(T.FinFiches);
+    return true;
+}
+
+} // namespace exchange

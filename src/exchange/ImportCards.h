@@ -1,0 +1,94 @@
+#pragma once
+// What both imports do with each outside record: settle a unique card name
+// (asking the user when the name is taken or empty) and add the new card to
+// the table and to its file.
+#include "cards/CardReader.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace cards {
+class CardTable;
+}
+
+namespace exchange {
+
+// ---- Card names ---------------------------------------------------------------------
+
+// The raw establishment name made fit for a card file name: accents folded,
+// other characters outside the file-name set removed, blanks, "." and "#"
+// squashed and trimmed, cut to 60 characters, separator runs shortened.
+QString CleanImportName(const QString& raw);
+
+// The names a new card may not take: those of the table (letter case ignored)
+// and those of files already lying in the database folder (a hidden or foreign
+// file is never written over). Cards appended during the run are added.
+class TakenNames {
+public:
+    TakenNames(const cards::CardTable& T, const QString& folder);
+    bool isTaken(const QString& name) const;
+    void add(const QString& name);
+    // Names only get taken during a run, so an indexed search may start where
+    // the last one for the same base stopped.
+    int firstIndexToTry(const QString& base) const;
+    void setFirstIndexToTry(const QString& base, int k);
+
+private:
+    QSet<QString> m_folded;
+    QHash<QString, int> m_nextIndex; // folded base -> first index not known taken
+};
+
+// What the name rule needs of the worker that runs it.
+struct NameRuleHost {
+    // Asks the question (kind 1 request: one beep, note icon) with the three
+    // captions joined by TAB; returns the button (1, 2, 3, 0 for none).
+    std::function<int(const QString& message, const QString& captions)> ask;
+    std::function<bool()> altDown;  // the Alt key, read right after the answer
+    std::function<void()> yield;    // between candidates of an indexed name
+    std::function<bool()> busy;     // the value the stop flag takes on "Arrêter"
+};
+
+// The name rule for one record. remembered is the run's remembered answer (0
+// at the start of a run): 0, 1, 3 ask; -1 indexes and -3 skips without asking.
+// No value: the record is not imported (the stop flag may have been raised).
+std::optional<QString> SettleCardName(const QString& rawName, const QString& firstName, const QString& lastName,
+                                      qint16& remembered, TakenNames& taken, const NameRuleHost& host);
+
+// ---- New cards ----------------------------------------------------------------------
+
+// The values of one imported record, already cleaned.
+struct ImportedRecord {
+    QString type, rank, brands, siteWeb;
+    QString ets[6];   // street, second line, postcode, town, country, GPS
+    bool hasPerson = false;
+    QString pers[6];  // function, first name, name, phone, mobile, e-mail
+    QDateTime birth;  // invalid: none
+    qint16 dateOrder = 1;
+};
+
+// The card of one record named name, in the table's append form.
+cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
+
+// The one place a new card is committed: its file text is made, written whole
+// into the database folder, and only then is the card appended to the table
+// (dated now) with its searchable text. False, and the table unchanged, when
+// the file could not be written.
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
+
+// An imported value fit for one line of a card file: line ends and TABs made
+// blanks, control characters dropped, separator runs shortened, then cut to
+// maxLength characters. cut, when given, is set when the cut took something.
+QString ImportedValue(const QString& text, int maxLength, bool* cut = nullptr);
+
+inline constexpr int kFieldMax = 60;
+inline constexpr int kSiteMax = 200;
+
+// A phone number without the separators the "no separators" preference drops.
+QString PhoneWithoutSeparators(const QString& text);
+
+} // namespace exchange

@@ -1,0 +1,67 @@
+#include "ListExport.h"
+
+#include "ListFile.h"
+#include "app/App.h"
+#include "cards/TextFiles.h"
+#include "core/DialogBox.h"
+#include "core/Flags.h"
+#include "core/FolderItems.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "platform/Services.h"
+
+#include <QFileInfo>
+
+namespace exchange {
+
+namespace {
+
+void notice(const QString& text, int icon, QWidget* parent)
+{
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(text, QString(), Localisation::Btn_Ok(), QString(), QString(), icon, parent, true);
+}
+
+} // namespace
+
+void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWidget* parent)
+{
+    if (!Fncts::DrapMenu)
+        return;
+    const int etsAnswer = Fncts::MyDialogBox(Localisation::Txt_ExpTousEts(), Localisation::Txt_ExportSelElts(),
+                                             Localisation::Btn_Tous(), Localisation::Btn_Aucun(),
+                                             Localisation::Btn_UniqPrem(), 0, parent, true);
+    const int persAnswer = Fncts::MyDialogBox(Localisation::Txt_ExpTousCts(), QString(), Localisation::Btn_Tous(),
+                                              Localisation::Btn_Aucun(), Localisation::Btn_UniqPrem(), 0, parent, true);
+    const QString eol = platform::platformEol();
+    const QString text =
+        BuildListText(T, cards, SideFromAnswer(etsAnswer), SideFromAnswer(persAnswer), [&](qsizetype last, qint64 idx) {
+            Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, FichierExpListe") + eol +
+                                 QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(last) + eol +
+                                 QStringLiteral("TampNbre = ") + QString::number(idx));
+        });
+    if (text.isEmpty()) {
+        notice(Localisation::Txt_RienAexp(), 0, parent);
+        return;
+    }
+
+    AppProperties& app = AppProps();
+    const QString path = Fncts::MyDialogSave(app.DerEltSelect, Localisation::Txt_SelectDossSauv(),
+                                             QStringLiteral("text"), QStringLiteral("Merovant_Exp"), nullptr, true);
+    if (path.isEmpty())
+        return;
+    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
+
+    // Written whole into place: a failed write leaves the previous file as it
+    // was, and the user hears why rather than only a beep.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        notice(Localisation::Txt_Rempl_Imposs(), 1, parent);
+        return;
+    }
+    const bool existed = info.exists();
+    if (!cards::WriteWholeFile(path, text.toUtf8()))
+        notice(existed ? Localisation::Txt_Rempl_Imposs() : QStringLiteral("Problem while writing file!"), 1, parent);
+}
+
+} // namespace exchange

@@ -1,0 +1,66 @@
+#pragma once
+// The list file: a tab-separated UTF-8 text with CR LF line ends, a header line,
+// then one line per establishment and person of each exported card, the card's
+// web site on its first line only. The export writes it, the list import reads
+// it, and the import start puts its header on the clipboard.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace cards {
+class CardTable;
+}
+
+namespace exchange {
+
+// How much of one side (establishments or persons) goes into the file.
+enum class ListSide { All, FirstOnly, None };
+
+// The side an answer of the export's questions asks for: 1 "Tous", 3
+// "Uniquement le premier", anything else (2 "Aucun", 0 closed) none.
+ListSide SideFromAnswer(int answer);
+
+// Columns of a file with both sides, and of one with a single side.
+inline constexpr int kListColumns = 15;
+inline constexpr int kListColumnsOneSide = 8;
+
+// The header line without its line end: seven titles per exported side, each
+// followed by a TAB, then "Site Web".
+QString ListHeader(bool withEts, bool withPers);
+
+// The header of a file with both sides: what the import start copies.
+inline QString FormatLine() { return ListHeader(true, true); }
+
+// Called for a person whose birth-date index lies outside the table's birth
+// dates: (last index of the table, the index). Its date is written empty.
+using BadDateReport = std::function<void(qsizetype lastIndex, qint64 index)>;
+
+// Appends the lines of card n (each ended by CR LF) to out; nothing when both
+// sides give no line.
+void AppendCardLines(QString& out, const cards::CardTable& T, qint32 n, ListSide ets, ListSide pers,
+                     const BadDateReport& badDate = {});
+
+// The whole file text for the given cards in the given order: the header and
+// their lines; empty when no card gives a line (then there is nothing to write).
+QString BuildListText(const cards::CardTable& T, const QList<qint32>& cards, ListSide ets, ListSide pers,
+                      const BadDateReport& badDate = {});
+
+// ---- Reading ---------------------------------------------------------------------
+
+// A line that holds nothing but TABs and blanks counts as empty.
+bool IsBlankListLine(QStringView line);
+
+// The lines a file text keeps, in order (text with LF, CR LF or CR line ends):
+// blank lines are left out everywhere; the first kept line is the header.
+QStringList KeptListLines(const QString& text);
+
+// Number of fields of a line: its TABs plus one.
+int ListFieldCount(QStringView line);
+
+// The 15 fields of a data line, numbered from 0: missing fields are empty,
+// fields after the 15th are dropped.
+QStringList ListFields(const QString& line);
+
+} // namespace exchange

@@ -1,0 +1,199 @@
+#include "ListImport.h"
+
+#include "ImportCards.h"
+#include "ListFile.h"
+#include "cards/CardTable.h"
+#include "cards/DateText.h"
+#include "cards/TextFiles.h"
+#include "core/Flags.h"
+#include "core/FolderItems.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
+#include "platform/CoopThread.h"
+#include "prefs/AppProperties.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace exchange {
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+
+QString okOnly()
+{
+    return Localisation::Btn_Ok() + kTab + kTab;
+}
+
+enum Field { FNom, FRue, FRuZip, FCodePost, FVille, FPays, FGps, FFnct, FPrenom, FNomPers, FTel, FPort, FEmail,
+             FNaiss, FSite };
+
+} // namespace
+
+QString ImportEndReport(const ImportOutcome& o)
+{
+    QStringList parts;
+    if (o.notWritten > 0)
+        parts << QStringLiteral("%1 fiche(s) n'ont pas pu être écrites dans le dossier de la base de données : "
+                                "elles n'ont pas été importées.")
+                     .arg(o.notWritten);
+    if (o.shortened > 0)
+        parts << QStringLiteral("%1 valeur(s) trop longue(s) ont été raccourcie(s) (60 caractères, 200 pour les sites "
+                                "web et les adresses e-mail).")
+                     .arg(o.shortened);
+    return parts.join(QLatin1Char('\n'));
+}
+
+std::function<void()> RunYield(const ImportHost& host)
+{
+    if (host.yield)
+        return host.yield;
+    return [] { platform::CoopThread::yield(); };
+}
+
+NameRuleHost NameHostFor(const ImportHost& host)
+{
+    NameRuleHost names;
+    names.ask = [&host](const QString& m, const QString& c) { return host.ask(1, m, c); };
+    names.altDown = host.altDown;
+    names.yield = RunYield(host);
+    names.busy = host.busy;
+    return names;
+}
+
+bool StopAfterRecord(ImportOutcome& out)
+{
+    if (!Fncts::ArretUrg)
+        return false;
+    out.stopped = true;
+    Fncts::PlayT(Fncts::Coup_de_freins(), true);
+    return true;
+}
+
+void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved, const QString& tag,
+                     const ImportHost& host, const QString& followUp, int pn1)
+{
+    if (const QString report = ImportEndReport(out); !report.isEmpty())
+        host.ask(3, report, okOnly());
+    if (T.FinFiches == saved) {
+        host.finish(QStringLiteral("NePasRefaireListe"), 0);
+    } else {
+        T.CtrlNbFiches(tag, true);
+        host.finish(followUp, pn1);
+    }
+}
+
+ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,
+                                  const ImportHost& host)
+{
+    ImportOutcome out;
+    const std::function<void()> yield = RunYield(host);
+    if (platform::CoopThread::current())
+        platform::CoopThread::sleep(10);
+
+    const QStringList task = taskFields.split(QLatin1Char('\n'));
+    const QString type = task.value(0), rank = task.value(1), brands = task.value(2);
+    const QString path = QUrl(task.value(3)).toLocalFile();
+    const QString shownName = QFileInfo(path).fileName();
+
+    // ---- Reading the whole file ----
+    QStringList lines;
+    bool columnMark = false;
+    if (!Fncts::PasNil_Existe_Alias(path, true)) {
+        host.ask(3, QStringLiteral("Le fichier « %1 » est introuvable : rien n'a été importé.").arg(shownName),
+                 okOnly());
+    } else {
+        QByteArray bytes;
+        const cards::RawFile raw = cards::ReadTextBytes(path, bytes);
+        if (!raw.ok) {
+            host.ask(3, QStringLiteral("Le fichier « %1 » n'a pas pu être lu : rien n'a été importé.").arg(shownName),
+                     okOnly());
+        } else if (raw.hadNul) {
+            host.ask(3,
+                     QStringLiteral("Le fichier « %1 » n'est pas un fichier texte UTF-8 : rien n'a été importé.")
+                         .arg(shownName),
+                     okOnly());
+        } else {
+            lines = KeptListLines(QString::fromUtf8(bytes));
+            bytes = QByteArray();
+            for (const QString& l : lines)
+                if (ListFieldCount(l) != kListColumns) {
+                    columnMark = true;
+                    break;
+                }
+            // Invalid bytes were dropped one by one; the user decides whether
+            // what is left is worth importing.
+            if (raw.hadInvalid && lines.size() > 1 &&
+                host.ask(3,
+                         QStringLiteral("Le fichier « %1 » contient des octets qui ne sont pas du texte UTF-8 valide ; "
+                                        "ils ont été retirés des lignes.")
+                             .arg(shownName),
+                         Localisation::Btn_Importer() + kTab + Localisation::Btn_Arreter() + kTab) == 2)
+                lines.clear();
+        }
+    }
+
+    if (columnMark && lines.size() > 1 &&
+        host.ask(1, Localisation::Txt_ImportFichPasBon(),
+                 Localisation::Btn_Importer() + kTab + Localisation::Btn_Arreter() + kTab) == 2)
+        lines.clear();
+
+    // ---- One card per data line ----
+    const qint32 saved = T.FinFiches;
+    int posJ = 1, posM = 2, posA = 3;
+    cards::PositionsFor(2, posJ, posM, posA);
+    TakenNames taken(T, app.DossBdD);
+    const NameRuleHost names = NameHostFor(host);
+    qint16 remembered = 0;
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = ListFields(lines.at(i));
+        ImportedRecord r;
+        bool cut = false;
+        const auto value = [&](int field, int max = kFieldMax) { return ImportedValue(f.at(field), max, &cut); };
+        r.type = type;
+        r.rank = rank;
+        r.brands = brands;
+        r.dateOrder = app.NoFormDate;
+        r.siteWeb = value(FSite, kSiteMax);
+        for (int k = 0; k < 6; ++k)
+            r.ets[k] = value(FRue + k);
+        if (app.PasEspVill)
+            r.ets[FVille - 1].replace(QLatin1Char(' '), QLatin1Char('-'));
+        for (int k = 0; k < 6; ++k)
+            r.pers[k] = value(FFnct + k, FFnct + k == FEmail ? kSiteMax : kFieldMax);
+        if (app.PasSepTel) {
+            r.pers[3] = PhoneWithoutSeparators(r.pers[3]);
+            r.pers[4] = PhoneWithoutSeparators(r.pers[4]);
+        }
+        r.hasPerson = !(r.pers[0] + r.pers[1] + r.pers[2] + r.pers[3] + r.pers[4] + r.pers[5]).isEmpty();
+        if (r.hasPerson) {
+            cards::DateFields d;
+            if (cards::ParseDateFields(f.at(FNaiss).trimmed(), d, posJ, posM, posA))
+                r.birth = cards::DateFromFields(d);
+        }
+
+        const std::optional<QString> name = SettleCardName(f.at(FNom), r.pers[1], r.pers[2], remembered, taken, names);
+        if (name) {
+            if (cut)
+                ++out.shortened;
+            cards::ParsedCard card = NewCardValues(*name, r);
+            if (CommitNewCard(T, app.DossBdD, *name, card)) {
+                taken.add(*name);
+                ++out.added;
+                T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
+            } else {
+                ++out.notWritten;
+            }
+        }
+        if (StopAfterRecord(out))
+            break;
+        yield();
+    }
+    FinishImportRun(T, out, saved, QStringLiteral("ThreadImpListe"), host, QStringLiteral("InitFiltr-RefaireListe"),
+                    -3);
+    return out;
+}
+
+} // namespace exchange

@@ -1,0 +1,108 @@
+#include "ExchangeFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "exchange/ListFile.h"
+
+#include <QTest>
+
+using namespace exchange;
+using exchangetest::data;
+
+class TestListFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { merovant_test::installTestPlatform(); }
+
+    // The file of cards listed in the order Beta, Alpha, Gamma, byte for byte.
+    void golden_data()
+    {
+        QTest::addColumn<int>("ets");
+        QTest::addColumn<int>("pers");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("all-all") << 1 << 1 << "export_all.txt";
+        QTest::newRow("first-first") << 3 << 3 << "export_first.txt";
+        QTest::newRow("ets-all-pers-none") << 1 << 2 << "export_ets_all.txt";
+        QTest::newRow("ets-closed-pers-first") << 0 << 3 << "export_pers_first.txt";
+    }
+    void golden()
+    {
+        QFETCH(int, ets);
+        QFETCH(int, pers);
+        QFETCH(QString, file);
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        const QString text = BuildListText(t, {0, 1, 2}, SideFromAnswer(ets), SideFromAnswer(pers));
+        QCOMPARE(text.toUtf8(), exchangetest::fileBytes(data(file)));
+    }
+
+    void everyLineHasTheHeadersFieldCount()
+    {
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        const QString both = BuildListText(t, {1, 0, 2}, ListSide::All, ListSide::FirstOnly);
+        QVERIFY(both.endsWith(QLatin1String("\r\n")));
+        QVERIFY(!both.endsWith(QLatin1String("\r\n\r\n")));
+        const QStringList lines = both.chopped(2).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 1 + 1 + 3 + 1); // header, Alpha, Beta's three, Gamma
+        for (const QString& l : lines)
+            QCOMPARE(ListFieldCount(l), kListColumns);
+        QCOMPARE(lines.first(), FormatLine());
+        QCOMPARE(FormatLine().count(QLatin1Char('\t')), 14);
+    }
+
+    void nothingToWrite()
+    {
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        QVERIFY(BuildListText(t, {0, 1}, ListSide::None, ListSide::None).isEmpty());
+        QVERIFY(BuildListText(t, {}, ListSide::All, ListSide::All).isEmpty());
+        // Gamma has no person: persons alone give it no line.
+        QVERIFY(BuildListText(t, {2}, ListSide::None, ListSide::All).isEmpty());
+    }
+
+    // A person whose birth-date slot is missing is reported and gets an empty
+    // date; the line is still whole.
+    void birthDateOutOfRange()
+    {
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        t.CPPersDateId[0] = QStringLiteral("\t9");
+        QList<QPair<qsizetype, qint64>> reports;
+        const QString text = BuildListText(t, {0}, ListSide::None, ListSide::All,
+                                           [&](qsizetype last, qint64 idx) { reports.append({last, idx}); });
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().first, qsizetype(3));
+        QCOMPARE(reports.first().second, qint64(9));
+        QVERIFY(text.contains(QStringLiteral("Gérant\tEve\tRoux\t\t\t\t\t\r\n")));
+    }
+
+    void keptLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("crlf") << "h\r\na\r\nb\r\n" << QStringList{"h", "a", "b"};
+        QTest::newRow("lf and lone cr") << "h\na\rb" << QStringList{"h", "a", "b"};
+        QTest::newRow("blank lines skipped everywhere") << "\r\n\t\t\r\n  \r\nh\r\n\r\na\t\r\n \t \r\n"
+                                                        << QStringList{"h", "a\t"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void keptLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, kept);
+        QCOMPARE(KeptListLines(text), kept);
+    }
+
+    void fieldsArePadded()
+    {
+        QStringList f = ListFields(QStringLiteral("a\tb"));
+        QCOMPARE(f.size(), kListColumns);
+        QCOMPARE(f.at(1), QStringLiteral("b"));
+        QCOMPARE(f.at(14), QString());
+        f = ListFields(QString(16, QLatin1Char('\t')) + QStringLiteral("x"));
+        QCOMPARE(f.size(), kListColumns);
+        QVERIFY(!f.contains(QStringLiteral("x")));
+    }
+};
+MEROVANT_TEST(TestListFile)
+#include "tst_listfile.moc"

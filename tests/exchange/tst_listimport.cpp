@@ -1,0 +1,349 @@
+#include "ExchangeFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "cards/DateText.h"
+#include "core/Flags.h"
+#include "core/Localisation.h"
+#include "exchange/ListFile.h"
+#include "exchange/ListImport.h"
+#include "platform/CoopThread.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+
+using namespace exchange;
+using exchangetest::Base;
+using exchangetest::Recorder;
+
+namespace {
+
+QByteArray header() { return FormatLine().toUtf8() + "\r\n"; }
+
+// One line of 15 fields.
+QByteArray line(const QStringList& fields)
+{
+    QStringList f = fields;
+    while (f.size() < 15)
+        f << QString();
+    return f.join(QLatin1Char('\t')).toUtf8() + "\r\n";
+}
+
+int cardNamed(const cards::CardTable& t, const QString& name) { return int(t.CP_NomFich.indexOf(name)); }
+
+} // namespace
+
+class TestListImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { merovant_test::installTestPlatform(); }
+
+    // Export then import: one card per line, every value in its place, the
+    // files written and read back alike, in every date order of the program.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("order");
+        for (int o = 0; o <= 5; ++o)
+            QTest::newRow(qPrintable(QStringLiteral("order %1").arg(o))) << o;
+    }
+    void roundTrip()
+    {
+        QFETCH(int, order);
+        cards::CardTable source;
+        exchangetest::listFixture(source);
+        Base b;
+        b.app.NoFormDate = qint16(order);
+        b.app.PasSepTel = false;
+        const QString file = b.listFile(BuildListText(source, {0, 1, 2}, ListSide::All, ListSide::All).toUtf8());
+        Recorder r;
+        r.answers = {1, 1}; // Alpha's second and third persons: empty names, indexed
+        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        QCOMPARE(o.added, 7);
+        QCOMPARE(r.questions.size(), 2);
+        QCOMPARE(r.followUp, QStringLiteral("InitFiltr-RefaireListe"));
+        QCOMPARE(r.followUpPn1, -3);
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Beta", "Beta Lyon", "Beta Nice", "Alpha", "##Imp ~1", "##Imp ~2",
+                                              "Gamma"}));
+        const int alpha = cardNamed(b.T, QStringLiteral("Alpha"));
+        QCOMPARE(b.T.CP_Type.at(alpha), QStringLiteral("Cl"));
+        QCOMPARE(b.T.CP_Rang.at(alpha), QStringLiteral("3☆"));
+        QCOMPARE(b.T.CP_Marque.at(alpha), QStringLiteral("Marque A"));
+        QCOMPARE(b.T.CP_SiteWeb.at(alpha), QStringLiteral("www.alpha.fr , alpha.com"));
+        QCOMPARE(b.T.CPEtsGps.at(alpha), QStringLiteral("\t§48.85660,2.35220"));
+        QCOMPARE(b.T.CPPersEmail.at(alpha), QStringLiteral("\t°anne@alpha.fr"));
+        QCOMPARE(b.T.CP_NoFormDate.at(alpha), qint16(order));
+        QVERIFY(b.T.CP_DateModif.at(alpha).isValid());
+        // A line without person fields gives a card without a person.
+        const int lyon = cardNamed(b.T, QStringLiteral("Beta Lyon"));
+        QCOMPARE(b.T.CPPersFnct.at(lyon), QString());
+        QCOMPARE(b.T.CPEtsGps.at(lyon), QStringLiteral("\t°45.1,4.8"));
+        const int bob = cardNamed(b.T, QStringLiteral("##Imp ~1"));
+        QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\t##Imp ~1"));
+        QCOMPARE(b.T.CPPersPrenom.at(bob), QStringLiteral("\tBob"));
+
+        // The birth dates, through the table and through the written files.
+        const auto birthOf = [](const cards::CardTable& t, int n) {
+            return t.TabDateNaiss.value(int(cards::ValTrunc(t.CPPersDateId.at(n).mid(1)))).date();
+        };
+        QCOMPARE(birthOf(b.T, alpha), QDate(1975, 4, 7));
+        QCOMPARE(birthOf(b.T, cardNamed(b.T, QStringLiteral("##Imp ~2"))), QDate(1980, 12, 25));
+        QVERIFY(!b.T.TabDateNaiss.value(int(cards::ValTrunc(b.T.CPPersDateId.at(bob).mid(1)))).isValid());
+        cards::CardTable back;
+        back.LireTsFichs(b.folder);
+        QCOMPARE(back.FinFiches, 6);
+        const int alphaBack = cardNamed(back, QStringLiteral("Alpha"));
+        QCOMPARE(birthOf(back, alphaBack), QDate(1975, 4, 7));
+        QCOMPARE(back.CPPersNom.at(alphaBack), QStringLiteral("\tDurand"));
+        QCOMPARE(back.CP_SiteWeb.at(alphaBack), QStringLiteral("www.alpha.fr , alpha.com"));
+        // The parser's positions follow the program's order afterwards.
+        int j, m, a;
+        cards::PositionsFor(order, j, m, a);
+        QCOMPARE(cards::ThPosJ, j);
+        QCOMPARE(cards::ThPosA, a);
+    }
+
+    // Lines of another field count: one question for the whole file.
+    void columnQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("import") << 1 << 3;
+        QTest::newRow("closed") << 0 << 3;
+        QTest::newRow("stop") << 2 << 0;
+    }
+    void columnQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, cards);
+        Base b;
+        QByteArray bytes = header() + line({"Un", "rue"});
+        bytes += "Deux\true\r\n";                                   // 2 fields
+        bytes += line({"Trois"}).chopped(2) + "\textra\tmore\r\n"; // 17 fields
+        Recorder r;
+        r.answers = {answer};
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
+        QCOMPARE(r.questions, QStringList{Localisation::Txt_ImportFichPasBon()});
+        QCOMPARE(r.captions.first(), Localisation::Btn_Importer() + "\t" + Localisation::Btn_Arreter() + "\t");
+        QCOMPARE(b.T.FinFiches + 1, cards);
+        QCOMPARE(b.cardFiles().size(), cards);
+        if (cards) {
+            QCOMPARE(b.T.CPEtsRue.at(1), QStringLiteral("\true"));
+            QCOMPARE(b.T.CP_SiteWeb.at(2), QString()); // field 16 and on dropped
+        }
+        QCOMPARE(r.followUp, cards ? QStringLiteral("InitFiltr-RefaireListe") : QStringLiteral("NePasRefaireListe"));
+    }
+
+    void onlyHeaderOrBlankLines()
+    {
+        Base b;
+        Recorder r;
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile("\r\n\t\t\r\nData\tas\theader\r\n \t\r\n")), r.host());
+        QVERIFY(r.questions.isEmpty()); // no data line: nothing to ask about
+        QCOMPARE(b.T.FinFiches, -1);
+        Recorder r2;
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(header() + "\t\t\r\n\r\n")), r2.host());
+        QVERIFY(r2.questions.isEmpty());
+        QCOMPARE(r2.followUp, QStringLiteral("NePasRefaireListe"));
+        QCOMPARE(r2.followUpPn1, 0);
+    }
+
+    // Input that is not what it should be: a clear message, no card, nothing
+    // broken in the folder.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QByteArray() << false << "introuvable";
+        QTest::newRow("not text") << QByteArray(header() + line({"Acme"}) + QByteArray("\0\1\2", 3)) << true
+                                  << "n'est pas un fichier texte";
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        QFETCH(QString, message);
+        Base b;
+        QString file = b.tmp.path() + QStringLiteral("/absent.txt");
+        if (exists)
+            file = b.listFile(bytes);
+        Recorder r;
+        ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        QCOMPARE(r.questions.size(), 1);
+        QVERIFY2(r.questions.first().contains(message), qPrintable(r.questions.first()));
+        QCOMPARE(r.kinds.first(), 3);
+        QCOMPARE(b.T.FinFiches, -1);
+        QVERIFY(b.cardFiles().isEmpty());
+        QCOMPARE(r.followUp, QStringLiteral("NePasRefaireListe"));
+    }
+
+    // Invalid bytes go one by one, never the whole line; the user is told
+    // and decides.
+    void damagedBytes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("import what is left") << 1;
+        QTest::newRow("stop") << 2;
+    }
+    void damagedBytes()
+    {
+        QFETCH(int, answer);
+        Base b;
+        const QByteArray bytes = header() + QByteArray("Ac\xffme\true \xc3\x28" "du Port") + QByteArray(13, '\t') +
+                                 "\r\n" + line({"Bolt"});
+        Recorder r;
+        r.answers = {answer};
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
+        QCOMPARE(r.questions.size(), 1);
+        QVERIFY(r.questions.first().contains(QStringLiteral("octets")));
+        if (answer == 2) {
+            QCOMPARE(b.T.FinFiches, -1);
+            return;
+        }
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Acme", "Bolt"}));
+        QCOMPARE(b.T.CPEtsRue.at(0), QStringLiteral("\true (du Port"));
+    }
+
+    // A line of 10 MB: its values are cut to the field limits, the user is
+    // told, and the card file reads back whole.
+    void hugeLine()
+    {
+        Base b;
+        const QString huge(10 * 1024 * 1024, QLatin1Char('x'));
+        const QByteArray bytes = header() + line({"Acme", huge, "", "", "", "", "", "", "", "", "", "", "", "", huge}) +
+                                 line({"Bolt", QStringLiteral("a\vb") + QString(50, QLatin1Char('-'))});
+        Recorder r;
+        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
+        QCOMPARE(o.added, 2);
+        QCOMPARE(o.shortened, 1);
+        QCOMPARE(b.T.CPEtsRue.at(0).size(), 61);
+        QCOMPARE(b.T.CP_SiteWeb.at(0).size(), 200);
+        QCOMPARE(r.questions.size(), 1);
+        QVERIFY(r.questions.first().contains(QStringLiteral("raccourcie")));
+        cards::CardTable back;
+        back.LireTsFichs(b.folder);
+        QCOMPARE(back.FinFiches, 1);
+        QCOMPARE(back.CPEtsRue.at(back.CP_NomFich.indexOf(QStringLiteral("Bolt"))), b.T.CPEtsRue.at(1));
+        QVERIFY(!b.T.CPEtsRue.at(1).contains(QString(50, QLatin1Char('-'))));
+    }
+
+    void preferencesApplied()
+    {
+        Base b;
+        b.app.PasSepTel = true;
+        b.app.PasEspVill = true;
+        const QByteArray bytes =
+            header() + line({"Acme", "", "", "", "Saint Malo", "", "", "", "", "Durand", "01 23.45-67", "06,12;34 56"});
+        Recorder r;
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
+        QCOMPARE(b.T.CPEtsVille.at(0), QStringLiteral("\tSaint-Malo"));
+        QCOMPARE(b.T.CPPersTel.at(0), QStringLiteral("\t01234567"));
+        QCOMPARE(b.T.CPPersPort.at(0), QStringLiteral("\t06123456"));
+    }
+
+    void birthDateField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("year first") << "1975/3/7" << QDate(1975, 3, 7);
+        QTest::newRow("day first is no date") << "07/03/1975" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void birthDateField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        Base b;
+        b.app.NoFormDate = 1;
+        Recorder r;
+        ThreadImpListe_Body(
+            b.T, b.app,
+            Base::task(b.listFile(header() + line({"Acme", "", "", "", "", "", "", "", "Anne", "", "", "", "", text}))),
+            r.host());
+        QCOMPARE(b.T.TabDateNaiss.value(0).date(), date);
+        QCOMPARE(b.T.TabDateNaiss.size(), 1);
+    }
+
+    // The stop flag raised while a line is imported: that card is finished,
+    // the run ends after it.
+    void stopInTheMiddle()
+    {
+        Base b;
+        QByteArray bytes = header();
+        for (int i = 0; i < 10; ++i)
+            bytes += line({QStringLiteral("Carte %1").arg(i)});
+        Recorder r;
+        int yields = 0;
+        r.onYield = [&] {
+            if (++yields == 3)
+                Fncts::ArretUrg = true;
+        };
+        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
+        QVERIFY(o.stopped);
+        QCOMPARE(o.added, 4);
+        QCOMPARE(b.cardFiles().size(), 4);
+        QVERIFY(merovant_test::testPlatform().sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QCOMPARE(r.followUp, QStringLiteral("InitFiltr-RefaireListe"));
+    }
+
+    // A card whose file cannot be written is not left in the table.
+    void unwritableFolder()
+    {
+        Base b;
+        const QString file = b.listFile(header() + line({"Acme"}) + line({"Bolt"}));
+        Recorder r;
+        ImportOutcome o;
+        {
+            merovant_test::FileSizeLimit full(16); // a full disk
+            o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        }
+        QCOMPARE(o.added, 0);
+        QCOMPARE(o.notWritten, 2);
+        QCOMPARE(b.T.FinFiches, -1);
+        QCOMPARE(b.T.CP_NomFich.size(), 0);
+        QVERIFY(r.questions.last().contains(QStringLiteral("2 fiche(s)")));
+        QCOMPARE(r.followUp, QStringLiteral("NePasRefaireListe"));
+    }
+
+    // The worker on its own cooperative thread, driven pass by pass: it stays
+    // paused at a question until the answer is given, then goes on.
+    void workerStepByStep()
+    {
+        Base b;
+        cardtest::CardValues v;
+        v.nomFich = QStringLiteral("Acme");
+        v.etsNom = QStringLiteral("\tAcme");
+        cardtest::appendCard(b.T, v);
+        const QString file = b.listFile(header() + line({"Acme"}) + line({"Bolt"}));
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        QStringList asked;
+        QString followUp;
+        int answer = 0;
+        platform::CoopThread* self = nullptr;
+        ImportHost h;
+        h.ask = [&](int, const QString& m, const QString&) {
+            platform::CoopThread::postAndPause([&asked, m] { asked << m; });
+            return answer;
+        };
+        h.finish = [&](const QString& f, int) { platform::CoopThread::callOnUi([&followUp, f] { followUp = f; }); };
+        h.altDown = [] { return false; };
+        h.busy = [] { return true; };
+        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        self = &worker;
+        worker.start();
+        QVERIFY(sched.runUntilIdle());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(worker.state(), platform::CoopThread::State::Paused);
+        QCOMPARE(b.T.FinFiches, 0); // nothing appended while the question is up
+        answer = 1;
+        self->resume();
+        QVERIFY(sched.runUntilIdle());
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Acme", "Acme ~1", "Bolt"}));
+        QCOMPARE(followUp, QStringLiteral("InitFiltr-RefaireListe"));
+        sched.setAutoRun(true);
+    }
+};
+MEROVANT_TEST(TestListImport)
+#include "tst_listimport.moc"
