@@ -1,8 +1,10 @@
 #include "ProgramMain.h"
 
+#include "agenda/Agenda.h"
 #include "app/App.h"
 #include "core/QtTranslations.h"
 #include "mainwin/SingleCopy.h"
+#include "editor/WinCalend.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
@@ -28,6 +30,10 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         // The subsystems' windows reach the main window through its ports.
         editor::InstallCardWindow(w);
         revenue::InstallRevenueWindow(w);
+        agenda::InstallAgenda(w, editor::WinFiche::AjoutEvnt,
+                              [](const QDateTime& initial, bool closeOnClick, int left, int top) {
+                                  return editor::WinCalend::GetDate(initial, closeOnClick, 1, left, top);
+                              });
         w.show();
         if (shown)
             shown(w);
