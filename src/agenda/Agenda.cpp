@@ -5,9 +5,13 @@
 #include "agenda/WinNotes.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "core/AppQuit.h"
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
 #include "platform/Services.h"
+
+#include <QPointer>
+#include <QToolButton>
 
 namespace agenda {
 
@@ -30,7 +34,7 @@ void Attach(mainwin::WinMain& w)
     };
     w.eventsPort.focus = [] {
         if (WinEvnts* e = WinEvnts::instance())
-            e->setFocus();
+            e->ParkFocus();
     };
     w.eventsPort.close = [] {
         WinEvnts* e = WinEvnts::instance();
@@ -38,16 +42,21 @@ void Attach(mainwin::WinMain& w)
     };
 }
 
+void InstallAgenda(mainwin::WinMain& w, std::function<void(int card)>& CardWindowAddEvent, DatePicker Picker)
+{
+    Fncts::WatchAppQuit();
+    mainwin::WinMain* main = &w;
+    CardWindowAddEvent = [main](int card) { AjoutEvntFiche(*main, card); };
+    PickDate = std::move(Picker);
+}
+
 void AjoutEvntFiche(mainwin::WinMain& w, qint32 Card)
 {
-    if (Card == -1) {
-        Fncts::BeepNbT(1);
-        if (Fncts::MyDialogBox(Localisation::Txt_EvntNonLieA(), QString(), Localisation::Btn_Cont(),
-                               Localisation::Btn_Annuler(), QString(), 0, nullptr) != 1)
-            return;
-    }
-    WinEvnts* e = WinEvnts::Afficher(w);
+    QPointer<WinEvnts> e = WinEvnts::Afficher(w);
+    e->SegButtAddEvnt()->setChecked(true);
     e->AjoutEvnt(Card, true);
+    if (e)
+        e->SegButtAddEvnt()->setChecked(false);
 }
 
 void LoadEvents(mainwin::WinMain& w, const QString& DossBdD)

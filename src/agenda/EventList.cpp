@@ -109,76 +109,59 @@ QString BirthdayText(const QString& Prenom, const QString& Nom, const QString& F
 }
 
 namespace {
-// Rows put in the order of their day numbers, equal days keeping their order.
-// Indexes are sorted, not the rows: each row is moved once.
-void sortByDays(QList<LignListEvnt>& rows, const std::vector<qint64>& days)
+
+// The number at the start of a date id field: its digits, or ValTrunc for
+// anything that is not plain digits.
+qint64 dateIdOf(QStringView f)
 {
-    std::vector<qsizetype> order(size_t(rows.size()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
-    std::stable_sort(order.begin(), order.end(), [&days](qsizetype a, qsizetype b) { return days[a] < days[b]; });
-    QList<LignListEvnt> sorted;
-    sorted.reserve(rows.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
+    if (f.isEmpty() || f.size() > 9)
+        return cards::ValTrunc(f);
+    qint64 v = 0;
+    for (QChar c : f) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return cards::ValTrunc(f);
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
 }
+
 } // namespace
 
-void SortRows(QList<LignListEvnt>& rows)
+void SortByDay(std::vector<EvntRow>& rows)
 {
-    std::vector<qint64> days;
-    days.reserve(size_t(rows.size()));
-    for (const LignListEvnt& r : rows)
-        days.push_back(QDate::fromString(r[ColCle], Qt::ISODate).toJulianDay());
-    sortByDays(rows, days);
+    std::stable_sort(rows.begin(), rows.end(), [](const EvntRow& a, const EvntRow& b) { return a.day < b.day; });
 }
 
-EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today,
-                                 int NoFormDate)
+EventsRowsResult BuildRows(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today)
 {
-    EventsListResult out;
+    EventsRowsResult out;
     if (!S.lengthsEqual())
         out.errors << QStringLiteral("Error ! Please contact the authors, FaireListeEvnt.") + kEol +
                           QStringLiteral("The TbEvnt should be equal !");
     const qsizetype events = std::min({S.TbEvntChM.size(), S.TbEvntDate.size(), S.TbEvntTxt.size(),
                                        S.TbEvntNoF.size()});
-    std::vector<qint64> days; // the sort key of each row, as a day number
-    const qsizetype expected = events + 1 + (Birthdays ? T.TabDateNaiss.size() : 0);
-    out.rows.reserve(expected);
-    days.reserve(size_t(expected));
-    for (qsizetype n = 0; n < events; ++n) {
-        const QDateTime& d = S.TbEvntDate.at(n);
-        const qint32 card = S.TbEvntNoF.at(n);
-        out.rows.append({EventSymbol(S.TbEvntChM.at(n), card >= 0), cards::DateHeureToTxt(d, NoFormDate, 0),
-                         S.TbEvntTxt.at(n), QString::number(n), QString::number(card), SqlDate(d.date())});
-        days.push_back(d.date().toJulianDay());
-    }
-    const QDateTime todayNoon(Today, QTime(12, 0));
-    out.rows.append({kMarkToday, cards::DateHeureToTxt(todayNoon, NoFormDate, 0), Localisation::Txt_AujDhui(),
-                     QStringLiteral("-1"), QStringLiteral("-1"), SqlDate(Today)});
-    days.push_back(Today.toJulianDay());
+    out.rows.reserve(size_t(events + 1 + (Birthdays ? T.TabDateNaiss.size() : 0)));
+    for (qsizetype n = 0; n < events; ++n)
+        out.rows.push_back(EventRow(S, qint32(n)));
+    out.rows.push_back({RowKind::Today, qint32(Today.toJulianDay()), -1, -1, -1, 0});
 
     if (Birthdays) {
         const qint32 last = T.FinFiches;
         const qsizetype lastDate = T.TabDateNaiss.size() - 1;
         const QString head = QStringLiteral("Error ! Please contact the authors, FaireListeEvnts") + kEol;
-        Fields ids, prenoms, noms, fncts, ets;
+        Fields ids;
         for (qint32 c = 0; c <= last && c < T.CPPersDateId.size(); ++c) {
             const QString& idText = T.CPPersDateId.at(c);
-            if (idText.isEmpty())
+            if (idText.size() < 2)
                 continue;
             splitFields(idText, ids);
-            if (ids.size() < 2)
-                continue;
-            bool namesSplit = false;
             for (qsizetype k = 2; k <= ids.size(); ++k) {
                 const QStringView idField = ids.at(k - 1);
                 if (idField.isEmpty()) {
                     out.errors << head + QStringLiteral("TpTextA is '' !");
                     continue;
                 }
-                const qint64 id = cards::ValTrunc(idField);
+                const qint64 id = dateIdOf(idField);
                 if (id < 0 || id > lastDate) {
                     out.errors << head + QStringLiteral("TampNbre = ") + QString::number(id) +
                                       QStringLiteral(" should be ≥ 0 and ≤ ") + QString::number(lastDate);
@@ -187,41 +170,69 @@ EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T,
                 const QDateTime& birth = T.TabDateNaiss.at(id);
                 if (!birth.isValid())
                     continue;
-                if (!namesSplit) {
-                    splitFields(T.CPPersPrenom.value(c), prenoms);
-                    splitFields(T.CPPersNom.value(c), noms);
-                    splitFields(T.CPPersFnct.value(c), fncts);
-                    splitFields(T.CPEtsNom.value(c), ets);
-                    namesSplit = true;
-                }
-                const QString text = BirthdayText(field(prenoms, k).toString(), field(noms, k).toString(),
-                                                  field(fncts, k).toString(), field(ets, 2).toString());
-                const QDate anniversary = Anniversary(birth.date(), Today);
-                out.rows.append({kMarkBirthday, cards::DateHeureToTxt(birth, NoFormDate, 0), text,
-                                 QStringLiteral("-1"), QString::number(c), SqlDate(anniversary)});
-                days.push_back(anniversary.toJulianDay());
+                const QDate a = Anniversary(birth.date(), Today);
+                out.rows.push_back({RowKind::Birthday, qint32(a.toJulianDay()), -1, c, qint32(id), qint32(k)});
             }
         }
     }
-    sortByDays(out.rows, days);
+    SortByDay(out.rows);
     return out;
 }
 
-int TodayRow(const QList<LignListEvnt>& rows, QString* key, QStringList* errors)
+LignListEvnt RowTexts(const EvntRow& Row, const EventStore& S, const cards::CardTable& T, int NoFormDate)
+{
+    const QString key = SqlDate(QDate::fromJulianDay(Row.day));
+    switch (Row.kind) {
+    case RowKind::Today:
+        return {kMarkToday, cards::DateHeureToTxt(QDateTime(QDate::fromJulianDay(Row.day), QTime(12, 0)), NoFormDate, 0),
+                Localisation::Txt_AujDhui(), QStringLiteral("-1"), QStringLiteral("-1"), key};
+    case RowKind::Event: {
+        const qint32 n = Row.event;
+        if (n < 0 || n >= S.TbEvntChM.size() || n >= S.TbEvntNoF.size())
+            return {QString(), QString(), QString(), QString::number(n), QString::number(Row.card), key};
+        const qint32 card = S.TbEvntNoF.at(n);
+        return {EventSymbol(S.TbEvntChM.at(n), card >= 0), cards::DateHeureToTxt(S.TbEvntDate.value(n), NoFormDate, 0),
+                S.TbEvntTxt.value(n), QString::number(n), QString::number(card), key};
+    }
+    case RowKind::Birthday:
+        break;
+    }
+    const qint32 c = Row.card;
+    const qsizetype k = Row.person;
+    Fields prenoms, noms, fncts, ets;
+    splitFields(T.CPPersPrenom.value(c), prenoms);
+    splitFields(T.CPPersNom.value(c), noms);
+    splitFields(T.CPPersFnct.value(c), fncts);
+    splitFields(T.CPEtsNom.value(c), ets);
+    const QString text = BirthdayText(field(prenoms, k).toString(), field(noms, k).toString(),
+                                      field(fncts, k).toString(), field(ets, 2).toString());
+    return {kMarkBirthday, cards::DateHeureToTxt(T.TabDateNaiss.value(Row.dateId), NoFormDate, 0), text,
+            QStringLiteral("-1"), QString::number(c), key};
+}
+
+EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today,
+                                 int NoFormDate)
+{
+    const EventsRowsResult built = BuildRows(S, T, Birthdays, Today);
+    EventsListResult out;
+    out.errors = built.errors;
+    out.rows.reserve(qsizetype(built.rows.size()));
+    for (const EvntRow& r : built.rows)
+        out.rows.append(RowTexts(r, S, T, NoFormDate));
+    return out;
+}
+
+int TodayRow(const std::vector<EvntRow>& rows, QStringList* errors)
 {
     int found = -1;
-    QString k;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (rows.at(r)[ColMark] != kMarkToday)
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind != RowKind::Today)
             continue;
         if (found >= 0 && errors)
             *errors << QStringLiteral("Error ! Please contact the authors, ScrollAujDhui.") + kEol +
                            QStringLiteral("'☼' is finded more than 1 time !");
-        found = r;
-        k = rows.at(r)[ColCle];
+        found = int(r);
     }
-    if (key)
-        *key = k;
     return found;
 }
 
@@ -233,83 +244,25 @@ int ProportionalScroll(int oldTop, int oldLast, int newLast)
     return int(std::clamp(at, 0.0, double(newLast)));
 }
 
-LignListEvnt NewEventRow(const EventStore& S, qint32 n, const cards::CardTable& T, int NoFormDate)
+EvntRow EventRow(const EventStore& S, qint32 n)
 {
-    const QDateTime d = S.TbEvntDate.value(n);
-    const qint32 card = S.TbEvntNoF.value(n, -1);
-    const QString text = card >= 0 ? T.CP_NomFich.value(card) + QLatin1Char(' ') : QString();
-    return {kMarkNew, cards::DateHeureToTxt(d, NoFormDate, 0), text, QString::number(n), QString::number(card),
-            SqlDate(d.date())};
+    return {RowKind::Event, qint32(S.TbEvntDate.value(n).date().toJulianDay()), n, S.TbEvntNoF.value(n, -1), -1, 0};
 }
 
 qint32 RowEvent(const LignListEvnt& row) { return qint32(cards::ValTrunc(row[ColNoEvnt])); }
 qint32 RowCard(const LignListEvnt& row) { return qint32(cards::ValTrunc(row[ColNoFiche])); }
 
-bool ChosenAsPast(const LignListEvnt& row, const QString& TodayKey, bool IncludeImportant)
+bool ChosenAsPast(const EvntRow& row, const EventStore& S, qint32 TodayDay, bool IncludeImportant)
 {
-    return RowEvent(row) != -1 && row[ColCle] < TodayKey && (IncludeImportant || !MarkIsImportant(row[ColMark]));
+    return row.kind == RowKind::Event && row.event >= 0 && row.day < TodayDay &&
+           (IncludeImportant || !S.TbEvntChM.value(row.event));
 }
 
-void RenumberRows(QList<LignListEvnt>& rows, qint32 n)
+void RenumberRows(std::vector<EvntRow>& rows, qint32 n)
 {
-    for (LignListEvnt& r : rows) {
-        const qint32 e = RowEvent(r);
-        if (e > n)
-            r[ColNoEvnt] = QString::number(e - 1);
-    }
-}
-
-DeleteOutcome RunDelete(QList<LignListEvnt>& rows, QList<bool>& selected, EventStore& S, const DeleteRun& run)
-{
-    DeleteOutcome out;
-    const bool pastMode = !run.todayKey.isEmpty();
-    while (selected.size() < rows.size())
-        selected.append(false);
-    int answer = 2;
-    int toSelect = -2;
-    bool soundDone = false;
-    for (int n = int(rows.size()) - 1; n >= 0; --n) {
-        const LignListEvnt row = rows.at(n);
-        const qint32 e = RowEvent(row);
-        bool chosen;
-        if (pastMode) {
-            selected[n] = false;
-            chosen = ChosenAsPast(row, run.todayKey, run.includeImportant);
-        } else {
-            chosen = selected.at(n);
-        }
-        if (!chosen)
-            continue;
-        if (toSelect == -2)
-            toSelect = -1;
-        if (e == -1) {
-            if (run.beep)
-                run.beep();
-            continue;
-        }
-        if (answer == 1 || answer == 2)
-            answer = run.ask ? run.ask(row) : 0;
-        if (answer != 1 && answer != 3)
-            continue;
-        rows.removeAt(n);
-        selected.removeAt(n);
-        S.SuppEvnt(e);
-        RenumberRows(rows, e);
-        if (!soundDone && run.playDeleted)
-            run.playDeleted();
-        soundDone = answer == 3;
-        out.deleted = true;
-        toSelect = toSelect == -1 ? n : toSelect - 1;
-    }
-    if (toSelect == -2) {
-        out.nothingChosen = true;
-        return out;
-    }
-    const int pick = std::min(toSelect, int(rows.size()) - 1);
-    out.selectRow = pick >= 0 ? pick : -1;
-    if (out.selectRow >= 0)
-        selected[out.selectRow] = true;
-    return out;
+    for (EvntRow& r : rows)
+        if (r.kind == RowKind::Event && r.event > n)
+            --r.event;
 }
 
 } // namespace agenda

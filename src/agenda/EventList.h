@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
+#include <vector>
 
 namespace cards {
 class CardTable;
@@ -32,8 +32,6 @@ inline const QString kMarkLinked = QStringLiteral("□");
 inline const QString kMarkLinkedImportant = QStringLiteral("■");
 inline const QString kMarkToday = QStringLiteral("☼");
 inline const QString kMarkBirthday = QStringLiteral("☆");
-// Held by a new row's mark while the list is sorted, to find it again.
-inline const QString kMarkNew = QStringLiteral("£$");
 
 // The list never grows past this many rows by adding (today and birthdays count).
 inline constexpr int kMaxLignesEvnts = 1000;
@@ -56,30 +54,55 @@ QDate Anniversary(const QDate& Birth, const QDate& Today);
 // "Prénom Nom (Fonction Établissement)", the parts that are empty left out.
 QString BirthdayText(const QString& Prenom, const QString& Nom, const QString& Fnct, const QString& Ets);
 
+// One row of the list as the window keeps it: what it is and where its texts
+// come from. The texts themselves are made only for the rows shown (RowTexts),
+// so that a list of a hundred thousand birthdays is built at once.
+enum class RowKind : quint8 { Event, Today, Birthday };
+struct EvntRow {
+    RowKind kind = RowKind::Event;
+    qint32 day = 0;     // the sort key (column 5), as a Julian day number
+    qint32 event = -1;  // column 3: the event's number, -1 for today and birthdays
+    qint32 card = -1;   // column 4: the linked card, or the person's card
+    qint32 dateId = -1; // a birthday: the person's entry in TabDateNaiss
+    qint32 person = 0;  // a birthday: the person's field in the card's person fields
+};
+
+struct EventsRowsResult {
+    std::vector<EvntRow> rows; // sorted by day, equal days in the order events, today, birthdays
+    QStringList errors;        // internal-error texts, one per fault met
+};
+// The whole list. Today is today's date; Birthdays whether the birthday rows
+// are wanted.
+EventsRowsResult BuildRows(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today);
+
+// The six columns of a row, made from the store and the card table as they
+// stand. A row whose event or card is no longer there gives empty texts.
+LignListEvnt RowTexts(const EvntRow& Row, const EventStore& S, const cards::CardTable& T, int NoFormDate);
+
+// Rows in the order of their days, equal days keeping their order.
+void SortByDay(std::vector<EvntRow>& rows);
+
 struct EventsListResult {
     QList<LignListEvnt> rows; // sorted by date (column 5), stable
     QStringList errors;       // internal-error texts, one per fault met
 };
 
-// The whole list. Today is today's date; NoFormDate the date order of the
-// preferences; Birthdays whether the birthday rows are wanted.
+// The whole list with every row's texts. Today is today's date; NoFormDate
+// the date order of the preferences; Birthdays whether the birthday rows are
+// wanted.
 EventsListResult FaireListeEvnts(const EventStore& S, const cards::CardTable& T, bool Birthdays, const QDate& Today,
                                  int NoFormDate);
 
-// Sorts rows by their date key, keeping the order of equal keys.
-void SortRows(QList<LignListEvnt>& rows);
-
 // Today's row: its index (the last one when there are several, -1 when none);
-// its date key in *key; an internal-error text per extra row in *errors.
-int TodayRow(const QList<LignListEvnt>& rows, QString* key = nullptr, QStringList* errors = nullptr);
+// an internal-error text per extra row in *errors.
+int TodayRow(const std::vector<EvntRow>& rows, QStringList* errors = nullptr);
 // The first visible row that puts today's row third from the top.
 inline int TodayScroll(int todayRow) { return todayRow - 2 < 0 ? 0 : todayRow - 2; }
 // Keeps a rebuilt list at the same place, in proportion.
 int ProportionalScroll(int oldTop, int oldLast, int newLast);
 
-// The row of event n just added (its mark the placeholder "£$"): its text
-// cell starts with the linked card's name and a blank.
-LignListEvnt NewEventRow(const EventStore& S, qint32 n, const cards::CardTable& T, int NoFormDate);
+// The row of event n (a new one, or one whose date changed).
+EvntRow EventRow(const EventStore& S, qint32 n);
 
 // Event number of a row (column 3), -1 for today and birthdays.
 qint32 RowEvent(const LignListEvnt& row);
@@ -88,30 +111,10 @@ qint32 RowCard(const LignListEvnt& row);
 // ---- Deleting -------------------------------------------------------------------------
 
 // Whether the past-events mode deletes this row: an event dated before
-// TodayKey, not marked important unless IncludeImportant.
-bool ChosenAsPast(const LignListEvnt& row, const QString& TodayKey, bool IncludeImportant);
+// TodayDay, not marked important unless IncludeImportant.
+bool ChosenAsPast(const EvntRow& row, const EventStore& S, qint32 TodayDay, bool IncludeImportant);
 
 // After event n left the store: rows of later events point one place lower.
-void RenumberRows(QList<LignListEvnt>& rows, qint32 n);
-
-// One press of the delete button, on the rows and the store together.
-struct DeleteRun {
-    // Empty: the selected rows; else the past events before this date key.
-    QString todayKey;
-    bool includeImportant = false;
-    // Asks about one row; returns 1 delete, 2 keep, 3 delete all, 4 keep all
-    // (keep pressed with Shift), 0 closed.
-    std::function<int(const LignListEvnt& row)> ask;
-    std::function<void()> beep;        // a row that is no event was chosen
-    std::function<void()> playDeleted; // after a deletion, once for "all"
-};
-struct DeleteOutcome {
-    bool nothingChosen = false; // no row chosen at all: the user is told
-    bool deleted = false;
-    int selectRow = -1;         // row to select afterwards, -1 none
-};
-// Rows are examined from the bottom up. selected holds one flag per row and
-// is updated as rows go (past-events mode deselects every row).
-DeleteOutcome RunDelete(QList<LignListEvnt>& rows, QList<bool>& selected, EventStore& S, const DeleteRun& run);
+void RenumberRows(std::vector<EvntRow>& rows, qint32 n);
 
 } // namespace agenda

@@ -4,16 +4,19 @@
 // show the main window. Every change goes straight into the main window's
 // events store; the file follows at the store's next save.
 //
-// The list itself is still a stand-in: the rows live here (rows(), selection)
-// until the shared editable list control takes them.
+// The list shows the rows the window keeps (rows()): a row's mark, date and
+// text are put into its cells when the row comes into view, and its event
+// number, card and sort day stay with the row, so that a list of a hundred
+// thousand birthdays opens at once.
 #include "agenda/EventList.h"
 #include "core/MvWindow.h"
+#include "platform/ListBox.h"
 
 #include <QDateTime>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
-class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -23,8 +26,25 @@ class WinMain;
 
 namespace agenda {
 
-// The date picker the add and re-date steps use: the modal calendar, once it
-// exists. Answers an invalid date when cancelled. Unset: adding beeps.
+class WinEvnts;
+
+// The events list: the shared list control whose rows get their cells when
+// they come into view, and whose stripes go on below the last row.
+class EventsListBox : public platform::ListBox {
+public:
+    explicit EventsListBox(WinEvnts& owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    void fillShownRows();
+    WinEvnts& m_owner;
+};
+
+// The date picker the add and re-date steps use: the modal calendar, wired by
+// InstallAgenda. Answers an invalid date when cancelled. Unset: adding beeps.
 inline std::function<QDateTime(const QDateTime& initial, bool closeOnClick, int left, int top)> PickDate;
 
 class WinEvnts : public MvDocWindow {
@@ -40,9 +60,15 @@ public:
     // ---- The list --------------------------------------------------------------------
     void FaireListeEvnts(bool scrollToToday);
     QString ScrollAujDhui(bool scroll);
-    const QList<LignListEvnt>& rows() const { return m_rows; }
-    QList<bool>& selection() { return m_selected; }
-    int topRow() const { return m_top; }
+    const std::vector<EvntRow>& rows() const { return m_rows; }
+    // The six columns of row r as the list holds them.
+    LignListEvnt LignListe(int r) const;
+    EventsListBox* ListboxEvnt() const { return m_list; }
+    int topRow() const;
+    // Sorts the rows on the list's sort column and direction.
+    void SortList();
+    // The text of the cell whose edit began last; a line feed after a rebuild.
+    QString MemTxtCell = QStringLiteral("\n");
 
     // ---- Buttons ------------------------------------------------------------------------
     void PushButtAujDhui_Pressed();
@@ -54,13 +80,18 @@ public:
     void PushButtDelEvnt_Pressed();
     void PushButtEvFichCP_Pressed();
     void PushButtEvAfWM_Pressed();
-    // Double press on a row: its important mark.
-    void MarkRow(int row);
 
+    // ---- The list's handlers ---------------------------------------------------------
+    void ListboxEvnt_DoublePressed();
+    void ListboxEvnt_CellAction(int row, int column);
+    bool ListboxEvnt_CellPressed(int row, int column, int x, int y);
+
+    // Ends an edit in the list by giving the focus to the parking place.
+    void ParkFocus();
     bool Event_CancelClosing(bool appQuitting);
 
     QCheckBox* ChBoxAffAnniv() const { return m_anniv; }
-    QWidget* ListboxEvnt() const { return m_list; }
+    QToolButton* SegButtAddEvnt() const { return m_add; }
 
     static constexpr int kDesignWidth = 600;
     static constexpr int kDesignHeight = 400;
@@ -74,13 +105,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void showRows();
+    friend class EventsListBox;
+    void setTopRow(int row);
+    int firstSelectedRow() const;
+    void showRowTexts(int row);
+    void setRows(std::vector<EvntRow> rows);
+    void enableFromApp();
+
     mainwin::WinMain& m_main;
-    QList<LignListEvnt> m_rows;
-    QList<bool> m_selected;
-    int m_top = 0;
-    QWidget* m_list = nullptr;
-    QLabel* m_listInfo = nullptr;
+    std::vector<EvntRow> m_rows;
+    EventsListBox* m_list = nullptr;
     QWidget* m_canvFocus = nullptr;
     QPushButton* m_today = nullptr;
     QCheckBox* m_anniv = nullptr;
@@ -89,6 +123,7 @@ private:
     QPushButton* m_goCard = nullptr;
     QPushButton* m_delete = nullptr;
     QToolButton* m_add = nullptr;
+    bool m_closed = false;
 };
 
 } // namespace agenda

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
+#include "core/AppQuit.h"
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
 
@@ -30,6 +31,7 @@ void tell(QWidget* parent, const QString& message, const QString& explanation)
 
 WinNotes::WinNotes()
 {
+    Fncts::WatchAppQuit();
     setObjectName(QStringLiteral("WinNotes"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisation::WinNotes_Title());
@@ -109,7 +111,7 @@ void WinNotes::EnableButtons(bool)
 
 void WinNotes::closeEvent(QCloseEvent* e)
 {
-    if (Event_CancelClosing(false)) {
+    if (Event_CancelClosing(Fncts::AppQuitting())) {
         e->ignore();
         return;
     }

@@ -1,8 +1,10 @@
 #include "ProgramMain.h"
 
+#include "agenda/Agenda.h"
 #include "app/App.h"
 #include "core/QtTranslations.h"
 #include "mainwin/SingleCopy.h"
+#include "editor/WinCalend.h"
 #include "editor/WinFiche.h"
 #include "mail/BatchRun.h"
 #include "exchange/ExchangeInstall.h"
@@ -36,6 +38,10 @@ int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain
         prefswin::Install(w);
         mail::InstallBatchRun(w);
         exchange::InstallListExchange(w);
+        agenda::InstallAgenda(w, editor::WinFiche::AjoutEvnt,
+                              [](const QDateTime& initial, bool closeOnClick, int left, int top) {
+                                  return editor::WinCalend::GetDate(initial, closeOnClick, 1, left, top);
+                              });
         w.show();
         if (shown)
             shown(w);

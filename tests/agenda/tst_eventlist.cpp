@@ -45,14 +45,6 @@ QStringList keys(const QList<LignListEvnt>& rows)
     return k;
 }
 
-QStringList column(const QList<LignListEvnt>& rows, int c)
-{
-    QStringList k;
-    for (const LignListEvnt& r : rows)
-        k << r[c];
-    return k;
-}
-
 } // namespace
 
 class TestEventList : public QObject {
@@ -69,7 +61,7 @@ private Q_SLOTS:
         const LignListEvnt expected{"☼", "10/01/2024", "Aujourd'hui", "-1", "-1", "2024-01-10"};
         QCOMPARE(r.rows.at(0), expected);
         QVERIFY(r.errors.isEmpty());
-        QCOMPARE(TodayRow(r.rows), 0);
+        QCOMPARE(TodayRow(BuildRows(s, t, true, kToday).rows), 0);
         QCOMPARE(TodayScroll(0), 0);
     }
 
@@ -203,15 +195,11 @@ private Q_SLOTS:
         QCOMPARE(ProportionalScroll(0, 0, 10), 0);
         QCOMPARE(TodayScroll(1), 0);
         QCOMPARE(TodayScroll(7), 5);
-        QList<LignListEvnt> rows(3);
-        rows[0][ColMark] = "☼";
-        rows[0][ColCle] = "2024-01-01";
-        rows[2][ColMark] = "☼";
-        rows[2][ColCle] = "2024-01-02";
-        QString key;
+        std::vector<EvntRow> rows(3);
+        rows[0].kind = RowKind::Today;
+        rows[2].kind = RowKind::Today;
         QStringList errors;
-        QCOMPARE(TodayRow(rows, &key, &errors), 2);
-        QCOMPARE(key, QString("2024-01-02"));
+        QCOMPARE(TodayRow(rows, &errors), 2);
         QCOMPARE(errors.size(), 1);
     }
 
@@ -226,111 +214,26 @@ private Q_SLOTS:
         QCOMPARE(EventSymbol(false, true), QString("□"));
     }
 
-    // A new event's row: its text cell starts with its card's name.
-    void newEventRow()
+    // An event's row follows the store; one whose event has gone shows nothing.
+    void eventRowTexts()
     {
         cards::CardTable t;
         addCard(t, "Dupont", "Dupont SA", {});
         EventStore s;
         s.AjoutEvnt(noon(2024, 1, 1), -1);
         const qint32 n = s.AjoutEvnt(QDateTime(QDate(2024, 4, 15), QTime(9, 0)), 0);
-        const LignListEvnt row{"£$", "15/04/2024", "Dupont ", "1", "0", "2024-04-15"};
-        QCOMPARE(NewEventRow(s, n, t, 1), row);
-        QCOMPARE(NewEventRow(s, 0, t, 1)[ColTexte], QString());
-    }
-
-    // Deleting from the list: questions from the bottom up, the arrays and
-    // the remaining rows' event numbers kept in step.
-    void deleteRuns_data()
-    {
-        QTest::addColumn<QString>("todayKey");
-        QTest::addColumn<bool>("important");
-        QTest::addColumn<QList<bool>>("selected");
-        QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<QStringList>("keptTexts"); // the store's, in array order
-        QTest::addColumn<int>("asked");
-        QTest::addColumn<int>("sounds");
-        QTest::addColumn<int>("beeps");
-        QTest::addColumn<int>("selectRow");
-        QTest::addColumn<bool>("nothing");
-        // Rows: 0 "1 mars" (event 0), 1 "20 mars" (event 1, important), 2 today,
-        // 3 "mai" (event 2).
-        QTest::newRow("one selected, deleted")
-            << "" << false << QList<bool>{true, false, false, false} << QList<int>{1}
-            << QStringList{"20 mars", "mai"} << 1 << 1 << 0 << 0 << false;
-        QTest::newRow("three, delete all")
-            << "" << false << QList<bool>{true, true, false, true} << QList<int>{3}
-            << QStringList{} << 1 << 1 << 0 << 0 << false;
-        QTest::newRow("three, keep all with Shift")
-            << "" << false << QList<bool>{true, true, false, true} << QList<int>{4}
-            << QStringList{"1 mars", "20 mars", "mai"} << 1 << 0 << 0 << -1 << false;
-        QTest::newRow("delete, keep, delete")
-            << "" << false << QList<bool>{true, true, false, true} << QList<int>{1, 2, 1}
-            << QStringList{"20 mars"} << 3 << 2 << 0 << 1 << false;
-        QTest::newRow("today only") << "" << false << QList<bool>{false, false, true, false} << QList<int>{}
-                                    << QStringList{"1 mars", "20 mars", "mai"} << 0 << 0 << 1 << -1 << false;
-        QTest::newRow("nothing selected") << "" << false << QList<bool>{false, false, false, false} << QList<int>{}
-                                          << QStringList{"1 mars", "20 mars", "mai"} << 0 << 0 << 0 << -1 << true;
-        QTest::newRow("last row") << "" << false << QList<bool>{false, false, false, true} << QList<int>{1}
-                                  << QStringList{"1 mars", "20 mars"} << 1 << 1 << 0 << 2 << false;
-        QTest::newRow("past, not important")
-            << "2024-04-01" << false << QList<bool>{true, true, true, true} << QList<int>{1}
-            << QStringList{"20 mars", "mai"} << 1 << 1 << 0 << 0 << false;
-        QTest::newRow("past, important too")
-            << "2024-04-01" << true << QList<bool>{false, false, false, false} << QList<int>{1, 1}
-            << QStringList{"mai"} << 2 << 2 << 0 << 0 << false;
-        QTest::newRow("no past event") << "2024-02-01" << false << QList<bool>{false, false, false, false}
-                                       << QList<int>{} << QStringList{"1 mars", "20 mars", "mai"} << 0 << 0 << 0
-                                       << -1 << true;
-    }
-    void deleteRuns()
-    {
-        QFETCH(QString, todayKey);
-        QFETCH(bool, important);
-        QFETCH(QList<bool>, selected);
-        QFETCH(QList<int>, answers);
-        EventStore s;
-        s.AjoutEvnt(noon(2024, 3, 1), -1);
-        s.AjoutEvnt(noon(2024, 3, 20), 4);
-        s.AjoutEvnt(noon(2024, 5, 2), -1);
-        s.SetTexte(0, "1 mars");
-        s.SetTexte(1, "20 mars");
-        s.SetTexte(2, "mai");
-        s.SetImportant(1, true);
-        cards::CardTable t;
-        EventsListResult list = FaireListeEvnts(s, t, false, QDate(2024, 4, 1), 1);
-        QCOMPARE(column(list.rows, ColTexte), QStringList({"1 mars", "20 mars", "Aujourd'hui", "mai"}));
-
-        int asked = 0, sounds = 0, beeps = 0;
-        QStringList askedAbout;
-        DeleteRun run;
-        run.todayKey = todayKey;
-        run.includeImportant = important;
-        run.ask = [&](const LignListEvnt& row) {
-            askedAbout << row[ColTexte];
-            return answers.value(asked++, 0);
-        };
-        run.beep = [&] { ++beeps; };
-        run.playDeleted = [&] { ++sounds; };
-        const DeleteOutcome out = RunDelete(list.rows, selected, s, run);
-
-        QVERIFY(s.lengthsEqual());
-        QTEST(s.TbEvntTxt, "keptTexts");
-        QTEST(asked, "asked");
-        QTEST(sounds, "sounds");
-        QTEST(beeps, "beeps");
-        QTEST(out.selectRow, "selectRow");
-        QTEST(out.nothingChosen, "nothing");
-        // Every remaining event row still points at its own event.
-        for (const LignListEvnt& row : list.rows)
-            if (RowEvent(row) >= 0)
-                QCOMPARE(s.TbEvntTxt.at(RowEvent(row)), row[ColTexte]);
-        QCOMPARE(selected.size(), list.rows.size());
-        if (!todayKey.isEmpty())
-            QCOMPARE(selected.count(true), out.selectRow >= 0 ? 1 : 0);
-        // Questions come from the bottom of the list up.
-        if (askedAbout.size() > 1)
-            QVERIFY(list.rows.isEmpty() || askedAbout.first() != "1 mars");
+        s.SetTexte(n, "Dupont ");
+        const EvntRow row = EventRow(s, n);
+        const LignListEvnt texts{"□", "15/04/2024", "Dupont ", "1", "0", "2024-04-15"};
+        QCOMPARE(RowTexts(row, s, t, 1), texts);
+        s.SetImportant(n, true);
+        QCOMPARE(RowTexts(row, s, t, 1)[ColMark], QString("■"));
+        s.SuppEvnt(n);
+        QCOMPARE(RowTexts(row, s, t, 1)[ColTexte], QString());
+        std::vector<EvntRow> rows{EventRow(s, 0), row};
+        RenumberRows(rows, 0);
+        QCOMPARE(rows[0].event, 0);
+        QCOMPARE(rows[1].event, 0);
     }
 
     // The birthdays of a large table are listed quickly enough for a window

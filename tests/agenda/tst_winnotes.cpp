@@ -8,9 +8,11 @@
 #include "agenda/WinNotes.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "core/AppQuit.h"
 #include "core/Flags.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -220,6 +222,40 @@ private Q_SLOTS:
         QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("texte"));
         Fncts::DrapMenu = true;
         QVERIFY(closeBox(w));
+    }
+
+    // A quit of the application before the main window's shut-down keeps the
+    // notes open; once the shut-down has run they are written and closed,
+    // even while the program is busy.
+    void quitPassesThroughTheMainWindow()
+    {
+        QTemporaryDir db;
+        WinNotes* w = openOn(db.path());
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText("texte");
+        QPointer<WinNotes> p(w);
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(p);
+        QVERIFY(!QFile::exists(notesFile(db.path())));
+        QTRY_VERIFY(!Fncts::AppQuitting());
+        AppProps().DrapOkQuit = true;
+        Fncts::DrapMenu = false;
+        // Something else keeps the application from ending the test's loops.
+        struct Keeper : QWidget {
+            void closeEvent(QCloseEvent* e) override
+            {
+                if (WinNotes* n = WinNotes::instance())
+                    n->close();
+                e->ignore();
+            }
+        } keeper;
+        keeper.show();
+        QEvent again(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &again);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!p);
+        QCOMPARE(cardtest::readBytes(notesFile(db.path())), QByteArray("texte\n"));
     }
 
     void rectangle_data()
