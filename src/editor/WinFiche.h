@@ -5,10 +5,11 @@
 // card of the main list. One card window exists at a time; closing destroys
 // it and the next opening builds a new one.
 //
-// Filling the window from the card table (InitFiche), the rows and saving
-// (FermFiche, VrifModifFiche) are the places where the loading, row and
-// saving steps of the card plug in; until they do, the window shows the card's
-// header fields and closing leaves the card as it is on disk.
+// The establishment and person lists are the row lists LignEts and LignPers,
+// shown in the window's two list slots; their working arrays (birth dates,
+// deleted date ids, the cells the keys work from) are reached here under the
+// window's own names. Saving (FermFiche, VrifModifFiche) is where the card's
+// saving step plugs in; until it does, closing leaves the card as it is on disk.
 #include "core/MvWindow.h"
 #include "editor/CardListSlot.h"
 #include "editor/CardWindowRules.h"
@@ -36,9 +37,16 @@ namespace editor {
 
 class SplitterLabel;
 class FocusCanvas;
+class LignEts;
+class LignPers;
 
 class WinFiche : public MvDocWindow {
     Q_OBJECT
+    // Made first: the birth-date arrays and the cells the keys work from,
+    // below, are theirs.
+    LignEts* m_lignEts;
+    LignPers* m_lignPers;
+
 public:
     explicit WinFiche(mainwin::WinMain& main, QWidget* parent = nullptr);
     ~WinFiche() override;
@@ -60,9 +68,15 @@ public:
     QString DefLargeColListEts;
     QString DefLargeColListPers;
     qint16 NoRapp = 0;
-    QList<QDateTime> TpTabDateNaiss; // working copy of the persons' birth dates
-    QList<qint32> TpDateIdSupp;
-    qint16 LBpersCol = 0, LBpersLign = 0, LBetsLign = 0, LBetsCol = 0;
+    // The persons' working birth dates and the date ids of the persons deleted
+    // since the card was shown: the person list's own arrays.
+    QList<QDateTime>& TpTabDateNaiss;
+    QList<qint32>& TpDateIdSupp;
+    // The cells the keyboard works from in each list.
+    int& LBpersCol;
+    int& LBpersLign;
+    int& LBetsLign;
+    int& LBetsCol;
     int SepOrgY = 0;                  // where the splitter was grabbed (global y)
     QString ListCorrigAuto;
     qint16 DerApiGps = 0;
@@ -80,6 +94,9 @@ public:
     QPlainTextEdit* TextAreaRappVis() const { return m_rappVis; }
     CardListSlot* ListboxEts() const { return m_ets; }
     CardListSlot* ListboxPers() const { return m_pers; }
+    // The rows behind the two lists: their cells, fields and buttons.
+    LignEts& RowsEts() const { return *m_lignEts; }
+    LignPers& RowsPers() const { return *m_lignPers; }
     QLabel* StaticTextSep(Splitter which) const;
     QLabel* LabelNoFDateModif() const { return m_noFDateModif; }
     platform::SegmentedButton* SegButtFichSvPr() const { return m_svPr; }
@@ -133,8 +150,16 @@ public:
     void TimerFocus_Action();
     void FichSuivPrec(int CeSegIndex);
 
-    // ---- Birth dates -----------------------------------------------------------------
+    // ---- Rows -------------------------------------------------------------------------
     void ModifDateAnniv(int row, int column, int top);
+    void PushButtAddEts_Pressed();
+    void PushButtDelEts_Pressed();
+    void PushButtCopiEts_Pressed();
+    void PushButtGpsEts_Pressed();
+    void PushButtAddPers_Pressed();
+    void PushButtDelPers_Pressed();
+    void PushButtCopiPers_Pressed();
+    void PushButtEnvEmail_Pressed();
 
     // Enabling of the side buttons from the idle flag and the report edit.
     void EnableButtons();
@@ -147,6 +172,7 @@ protected:
 
 private:
     void buildForm();
+    void connectRows();
     QWidget* buildHeader(QWidget* parent);
     QPushButton* makeButton(const char* name, const QString& caption, const QString& tip, QWidget* parent);
     void applySplitters(const SplitterTops& t);
