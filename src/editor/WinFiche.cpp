@@ -500,10 +500,10 @@ void WinFiche::buildForm()
     setTabOrder(m_ets, m_pers);
     setTabOrder(m_pers, m_notes);
 
-    connect(m_editRapp, &platform::SegmentedButton::pressed, this, [this](int) {
-        EditRapp(m_editRapp->isSelected(0));
-        EnableButtons();
-    });
+    connect(m_editRapp, &platform::SegmentedButton::pressed, this, &WinFiche::SegButtEditRapp_Pressed);
+    connect(m_dateRapp, &platform::SegmentedButton::pressed, this, [this](int) { SegButtDateRapp_Pressed(); });
+    connect(button(QStringLiteral("PushButtAddRapp")), &QPushButton::clicked, this, &WinFiche::PushButtAddRapp_Pressed);
+    connect(button(QStringLiteral("PushButtDelRapp")), &QPushButton::clicked, this, &WinFiche::PushButtDelRapp_Pressed);
     connectRows();
     applySplitters(m_tops);
 }
@@ -626,18 +626,29 @@ bool WinFiche::Event_CancelClosing(bool appQuitting)
 void WinFiche::InitFiche(bool reset, bool show)
 {
     const AppProperties& app = AppProps();
+    const cards::CardTable& T = m_main.T;
     DerApiGps = app.CherchGpsInd;
+    // A report left in edit mode belongs to the card shown before: the area
+    // goes back to the listing without storing it anywhere.
+    m_rappEditOpen = false;
+    if (m_editRapp->isSelected(0))
+        m_editRapp->setSelected(0, false);
+    m_dateRapp->hide();
+    m_rappVis->setReadOnly(true);
     if (reset) {
-        m_ets->list().removeAllRows();
-        m_pers->list().removeAllRows();
+        m_lignEts->list()->removeAllRows();
+        m_lignPers->list()->removeAllRows();
         RappVisDate.clear();
         RappVisText.clear();
         TpTabDateNaiss.clear();
-    } else if (m_ets->list().rowCount() || m_pers->list().rowCount() || !RappVisDate.isEmpty() ||
-               !RappVisText.isEmpty() || !TpTabDateNaiss.isEmpty()) {
+    } else if (m_lignEts->rowCount() || m_lignPers->rowCount() || !RappVisDate.isEmpty() || !RappVisText.isEmpty() ||
+               !TpTabDateNaiss.isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche") + kEol +
                              QStringLiteral("ListBoxs and Arrays not initialized !"));
     }
+    for (RowList* rows : {static_cast<RowList*>(m_lignEts), static_cast<RowList*>(m_lignPers)})
+        if (rows->list()->sortColumn() != -1)
+            rows->list()->setSortColumn(-1);
     if (!TpDateIdSupp.isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche") + kEol +
                              QStringLiteral("TpDateIdSupp not initialized !"));
@@ -645,18 +656,25 @@ void WinFiche::InitFiche(bool reset, bool show)
     }
     ListCorrigAuto.clear();
     fillHeader();
-    m_lignEts->LoadFromCard(m_main.T, m_main.NoFiche);
-    m_lignPers->LoadFromCard(m_main.T, m_main.NoFiche);
+    const int n = m_main.NoFiche;
+    const bool exists = n >= 0 && n <= T.FinFiches;
+    // The card's reports are read in the date order they were written in.
+    cards::DefPosJMA(exists ? T.CP_NoFormDate.value(n) : app.NoFormDate, false);
+    m_marques->setPlainText(exists ? MarquesShown(T.CP_Marque.value(n), m_main.TabMarques) : QString());
+    m_lignEts->LoadFromCard(m_main.T, exists ? n : -1);
+    m_lignPers->LoadFromCard(m_main.T, exists ? n : -1);
+    m_notes->setPlainText(exists ? T.CP_Note.value(n) : QString());
+    loadReports(exists ? T.CP_Rapport.value(n) : QString());
     enableMenuBoutons();
     if (show) {
         this->show();
         raise();
         activateWindow();
     }
-    if (m_main.NoFiche < 0) {
+    if (!exists) {
         LBetsLign = 0;
         LBetsCol = 0;
-        m_ets->list().editCellAt(0, 0);
+        m_lignEts->list()->editCell(0, 0);
     } else {
         TimerFocus.start();
     }
@@ -683,9 +701,6 @@ void WinFiche::fillHeader()
         m_accesCd->clear();
         m_accesId->setPlaceholderText(QStringLiteral("IdentifAcces"));
         m_accesCd->setPlaceholderText(QStringLiteral("Password"));
-        m_marques->clear();
-        m_notes->clear();
-        m_rappVis->clear();
         return;
     }
     setWindowTitle(Localisation::Txt_FicheTitr() + T.CP_NomFich.value(n));
@@ -730,9 +745,6 @@ void WinFiche::fillHeader()
     }
     m_accesId->setPlaceholderText(QString());
     m_accesCd->setPlaceholderText(QString());
-    m_marques->setPlainText(T.CP_Marque.value(n));
-    m_notes->setPlainText(T.CP_Note.value(n));
-    m_rappVis->clear();
 }
 
 bool WinFiche::FermFiche(bool ask, bool selectRow)
@@ -752,14 +764,6 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
 bool WinFiche::VrifModifFiche()
 {
     return false;
-}
-
-void WinFiche::EditRapp(bool edit)
-{
-    // The report editor plugs in here; until then editing only shows its controls.
-    m_editRapp->setSelected(0, edit);
-    m_dateRapp->setVisible(edit);
-    m_rappVis->setReadOnly(!edit);
 }
 
 void WinFiche::EndEditing()

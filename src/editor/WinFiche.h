@@ -67,7 +67,7 @@ public:
     QList<QDateTime> RappVisDate;
     QString DefLargeColListEts;
     QString DefLargeColListPers;
-    qint16 NoRapp = 0;
+    qint32 NoRapp = 0; // the report edited, or found by the last listing
     // The persons' working birth dates and the date ids of the persons deleted
     // since the card was shown: the person list's own arrays.
     QList<QDateTime>& TpTabDateNaiss;
@@ -116,7 +116,27 @@ public:
     bool FermFiche(bool ask, bool selectRow);
     // Validates every field and writes the card back; true when it changed.
     bool VrifModifFiche();
+
+    // ---- Reports -------------------------------------------------------------------
+    // Reads a card's report text into RappVisText / RappVisDate (appended);
+    // the last index read, -1 for none.
+    qint32 CreerTabRapp(const QString& text);
+    // The listing of reports 0..last (sorted newest first with sort); NoRapp
+    // becomes the report under caret (-1, -2: no caret).
+    QString CreerTxtRapp(qint32 caret, qint32 last, bool sort);
+    void TriRapDate(qint32 last);
+    // Enters report edit mode on the report under the report area's caret, or
+    // leaves it storing what was typed.
+    void ActEditRapp(bool edit);
     void EditRapp(bool edit);
+    bool RappEditing() const;
+    // The report area's text as the card stores it (LF line ends, what was typed
+    // kept as typed): the listing, or while a report is edited that report's text.
+    QString TextRappVis() const;
+    void SegButtEditRapp_Pressed(int segment);
+    void PushButtAddRapp_Pressed();
+    void SegButtDateRapp_Pressed();
+    void PushButtDelRapp_Pressed();
 
     // The one way to end the typing in progress: an open cell editor keeps
     // what was typed, then the focused header field is cleaned as if the
@@ -181,12 +201,24 @@ private:
     void fillHeader();
     void showCleaned(QLineEdit* field, const QString& value);
     void enableMenuBoutons();
+    void fillBrandsNotes();
+    // Reports: the listing shown, positions in it, the edited report stored.
+    struct RappSelection {
+        qint32 start, end;
+    };
+    void loadReports(const QString& text);
+    void showRappListing(const QString& listing);
+    void setRappCaret(qint32 position);
+    RappSelection rappSelection() const;
+    bool storeEditedRapp();
 
     mainwin::WinMain& m_main;
     SplitterTops m_tops;
     bool m_endingEdit = false;
     bool m_marquesPressed = false;
     bool m_closed = false;
+    QString m_rappModel;       // the listing shown in the report area, as built
+    bool m_rappEditOpen = false; // the report area holds report NoRapp alone
 
     FocusCanvas* m_canvas = nullptr;
     QWidget* m_central = nullptr;
