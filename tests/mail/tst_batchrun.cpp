@@ -307,6 +307,39 @@ private Q_SLOTS:
         QVERIFY(s.window->PushButtCopiEmail()->isEnabled());
     }
 
+    // Three hundred cards, every tenth one sharing the address of the card
+    // before it: each address gets the message exactly once, in lots of 50.
+    void threeHundredCards()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QList<Fixture> cards;
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            const QString address = QStringLiteral("client%1@x.fr").arg(i % 10 == 9 ? i - 1 : i, 3, 10, QLatin1Char('0'));
+            cards.append({QStringLiteral("Client %1").arg(i, 3, 10, QLatin1Char('0')), QString(),
+                          QStringLiteral("\t") + address});
+            if (!expected.contains(address))
+                expected.append(address);
+        }
+        Session s(cards);
+        QVERIFY(s.startWith(server));
+        AppProps().FinTraitEmailsLot = 49;
+        mail::Etat().MemEmailObj = QStringLiteral("Objet");
+        WindowGuard guard(120000);
+        s.selectAll();
+        s.press({1, 1});
+        QCOMPARE(s.stepToEnd(400), 302);
+        QVERIFY(s.idle());
+        QVERIFY(server.waitForMessages(270, 30000));
+        QStringList got = recipientsOf(server);
+        QCOMPARE(got.size(), 270);
+        got.sort();
+        QCOMPARE(got, expected);
+        for (const platform::MessageBoxSpec& b : s.platform->dialogs.boxes) // no failure report
+            QVERIFY(!b.text.startsWith(Localisation::Txt_ErrEnvEmAdr()));
+    }
+
     // A server that never answers the first message: the window gives up on
     // it after its time-out, tries again, and nobody gets it twice.
     void stalledServer()
