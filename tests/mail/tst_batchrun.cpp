@@ -556,6 +556,43 @@ private Q_SLOTS:
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
     }
 
+    // The model comes back from the preferences folder at start-up and goes
+    // back there when the program quits.
+    void rememberedEmailAtStartAndQuit()
+    {
+        Session s({{"A-Alpha"}});
+        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        const QString file = QDir(prefsDir).filePath(mail::kFichMemEmail);
+        QVERIFY(QDir().mkpath(prefsDir));
+        QVERIFY(cardtest::writeBytes(file, "\nOffre\n\nBonjour %%%\n"));
+        QVERIFY(s.start());
+        QCOMPARE(mail::Etat().MemEmailObj, QStringLiteral("Offre"));
+        QCOMPARE(mail::Etat().MemEmailCorps, QStringLiteral("Bonjour %%%\n"));
+        mail::Etat().MemEmailObj = QStringLiteral("Offre d'hiver");
+        s.window->close();
+        QVERIFY(AppProps().DrapOkQuit);
+        QCOMPARE(cardtest::readBytes(file), QByteArray("\nOffre d'hiver\n\nBonjour %%%\n"));
+    }
+
+    // A card window that keeps its card (it does not validate) keeps the run
+    // from starting, without a question.
+    void cardWindowThatStaysOpen()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}});
+        QVERIFY(s.start());
+        s.window->NoFiche = 0;
+        s.window->editorPort.show();
+        QVERIFY(editor::WinFiche::instance());
+        s.window->editorPort.close = [] { return false; };
+        s.selectAll();
+        s.press({3});
+        QVERIFY(s.platform->dialogs.boxes.isEmpty());
+        QVERIFY(!s.toggle()->isChecked());
+        QVERIFY(!s.run().TimerBatchEm.isActive());
+        QVERIFY(Fncts::DrapMenu);
+        delete editor::WinFiche::instance();
+    }
+
     // The "@" button: valid addresses to the clipboard, invalid ones listed.
     void copyEmails()
     {
