@@ -41,6 +41,17 @@ struct Fixture {
     QString street = {}, postcode = {}, city = {}, gps = {};
 };
 
+void smtpSettings(const SmtpTestServer& server)
+{
+    AppProperties& a = AppProps();
+    a.ServerSMTP = QStringLiteral("127.0.0.1");
+    a.PortOut = server.port();
+    a.SecureSLout = false;
+    a.ModeSMTP = 0;
+    a.SSLTypeOut = 1;
+    a.AuthentifOut = false;
+}
+
 // A home folder whose preferences point at a database of the given cards, and
 // the main window started on it with the card window and the batch run.
 class Session {
@@ -129,6 +140,23 @@ public:
         return true;
     }
 
+    bool startWith(const SmtpTestServer& server)
+    {
+        if (!start())
+            return false;
+        smtpSettings(server);
+        return true;
+    }
+    // The toggle pressed, the mode dialog answered with Shift and Alt held.
+    void press(const QList<int>& answers, bool shift = false, bool alt = false)
+    {
+        platform->dialogs.answers = answers;
+        platform->keys.shiftDown = shift;
+        platform->keys.altDown = alt;
+        toggle()->click();
+        platform->keys.shiftDown = platform->keys.altDown = false;
+    }
+
     BatchRun& run() const { return *BatchRun::instance(); }
     QToolButton* toggle() const { return window->SegButtBatchEm(); }
     void selectAll() const
@@ -170,17 +198,6 @@ private:
     QTemporaryDir m_tmp;
     QByteArray m_savedHome;
 };
-
-void smtpSettings(const SmtpTestServer& server)
-{
-    AppProperties& a = AppProps();
-    a.ServerSMTP = QStringLiteral("127.0.0.1");
-    a.PortOut = server.port();
-    a.SecureSLout = false;
-    a.ModeSMTP = 0;
-    a.SSLTypeOut = 1;
-    a.AuthentifOut = false;
-}
 
 QStringList recipientsOf(const SmtpTestServer& server)
 {
@@ -240,8 +257,7 @@ private Q_SLOTS:
         SmtpTestServer server(o);
         QVERIFY2(server.ok(), qPrintable(server.error()));
         Session s(mailingCards());
-        QVERIFY(s.start());
-        smtpSettings(server);
+        QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 2;
         mail::Etat().MemEmailObj = QStringLiteral("Nos offres");
         mail::Etat().MemEmailCorps = QStringLiteral("Bonjour %%%,\nÀ bientôt\n");
@@ -249,8 +265,7 @@ private Q_SLOTS:
 
         s.selectAll();
         auto& dialogs = s.platform->dialogs;
-        dialogs.answers = {1, 1, 1}; // Envoyer, Continuer, Presse-papiers
-        s.toggle()->click();
+        s.press({1, 1, 1}); // Envoyer, Continuer, Presse-papiers
         QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("EnvoyerEmail\tRien "));
         QVERIFY(s.run().TimerBatchEm.isActive());
         QVERIFY(!Fncts::DrapMenu);
@@ -292,6 +307,39 @@ private Q_SLOTS:
         QVERIFY(s.window->PushButtCopiEmail()->isEnabled());
     }
 
+    // Three hundred cards, every tenth one sharing the address of the card
+    // before it: each address gets the message exactly once, in lots of 50.
+    void threeHundredCards()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QList<Fixture> cards;
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            const QString address = QStringLiteral("client%1@x.fr").arg(i % 10 == 9 ? i - 1 : i, 3, 10, QLatin1Char('0'));
+            cards.append({QStringLiteral("Client %1").arg(i, 3, 10, QLatin1Char('0')), QString(),
+                          QStringLiteral("\t") + address});
+            if (!expected.contains(address))
+                expected.append(address);
+        }
+        Session s(cards);
+        QVERIFY(s.startWith(server));
+        AppProps().FinTraitEmailsLot = 49;
+        mail::Etat().MemEmailObj = QStringLiteral("Objet");
+        WindowGuard guard(120000);
+        s.selectAll();
+        s.press({1, 1});
+        QCOMPARE(s.stepToEnd(400), 302);
+        QVERIFY(s.idle());
+        QVERIFY(server.waitForMessages(270, 30000));
+        QStringList got = recipientsOf(server);
+        QCOMPARE(got.size(), 270);
+        got.sort();
+        QCOMPARE(got, expected);
+        for (const platform::MessageBoxSpec& b : s.platform->dialogs.boxes) // no failure report
+            QVERIFY(!b.text.startsWith(Localisation::Txt_ErrEnvEmAdr()));
+    }
+
     // A server that never answers the first message: the window gives up on
     // it after its time-out, tries again, and nobody gets it twice.
     void stalledServer()
@@ -301,16 +349,14 @@ private Q_SLOTS:
         SmtpTestServer server(o);
         QVERIFY2(server.ok(), qPrintable(server.error()));
         Session s({{"A-Alpha", "\tAlpha", "\talpha@x.fr"}, {"B-Bravo", "\tBravo", "\tbravo@x.fr"}});
-        QVERIFY(s.start());
-        smtpSettings(server);
+        QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 0;
         AppProps().BatchTmOutEml = 1;
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
         mail::Etat().MemEmailCorps = QStringLiteral("Corps");
         WindowGuard guard;
         s.selectAll();
-        s.platform->dialogs.answers = {1, 1};
-        s.toggle()->click();
+        s.press({1, 1});
         QCOMPARE(s.stepToEnd(), 4);
         QVERIFY(s.idle());
         QVERIFY(server.waitForMessages(2, 5000));
@@ -326,13 +372,11 @@ private Q_SLOTS:
         SmtpTestServer server;
         QVERIFY2(server.ok(), qPrintable(server.error()));
         Session s(mailingCards());
-        QVERIFY(s.start());
-        smtpSettings(server);
+        QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 9;
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
         s.select({QStringLiteral("A-Alpha"), QStringLiteral("B-Bravo"), QStringLiteral("D-Delta")});
-        s.platform->dialogs.answers = {1, 1, 2};
-        s.toggle()->click();
+        s.press({1, 1, 2});
         QVERIFY(s.step() && s.step() && s.step());
         QCOMPARE(AppProps().WmessDestEmail.size(), 2);
         s.toggle()->click(); // released
@@ -368,8 +412,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         AppProps().ExpEmail = sender;
         s.selectAll();
-        s.platform->dialogs.answers = {1, 1};
-        s.toggle()->click();
+        s.press({1, 1});
         QVERIFY(s.platform->dialogs.boxes.last().text.contains(message));
         QVERIFY(!s.toggle()->isChecked());
         QVERIFY(!s.run().TimerBatchEm.isActive());
@@ -384,12 +427,10 @@ private Q_SLOTS:
         SmtpTestServer server;
         QVERIFY2(server.ok(), qPrintable(server.error()));
         Session s(mailingCards());
-        QVERIFY(s.start());
-        smtpSettings(server);
+        QVERIFY(s.startWith(server));
         AppProps().SignaturEm = QStringLiteral("-- \nAndré");
         s.selectAll();
-        s.platform->dialogs.answers = {1, 1}; // Envoyer, Email modèle
-        s.toggle()->click();
+        s.press({1, 1}); // Envoyer, Email modèle
         WindowGuard guard(30000);
         QString bodyShown;
         QTimer::singleShot(0, [&] {
@@ -427,8 +468,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
         s.window->listSelection().SelectOnly(-1);
-        s.platform->dialogs.answers = answers;
-        s.toggle()->click();
+        s.press(answers);
         QCOMPARE(s.stepToEnd(), 1);
         QVERIFY(s.idle());
         QCOMPARE(s.platform->dialogs.boxes.last().text, Localisation::Txt_RienSelect());
@@ -443,10 +483,7 @@ private Q_SLOTS:
         Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
         QVERIFY(s.start());
         s.select({QStringLiteral("A-Alpha"), QStringLiteral("C-Charlie")});
-        s.platform->dialogs.answers = {3};
-        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
-        s.toggle()->click();
-        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        s.press({3}, true, true);
         QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("PassEnRevueSpl\tRien"));
         QVERIFY(s.step());
         QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral("-"));
@@ -473,10 +510,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         AppProps().BatchTempGps = 1;
         s.selectAll();
-        s.platform->dialogs.answers = {3};
-        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
-        s.toggle()->click();
-        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        s.press({3}, true, true);
         QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, 10000));
         QVERIFY(!s.run().TimerBatchEm.isActive());
@@ -493,10 +527,7 @@ private Q_SLOTS:
         Session s({{"A-Alpha"}, {"B-Bravo"}, {"C-Charlie"}});
         QVERIFY(s.start());
         s.selectAll();
-        s.platform->dialogs.answers = {3};
-        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
-        s.toggle()->click();
-        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        s.press({3}, true, true);
         QVERIFY(s.step() && s.step());
         const int open = s.window->NoFiche;
         s.window->editorPort.FermFiche = [](bool, bool) { return true; };
@@ -514,10 +545,7 @@ private Q_SLOTS:
         Session s({{"A-Alpha"}, {"B-Bravo"}});
         QVERIFY(s.start());
         s.selectAll();
-        s.platform->dialogs.answers = {3};
-        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
-        s.toggle()->click();
-        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+        s.press({3}, true, true);
         QVERIFY(s.step() && s.step());
         QTest::keyClick(s.window->ListboxFichCP(), Qt::Key_Escape);
         QVERIFY(!s.toggle()->isChecked());
@@ -526,6 +554,43 @@ private Q_SLOTS:
         QVERIFY(s.idle());
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // The model comes back from the preferences folder at start-up and goes
+    // back there when the program quits.
+    void rememberedEmailAtStartAndQuit()
+    {
+        Session s({{"A-Alpha"}});
+        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        const QString file = QDir(prefsDir).filePath(mail::kFichMemEmail);
+        QVERIFY(QDir().mkpath(prefsDir));
+        QVERIFY(cardtest::writeBytes(file, "\nOffre\n\nBonjour %%%\n"));
+        QVERIFY(s.start());
+        QCOMPARE(mail::Etat().MemEmailObj, QStringLiteral("Offre"));
+        QCOMPARE(mail::Etat().MemEmailCorps, QStringLiteral("Bonjour %%%\n"));
+        mail::Etat().MemEmailObj = QStringLiteral("Offre d'hiver");
+        s.window->close();
+        QVERIFY(AppProps().DrapOkQuit);
+        QCOMPARE(cardtest::readBytes(file), QByteArray("\nOffre d'hiver\n\nBonjour %%%\n"));
+    }
+
+    // A card window that keeps its card (it does not validate) keeps the run
+    // from starting, without a question.
+    void cardWindowThatStaysOpen()
+    {
+        Session s({{"A-Alpha"}, {"B-Bravo"}});
+        QVERIFY(s.start());
+        s.window->NoFiche = 0;
+        s.window->editorPort.show();
+        QVERIFY(editor::WinFiche::instance());
+        s.window->editorPort.close = [] { return false; };
+        s.selectAll();
+        s.press({3});
+        QVERIFY(s.platform->dialogs.boxes.isEmpty());
+        QVERIFY(!s.toggle()->isChecked());
+        QVERIFY(!s.run().TimerBatchEm.isActive());
+        QVERIFY(Fncts::DrapMenu);
+        delete editor::WinFiche::instance();
     }
 
     // The "@" button: valid addresses to the clipboard, invalid ones listed.
@@ -591,10 +656,7 @@ private Q_SLOTS:
         AppProps().DossBdD = s.db();
 
         s.selectAll();
-        s.platform->dialogs.answers = {3};
-        s.platform->keys.altDown = alt;
-        s.toggle()->click();
-        s.platform->keys.altDown = false;
+        s.press({3}, false, alt);
         const int ticks = s.stepToEnd();
         platform::Clock::setInstance(nullptr);
         geo::SetGeoServers(QString(), QString());
