@@ -31,10 +31,7 @@ using benchutil::Clock;
 
 namespace {
 
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double seconds(Clock::time_point a, Clock::time_point b) { return benchutil::ms(b - a) / 1000.0; }
 
 } // namespace
 
