@@ -31,10 +31,7 @@ using benchutil::Clock;
 
 namespace {
 
-double seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double seconds(Clock::time_point a, Clock::time_point b) { return benchutil::ms(b - a) / 1000.0; }
 
 } // namespace
 
@@ -107,7 +104,8 @@ int main(int argc, char** argv)
                 written ? "written" : "NOT WRITTEN");
     std::printf("import of the list into an empty folder: %.3f s, %d cards, %d not written, %d questions\n",
                 importTime, outcome.added, outcome.notWritten, questions);
-    std::printf("longest UI gap during the import: %.1f ms\n", gap.ms);
+    std::printf("longest UI gap during the import: %.1f ms, %.0f ms after its start\n", gap.ms,
+                benchutil::ms(gap.from - t0));
     std::printf("exchange/load ratio: %.2f\n", (exportTime + importTime) / load);
     return 0;
 }

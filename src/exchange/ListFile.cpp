@@ -3,7 +3,11 @@
 #include "cards/CardTable.h"
 #include "cards/DateText.h"
 #include "core/Localisation.h"
+#include "core/TextCleaning.h"
 #include "platform/CoopThread.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -187,6 +191,51 @@ QStringList ListFields(const QString& line)
     while (f.size() < kListColumns)
         f.append(QString());
     return f;
+}
+
+ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
+{
+    ListRead r;
+    // A pipe or a device bearing the name is not opened for a blocking read.
+    if (!QFileInfo(path).isFile())
+        return r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray carry;
+    bool first = true;
+    for (;;) {
+        QByteArray block = f.read(kBlock);
+        if (block.isEmpty() && f.error() != QFileDevice::NoError)
+            return r;
+        const bool atEnd = block.isEmpty();
+        block.prepend(carry);
+        carry.clear();
+        if (!atEnd) {
+            const qsizetype cut = block.lastIndexOf('\n');
+            if (cut < 0) {
+                carry = std::move(block);
+                continue;
+            }
+            carry = block.mid(cut + 1);
+            block.truncate(cut + 1);
+        }
+        if (block.contains('\0'))
+            r.hadNul = true;
+        bool dropped = false;
+        QString text = Fncts::DecodeUtf8Clean(block, &dropped);
+        if (!first && block.startsWith("\xEF\xBB\xBF"))
+            text.prepend(QChar(0xFEFF)); // only the file's own mark is no part of the text
+        first = false;
+        r.hadInvalid = r.hadInvalid || dropped;
+        r.lines += KeptListLines(text);
+        yield();
+        if (atEnd)
+            break;
+    }
+    r.ok = true;
+    return r;
 }
 
 } // namespace exchange

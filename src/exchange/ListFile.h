@@ -63,4 +63,17 @@ int ListFieldCount(QStringView line);
 // fields after the 15th are dropped.
 QStringList ListFields(const QString& line);
 
+// What reading a list file gave.
+struct ListRead {
+    bool ok = false;         // the file was opened and read to its end
+    bool hadInvalid = false; // invalid UTF-8 bytes were dropped, one by one
+    bool hadNul = false;     // NUL bytes: not a text file
+    QStringList lines;       // the kept lines (KeptListLines)
+};
+
+// Reads the list file block by block, each block ending at a line end, with
+// yield called between blocks so that the user interface keeps its turn even
+// for a list of tens of megabytes. Anything but a regular file reads as not ok.
+ListRead ReadListFile(const QString& path, const std::function<void()>& yield);
+
 } // namespace exchange

@@ -9,9 +9,11 @@
 #include "core/FolderItems.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
+#include "core/TextCleaning.h"
 #include "platform/CoopThread.h"
 #include "prefs/AppProperties.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -104,8 +106,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
         host.ask(3, QStringLiteral("Le fichier « %1 » est introuvable : rien n'a été importé.").arg(shownName),
                  okOnly());
     } else {
-        QByteArray bytes;
-        const cards::RawFile raw = cards::ReadTextBytes(path, bytes);
+        ListRead raw = ReadListFile(path, yield);
         if (!raw.ok) {
             host.ask(3, QStringLiteral("Le fichier « %1 » n'a pas pu être lu : rien n'a été importé.").arg(shownName),
                      okOnly());
@@ -115,13 +116,13 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
                          .arg(shownName),
                      okOnly());
         } else {
-            lines = KeptListLines(QString::fromUtf8(bytes));
-            bytes = QByteArray();
-            for (const QString& l : lines)
+            lines = std::move(raw.lines);
+            for (const QString& l : lines) {
                 if (ListFieldCount(l) != kListColumns) {
                     columnMark = true;
                     break;
                 }
+            }
             // Invalid bytes were dropped one by one; the user decides whether
             // what is left is worth importing.
             if (raw.hadInvalid && lines.size() > 1 &&

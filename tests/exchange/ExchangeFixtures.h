@@ -2,6 +2,9 @@
 // A small card table for the list tests, a database folder, and a recording
 // stand-in for the user-interface side of an import worker.
 #include "../cards/CardFixtures.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "core/Flags.h"
 #include "exchange/ListImport.h"
 #include "prefs/AppProperties.h"
 
@@ -138,6 +141,14 @@ struct Recorder {
         return h;
     }
 };
+
+// Fresh fakes, the program idle, no remembered chooser item.
+inline void idleProgram()
+{
+    merovant_test::installTestPlatform();
+    Fncts::DrapMenu = true;
+    AppProps().DerEltSelect.clear();
+}
 
 inline QByteArray fileBytes(const QString& path) { return cardtest::readBytes(path); }
 

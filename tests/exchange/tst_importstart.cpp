@@ -52,12 +52,7 @@ struct Start {
 class TestImportStart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        merovant_test::installTestPlatform();
-        Fncts::DrapMenu = true;
-        AppProps().DerEltSelect.clear();
-    }
+    void init() { exchangetest::idleProgram(); }
 
     void rank_data()
     {

@@ -14,12 +14,7 @@ using exchangetest::data;
 class TestListExport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        merovant_test::installTestPlatform();
-        Fncts::DrapMenu = true;
-        AppProps().DerEltSelect.clear();
-    }
+    void init() { exchangetest::idleProgram(); }
 
     void writesTheChosenFile()
     {

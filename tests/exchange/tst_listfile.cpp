@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "exchange/ListFile.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace exchange;
@@ -102,6 +103,40 @@ private Q_SLOTS:
         f = ListFields(QString(16, QLatin1Char('\t')) + QStringLiteral("x"));
         QCOMPARE(f.size(), kListColumns);
         QVERIFY(!f.contains(QStringLiteral("x")));
+    }
+
+    // A list of several blocks: lines, multi-byte characters and CR LF pairs
+    // that straddle the block ends come back whole; invalid and NUL bytes are
+    // told.
+    void readInBlocks()
+    {
+        QTemporaryDir tmp;
+        QByteArray bytes;
+        QStringList expected;
+        for (int i = 0; expected.size() < 40000; ++i) {
+            const QString l = QStringLiteral("Société %1\tÉté\t%2").arg(i).arg(QString(i % 97, QLatin1Char('x')));
+            expected << l;
+            bytes += l.toUtf8() + (i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\r" : "\n"));
+            if (i % 1000 == 0)
+                bytes += "\t \r\n"; // blank: skipped
+        }
+        QVERIFY(bytes.size() > 2 * (1 << 20));
+        const QString path = tmp.filePath(QStringLiteral("big.txt"));
+        QVERIFY(cardtest::writeBytes(path, bytes));
+        int yields = 0;
+        ListRead r = ReadListFile(path, [&] { ++yields; });
+        QVERIFY(r.ok);
+        QVERIFY(!r.hadInvalid && !r.hadNul);
+        QCOMPARE(r.lines.size(), expected.size());
+        QCOMPARE(r.lines, expected);
+        QVERIFY(yields >= 3);
+
+        QVERIFY(cardtest::writeBytes(path, QByteArray("a\xff\xfe" "b\r\nc\0d\r\n", 11)));
+        r = ReadListFile(path, [] {});
+        QVERIFY(r.ok && r.hadInvalid && r.hadNul);
+        QCOMPARE(r.lines.first(), QStringLiteral("ab"));
+        QVERIFY(!ReadListFile(tmp.path(), [] {}).ok); // a folder
+        QVERIFY(!ReadListFile(tmp.filePath(QStringLiteral("none.txt")), [] {}).ok);
     }
 };
 MEROVANT_TEST(TestListFile)

@@ -273,15 +273,16 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             bytes += line({QStringLiteral("Carte %1").arg(i)});
         Recorder r;
-        int yields = 0;
+        // Raised while the fourth card is done: the fifth line, already in
+        // hand, is finished before the run stops.
         r.onYield = [&] {
-            if (++yields == 3)
+            if (b.T.FinFiches == 3)
                 Fncts::ArretUrg = true;
         };
         const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
         QVERIFY(o.stopped);
-        QCOMPARE(o.added, 4);
-        QCOMPARE(b.cardFiles().size(), 4);
+        QCOMPARE(o.added, 5);
+        QCOMPARE(b.cardFiles().size(), 5);
         QVERIFY(merovant_test::testPlatform().sounds.played.contains(QStringLiteral("Coup_de_freins")));
         QCOMPARE(r.followUp, QStringLiteral("InitFiltr-RefaireListe"));
     }

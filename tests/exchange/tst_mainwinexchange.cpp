@@ -142,6 +142,47 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1 + 8 + 1);
         QVERIFY(lines.contains(QStringLiteral("Prospect 2\true 2\t\t69002\tLyon\tFrance\t\t\tAnne\tDurand\t\t\t\t1980/05/3\t")));
     }
+
+    // Escape while the worker runs: the line in hand is finished, the run
+    // ends, every card made so far is in the list and on disk.
+    void escapeStopsTheImport()
+    {
+        Session s;
+        QVERIFY(s.start());
+        WinMain& w = *s.window;
+        platform::SegmentedButton* types = w.SegButtChType();
+        for (int i = 0; i < types->segmentCount(); ++i)
+            types->setSelected(i, i == 0);
+        w.PopMenuChRang()->setCurrentText(QStringLiteral("3☆"));
+        QByteArray list = exchange::FormatLine().toUtf8() + "\r\n";
+        for (int i = 0; i < 400; ++i)
+            list += QStringLiteral("Prospect %1\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n").arg(i).toUtf8();
+        const QString listPath = s.path(QStringLiteral("prospects.txt"));
+        cardtest::writeBytes(listPath, list);
+        s.platform->dialogs.answers = {1};
+        s.platform->dialogs.paths = {listPath};
+        QTimer driver;
+        bool pressed = false;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (auto* m = qobject_cast<brands::WinMarques*>(QApplication::activeModalWidget()))
+                m->PushButtValFerme()->click();
+            else if (!pressed && w.ProcessEnCours && w.T.FinFiches >= 4) {
+                pressed = true;
+                QTest::keyClick(&w, Qt::Key_Escape);
+            }
+        });
+        driver.start(1);
+        AppMenus().action(QStringLiteral("FichierImpListe"))->trigger();
+        QVERIFY(s.waitIdle());
+        driver.stop();
+        QVERIFY(pressed);
+        QVERIFY(w.T.FinFiches < 401);
+        QCOMPARE(w.listModel().rowCount(), w.T.FinFiches + 1);
+        QCOMPARE(QDir(s.db).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), w.T.FinFiches + 1);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QVERIFY(!Fncts::ArretUrg);
+        QCOMPARE(w.PushButtFiltr()->text(), QStringLiteral("Filtrer"));
+    }
 };
 MEROVANT_TEST(TestMainWindowExchange)
 #include "tst_mainwinexchange.moc"
