@@ -84,7 +84,7 @@ void WinPrefs::Afficher(mainwin::WinMain& main)
     w.exec();
 }
 
-WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MvDialog(parent), m_main(main)
+WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MovableModalDialog(parent), m_main(main)
 {
     g_instance = this;
     setObjectName(QStringLiteral("WinPrefs"));
@@ -96,11 +96,6 @@ WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MvDialog(parent), 
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
 }
 
-WinPrefs::~WinPrefs()
-{
-    if (m_holdsMenuFlag)
-        Fncts::DrapMenu = DrapMenuTemp;
-}
 
 // ---- Form ---------------------------------------------------------------------------------------
 
@@ -358,12 +353,7 @@ void WinPrefs::Opening()
     if (screen)
         move(PrefsWindowPlace(m_main.geometry(), size(), screen->size()));
 
-    DrapMovableModal = true;
-    if (!m_holdsMenuFlag) {
-        DrapMenuTemp = Fncts::DrapMenu;
-        m_holdsMenuFlag = true;
-    }
-    Fncts::DrapMenu = false;
+    holdMenus();
     fillFromApp();
     InitWinPref = true;
 }
@@ -532,24 +522,15 @@ void WinPrefs::PushButtAnnuler_Pressed()
     applyStoredFontIfPreviewed();
     m_main.ThrPt1 = kTwoTabs;
     m_main.ThrPt2 = kTwoTabs;
-    DrapMovableModal = false;
-    if (!close())
-        MvDialog::reject();
+    closeByButton();
 }
 
 // ---- Closing ------------------------------------------------------------------------------------
 
 void WinPrefs::closeEvent(QCloseEvent* e)
 {
-    if (DrapMovableModal) {
-        Fncts::BeepNbT(1);
-        e->ignore();
+    if (!allowClose(e))
         return;
-    }
-    if (m_holdsMenuFlag) {
-        Fncts::DrapMenu = DrapMenuTemp;
-        m_holdsMenuFlag = false;
-    }
     if (m_main.ThrPt1 != kTwoTabs)
         startPrefsChangeJob();
     Fncts::WAcrashWinClose(this);
@@ -708,9 +689,7 @@ void WinPrefs::PushButtOk_Pressed()
     searchText.remove(QLatin1Char('\r'));
     prefs::PrefsSauver(app, m_main, openEventsWindow(m_main) != nullptr, searchText);
 
-    DrapMovableModal = false;
-    if (!close())
-        MvDialog::reject();
+    closeByButton();
 }
 
 void WinPrefs::applyDateOrderToOpenWindows()

@@ -319,7 +319,6 @@ private Q_SLOTS:
         QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
         AppProps().AutoCheckUpdt = true;
         auto w = s.openPrefs();
-        w->PushButtOk();
         w->PushButtOk_Pressed();
         QVERIFY(!w->isVisible());
         QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
@@ -427,25 +426,17 @@ private Q_SLOTS:
             QVERIFY(s.window->typeSegmentSelected(i));
     }
 
-    void newDatabaseFolderReloads()
+    void folderChange_data()
     {
-        Session s;
-        const QString db = s.database(QStringLiteral("BdD"), kCards);
-        QVERIFY(s.start(db));
-        const QString other = s.database(QStringLiteral("Autre"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
-        auto w = s.openPrefs();
-        s.platform->dialogs.paths << other;
-        w->PushButt_ChoiDossBdD_Pressed();
-        s.platform->dialogs.answers << 1; // "Réinitialiser"
-        w->PushButtOk_Pressed();
-        QCOMPARE(s.platform->dialogs.boxes.at(0).action, Localisation::Btn_ReInit());
-        QVERIFY(s.waitIdle());
-        QCOMPARE(AppProps().DossBdD, other);
-        QCOMPARE(s.window->T.CP_NomFich, QStringList{QStringLiteral("Zeta")});
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("Réinitialiser reloads from the new folder") << 1 << true;
+        QTest::newRow("Annuler keeps the old folder") << 2 << false;
     }
-
-    void declinedFolderKeepsTheOld()
+    void folderChange()
     {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
         Session s;
         const QString db = s.database(QStringLiteral("BdD"), kCards);
         QVERIFY(s.start(db));
@@ -454,11 +445,15 @@ private Q_SLOTS:
         s.platform->dialogs.paths << other;
         w->PushButt_ChoiDossBdD_Pressed();
         w->CheckBoxFermCalClic()->setChecked(true);
-        s.platform->dialogs.answers << 2;
+        s.platform->dialogs.answers << answer;
         w->PushButtOk_Pressed();
-        QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
-        QCOMPARE(AppProps().DossBdD, db);
-        QVERIFY(AppProps().FermCalClic);
+        QCOMPARE(s.platform->dialogs.boxes.at(0).action, Localisation::Btn_ReInit());
+        QVERIFY(AppProps().FermCalClic); // the other settings are stored either way
+        QVERIFY(s.waitIdle());
+        QCOMPARE(AppProps().DossBdD, switched ? other : db);
+        QCOMPARE(s.window->T.CP_NomFich.contains(QStringLiteral("Zeta")), switched);
+        if (!switched)
+            QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
     }
 
     void storedValues()
