@@ -6,7 +6,9 @@
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "agenda/WinEvnts.h"
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
@@ -16,11 +18,13 @@
 #include "prefswin/WinPrefs.h"
 #include "prefswin/WinSMTP.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -235,6 +239,33 @@ private Q_SLOTS:
         w->PushButtAnnuler_Pressed();
         QVERIFY(!w->isVisible());
         QCOMPARE(Fncts::DrapMenu, idleBefore);
+    }
+
+    // The Preferences menu item opens the window modally; Shift and Alt reveal
+    // the preferences folder instead.
+    void menuItemOpensTheWindow()
+    {
+        Session s;
+        QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
+        prefswin::Install(*s.window);
+        QAction* item = AppMenus().action(QStringLiteral("ApplePrefs"));
+        QVERIFY(item && item->isEnabled());
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            WinPrefs* w = WinPrefs::instance();
+            seen = w && w->isVisible() && w->isModal();
+            if (w)
+                w->PushButtAnnuler_Pressed();
+        });
+        item->trigger();
+        QVERIFY(seen);
+        QVERIFY(!WinPrefs::instance());
+        QVERIFY(Fncts::DrapMenu);
+
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        item->trigger();
+        QCOMPARE(s.platform->desktop.revealed.size(), 1);
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
     }
 
     void missingFolderShowsEllipsis()
@@ -581,6 +612,51 @@ private Q_SLOTS:
     }
 };
 MEROVANT_TEST(TestWinPrefsTypeFields)
+
+// ---------------------------------------------------------------------------
+class TestWinPrefsListFonts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each choice is previewed at once on the lists of the open windows, and
+    // no closed window is created for it.
+    void previewOnOpenListsOnly()
+    {
+        Session s;
+        QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
+        QVERIFY(!s.window->eventsPort.isOpen());
+        auto w = s.openPrefs();
+        const double before = s.window->ListboxFichCP()->font().pointSizeF();
+        QVERIFY(w->PopupLstBxFontTaille()->count() > 2);
+        w->PopupLstBxFontTaille()->setCurrentIndex(w->PopupLstBxFontTaille()->count() - 1); // "16"
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), 16.0);
+        QVERIFY(!s.window->eventsPort.isOpen());
+        w->PushButtAnnuler_Pressed();
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), before);
+
+        s.window->eventsPort.show();
+        QVERIFY(s.window->eventsPort.isOpen());
+        QWidget* events = agenda::WinEvnts::instance()->ListboxEvnt();
+        auto w2 = s.openPrefs();
+        const int rowHeight = s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize();
+        w2->PopupLstBxFontTaille()->setCurrentIndex(1); // "6"
+        QCOMPARE(events->font().pointSizeF(), 6.0);
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), 6.0);
+        w2->PopupLstBxFontHaut()->setCurrentIndex(3); // "+3"
+        const int small = QFontMetrics(s.window->ListboxFichCP()->font()).height() + 6;
+        QCOMPARE(s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize(), small + 3);
+        QVERIFY(rowHeight != small + 3);
+        // "Rafraîchir" brings the three popups back to the stored choice.
+        w2->PopupLstBxFontNom()->setCurrentIndex(0);
+        QCOMPARE(w2->PopupLstBxFontNom()->currentIndex(), AppProps().IndLstBxFont[0] + 1);
+        QCOMPARE(w2->PopupLstBxFontTaille()->currentIndex(), int(AppProps().IndLstBxFont[1]));
+        QCOMPARE(w2->PopupLstBxFontHaut()->currentIndex(), int(AppProps().IndLstBxFont[2]));
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), before);
+        QCOMPARE(s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize(), rowHeight);
+        w2->PushButtAnnuler_Pressed();
+        s.window->eventsPort.close();
+    }
+};
+MEROVANT_TEST(TestWinPrefsListFonts)
 
 // ---------------------------------------------------------------------------
 class TestWinSmtp : public QObject {
