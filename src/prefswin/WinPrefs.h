@@ -6,6 +6,7 @@
 // preferences-change job, which starts when the window closes. Cancel drops
 // every edit and puts back the list font that the popups previewed.
 #include "prefswin/MovableModal.h"
+#include "prefswin/PrefsRules.h"
 #include "prefswin/WinSMTP.h"
 
 #include <QList>
@@ -113,7 +114,9 @@ private:
     void applyStoredFontIfPreviewed();
     // OK's steps that reach other windows.
     void applyDateOrderToOpenWindows();
-    void applyCardTypes(QString& ThrPt1, QString& ThrPt2);
+    // Stores the new card types once the user agreed; the renamed pairs for
+    // the change list.
+    TypePairs applyCardTypes();
     void applyHelpTagsToOpenWindows();
     void startPrefsChangeJob();
     QList<QWidget*> openLists() const;
