@@ -84,7 +84,7 @@ void WinPrefs::Afficher(mainwin::WinMain& main)
     w.exec();
 }
 
-WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MvDialog(parent), m_main(main)
+WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MovableModalDialog(parent), m_main(main)
 {
     g_instance = this;
     setObjectName(QStringLiteral("WinPrefs"));
@@ -96,11 +96,6 @@ WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MvDialog(parent), 
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
 }
 
-WinPrefs::~WinPrefs()
-{
-    if (m_holdsMenuFlag)
-        Fncts::DrapMenu = DrapMenuTemp;
-}
 
 // ---- Form ---------------------------------------------------------------------------------------
 
@@ -358,12 +353,7 @@ void WinPrefs::Opening()
     if (screen)
         move(PrefsWindowPlace(m_main.geometry(), size(), screen->size()));
 
-    DrapMovableModal = true;
-    if (!m_holdsMenuFlag) {
-        DrapMenuTemp = Fncts::DrapMenu;
-        m_holdsMenuFlag = true;
-    }
-    Fncts::DrapMenu = false;
+    holdMenus();
     fillFromApp();
     InitWinPref = true;
 }
@@ -532,24 +522,15 @@ void WinPrefs::PushButtAnnuler_Pressed()
     applyStoredFontIfPreviewed();
     m_main.ThrPt1 = kTwoTabs;
     m_main.ThrPt2 = kTwoTabs;
-    DrapMovableModal = false;
-    if (!close())
-        MvDialog::reject();
+    closeByButton();
 }
 
 // ---- Closing ------------------------------------------------------------------------------------
 
 void WinPrefs::closeEvent(QCloseEvent* e)
 {
-    if (DrapMovableModal) {
-        Fncts::BeepNbT(1);
-        e->ignore();
+    if (!allowClose(e))
         return;
-    }
-    if (m_holdsMenuFlag) {
-        Fncts::DrapMenu = DrapMenuTemp;
-        m_holdsMenuFlag = false;
-    }
     if (m_main.ThrPt1 != kTwoTabs)
         startPrefsChangeJob();
     Fncts::WAcrashWinClose(this);
@@ -623,13 +604,7 @@ void WinPrefs::PushButtOk_Pressed()
 
     app.FermCalClic = m_fermCal->isChecked();
 
-    QString typesPt1, typesPt2;
-    applyCardTypes(typesPt1, typesPt2);
-    TypePairs pairs;
-    if (!typesPt1.isEmpty()) {
-        pairs.oldTypes = typesPt1.split(QLatin1Char('\t'));
-        pairs.newTypes = typesPt2.split(QLatin1Char('\t'));
-    }
+    const TypePairs pairs = applyCardTypes();
     const ChangeList changes = BuildChangeList(pairs, oldOrder, dateChanged, newFolder);
     m_main.ThrPt1 = changes.ThrPt1;
     m_main.ThrPt2 = changes.ThrPt2;
@@ -708,9 +683,7 @@ void WinPrefs::PushButtOk_Pressed()
     searchText.remove(QLatin1Char('\r'));
     prefs::PrefsSauver(app, m_main, openEventsWindow(m_main) != nullptr, searchText);
 
-    DrapMovableModal = false;
-    if (!close())
-        MvDialog::reject();
+    closeByButton();
 }
 
 void WinPrefs::applyDateOrderToOpenWindows()
@@ -729,7 +702,7 @@ void WinPrefs::applyDateOrderToOpenWindows()
         e->FaireListeEvnts(false);
 }
 
-void WinPrefs::applyCardTypes(QString& ThrPt1, QString& ThrPt2)
+TypePairs WinPrefs::applyCardTypes()
 {
     AppProperties& app = AppProps();
     QStringList fields;
@@ -742,10 +715,10 @@ void WinPrefs::applyCardTypes(QString& ThrPt1, QString& ThrPt2)
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_ErrDiffTypes(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
                            this);
-        return;
+        return {};
     }
     if (newList.join(tab).compare(oldList.join(tab), Fncts::AlocaleProg) == 0)
-        return;
+        return {};
     if (oldList.isEmpty())
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, PushButtOk :") +
                              platform::platformEol() + QStringLiteral("TpTabB is empty !"));
@@ -759,12 +732,12 @@ void WinPrefs::applyCardTypes(QString& ThrPt1, QString& ThrPt2)
         m_main.FaireSegButtChType(app.DiffTypes.join(tab));
         if (card)
             card->FairePopType(card->PopMenuType()->currentText());
-        return;
+        return {};
     }
     Fncts::BeepNbT(1);
     if (Fncts::MyDialogBox(Localisation::Txt_AttDiffTypes(), QString(), Localisation::Btn_Modifier(),
                            Localisation::Btn_NePasModifier(), QString(), 0, this) != 1)
-        return;
+        return {};
     const TypePairs pairs = PairRenamedTypes(m_openingTypes, fields);
     app.DiffTypes = newList;
     m_main.FaireSegButtChType(app.DiffTypes.join(tab));
@@ -779,8 +752,7 @@ void WinPrefs::applyCardTypes(QString& ThrPt1, QString& ThrPt2)
             popup->setCurrentIndex(popup->count() - 1);
         }
     }
-    ThrPt1 = pairs.oldTypes.join(tab);
-    ThrPt2 = pairs.newTypes.join(tab);
+    return pairs;
 }
 
 void WinPrefs::applyHelpTagsToOpenWindows()

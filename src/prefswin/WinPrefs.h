@@ -5,7 +5,8 @@
 // database folder, a new date order, renamed card types) to the main window's
 // preferences-change job, which starts when the window closes. Cancel drops
 // every edit and puts back the list font that the popups previewed.
-#include "core/MvWindow.h"
+#include "prefswin/MovableModal.h"
+#include "prefswin/PrefsRules.h"
 #include "prefswin/WinSMTP.h"
 
 #include <QList>
@@ -27,14 +28,13 @@ class WinMain;
 
 namespace prefswin {
 
-class WinPrefs : public MvDialog {
+class WinPrefs : public MovableModalDialog {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 800;
     static constexpr int kDesignHeight = 480;
 
     explicit WinPrefs(mainwin::WinMain& main, QWidget* parent = nullptr);
-    ~WinPrefs() override;
 
     // The preferences window that is open, nullptr when none.
     static WinPrefs* instance();
@@ -45,8 +45,6 @@ public:
     static std::function<void(WinSMTP&)> smtpWindowShown;
 
     // ---- Properties ---------------------------------------------------------------
-    bool DrapMovableModal = false;
-    bool DrapMenuTemp = false;
     bool InitWinPref = false;
     QString TampDossBdD;   // pending database folder (absolute path; empty: none)
     QString TpTxtPictKml;  // pending KML pictograms, one link per line (CR LF)
@@ -116,13 +114,14 @@ private:
     void applyStoredFontIfPreviewed();
     // OK's steps that reach other windows.
     void applyDateOrderToOpenWindows();
-    void applyCardTypes(QString& ThrPt1, QString& ThrPt2);
+    // Stores the new card types once the user agreed; the renamed pairs for
+    // the change list.
+    TypePairs applyCardTypes();
     void applyHelpTagsToOpenWindows();
     void startPrefsChangeJob();
     QList<QWidget*> openLists() const;
 
     mainwin::WinMain& m_main;
-    bool m_holdsMenuFlag = false;
     QStringList m_openingTypes; // the five type fields as the opening filled them
 
     QLabel* m_dossPath = nullptr;

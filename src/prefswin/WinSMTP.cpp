@@ -16,7 +16,7 @@
 namespace prefswin {
 
 WinSMTP::WinSMTP(SmtpSettings& Pending, bool HelpTags, QWidget* parent)
-    : MvDialog(parent), m_pending(Pending), m_helpTags(HelpTags)
+    : MovableModalDialog(parent), m_pending(Pending), m_helpTags(HelpTags)
 {
     setObjectName(QStringLiteral("WinSMTP"));
     setModal(true);
@@ -27,11 +27,6 @@ WinSMTP::WinSMTP(SmtpSettings& Pending, bool HelpTags, QWidget* parent)
     setFixedSize(hint);
 }
 
-WinSMTP::~WinSMTP()
-{
-    if (m_holdsMenuFlag)
-        Fncts::DrapMenu = DrapMenuTemp;
-}
 
 // ---- Form ---------------------------------------------------------------------------------------
 
@@ -175,12 +170,7 @@ void WinSMTP::buildForm()
 
 void WinSMTP::Opening()
 {
-    DrapMovableModal = true;
-    if (!m_holdsMenuFlag) {
-        DrapMenuTemp = Fncts::DrapMenu;
-        m_holdsMenuFlag = true;
-    }
-    Fncts::DrapMenu = false;
+    holdMenus();
 
     m_exp->setText(m_pending.ExpEmail);
     m_user->setText(m_pending.UserName);
@@ -255,22 +245,13 @@ void WinSMTP::PushButtonFermer_Pressed()
     m_pending.Mode = qint16(LeadingInt(m_mode->text()));
     m_pending.Authentif = m_auth->isChecked();
     m_pending.Signatur = m_signat->toPlainText();
-    DrapMovableModal = false;
-    if (!close())
-        MvDialog::reject();
+    closeByButton();
 }
 
 void WinSMTP::closeEvent(QCloseEvent* e)
 {
-    if (DrapMovableModal) {
-        Fncts::BeepNbT(1);
-        e->ignore();
+    if (!allowClose(e))
         return;
-    }
-    if (m_holdsMenuFlag) {
-        Fncts::DrapMenu = DrapMenuTemp;
-        m_holdsMenuFlag = false;
-    }
     Fncts::WAcrashWinClose(this);
     MvDialog::closeEvent(e);
 }

@@ -3,7 +3,7 @@
 // TLS version, connection mode, authentication and signature. It edits the
 // preferences window's pending values only; they reach the application's
 // settings when the preferences are confirmed. Its only way out is Close.
-#include "core/MvWindow.h"
+#include "prefswin/MovableModal.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ struct SmtpSettings {
     QString Signatur;
 };
 
-class WinSMTP : public MvDialog {
+class WinSMTP : public MovableModalDialog {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 507;
@@ -38,10 +38,7 @@ public:
     // Pending: the values shown, written back by Close. HelpTags: the state of
     // the preferences window's help-tag box, which this window's tags follow.
     WinSMTP(SmtpSettings& Pending, bool HelpTags, QWidget* parent = nullptr);
-    ~WinSMTP() override;
 
-    bool DrapMovableModal = false;
-    bool DrapMenuTemp = false;
 
     QLineEdit* EditFieldExpEmail() const { return m_exp; }
     QLineEdit* EditFieldSMTPserver() const { return m_server; }
@@ -75,7 +72,6 @@ private:
 
     SmtpSettings& m_pending;
     bool m_helpTags = false;
-    bool m_holdsMenuFlag = false;
     bool m_passTyped = false; // the stored password changes only when typed over
     QString m_portPrev = QStringLiteral("0");
 

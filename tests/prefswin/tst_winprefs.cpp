@@ -6,7 +6,9 @@
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "agenda/WinEvnts.h"
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
@@ -16,11 +18,13 @@
 #include "prefswin/WinPrefs.h"
 #include "prefswin/WinSMTP.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -237,6 +241,33 @@ private Q_SLOTS:
         QCOMPARE(Fncts::DrapMenu, idleBefore);
     }
 
+    // The Preferences menu item opens the window modally; Shift and Alt reveal
+    // the preferences folder instead.
+    void menuItemOpensTheWindow()
+    {
+        Session s;
+        QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
+        prefswin::Install(*s.window);
+        QAction* item = AppMenus().action(QStringLiteral("ApplePrefs"));
+        QVERIFY(item && item->isEnabled());
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            WinPrefs* w = WinPrefs::instance();
+            seen = w && w->isVisible() && w->isModal();
+            if (w)
+                w->PushButtAnnuler_Pressed();
+        });
+        item->trigger();
+        QVERIFY(seen);
+        QVERIFY(!WinPrefs::instance());
+        QVERIFY(Fncts::DrapMenu);
+
+        s.platform->keys.shiftDown = s.platform->keys.altDown = true;
+        item->trigger();
+        QCOMPARE(s.platform->desktop.revealed.size(), 1);
+        s.platform->keys.shiftDown = s.platform->keys.altDown = false;
+    }
+
     void missingFolderShowsEllipsis()
     {
         Session s;
@@ -319,7 +350,6 @@ private Q_SLOTS:
         QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
         AppProps().AutoCheckUpdt = true;
         auto w = s.openPrefs();
-        w->PushButtOk();
         w->PushButtOk_Pressed();
         QVERIFY(!w->isVisible());
         QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
@@ -427,25 +457,17 @@ private Q_SLOTS:
             QVERIFY(s.window->typeSegmentSelected(i));
     }
 
-    void newDatabaseFolderReloads()
+    void folderChange_data()
     {
-        Session s;
-        const QString db = s.database(QStringLiteral("BdD"), kCards);
-        QVERIFY(s.start(db));
-        const QString other = s.database(QStringLiteral("Autre"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
-        auto w = s.openPrefs();
-        s.platform->dialogs.paths << other;
-        w->PushButt_ChoiDossBdD_Pressed();
-        s.platform->dialogs.answers << 1; // "Réinitialiser"
-        w->PushButtOk_Pressed();
-        QCOMPARE(s.platform->dialogs.boxes.at(0).action, Localisation::Btn_ReInit());
-        QVERIFY(s.waitIdle());
-        QCOMPARE(AppProps().DossBdD, other);
-        QCOMPARE(s.window->T.CP_NomFich, QStringList{QStringLiteral("Zeta")});
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("Réinitialiser reloads from the new folder") << 1 << true;
+        QTest::newRow("Annuler keeps the old folder") << 2 << false;
     }
-
-    void declinedFolderKeepsTheOld()
+    void folderChange()
     {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
         Session s;
         const QString db = s.database(QStringLiteral("BdD"), kCards);
         QVERIFY(s.start(db));
@@ -454,11 +476,15 @@ private Q_SLOTS:
         s.platform->dialogs.paths << other;
         w->PushButt_ChoiDossBdD_Pressed();
         w->CheckBoxFermCalClic()->setChecked(true);
-        s.platform->dialogs.answers << 2;
+        s.platform->dialogs.answers << answer;
         w->PushButtOk_Pressed();
-        QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
-        QCOMPARE(AppProps().DossBdD, db);
-        QVERIFY(AppProps().FermCalClic);
+        QCOMPARE(s.platform->dialogs.boxes.at(0).action, Localisation::Btn_ReInit());
+        QVERIFY(AppProps().FermCalClic); // the other settings are stored either way
+        QVERIFY(s.waitIdle());
+        QCOMPARE(AppProps().DossBdD, switched ? other : db);
+        QCOMPARE(s.window->T.CP_NomFich.contains(QStringLiteral("Zeta")), switched);
+        if (!switched)
+            QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
     }
 
     void storedValues()
@@ -586,6 +612,51 @@ private Q_SLOTS:
     }
 };
 MEROVANT_TEST(TestWinPrefsTypeFields)
+
+// ---------------------------------------------------------------------------
+class TestWinPrefsListFonts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each choice is previewed at once on the lists of the open windows, and
+    // no closed window is created for it.
+    void previewOnOpenListsOnly()
+    {
+        Session s;
+        QVERIFY(s.start(s.database(QStringLiteral("BdD"), kCards)));
+        QVERIFY(!s.window->eventsPort.isOpen());
+        auto w = s.openPrefs();
+        const double before = s.window->ListboxFichCP()->font().pointSizeF();
+        QVERIFY(w->PopupLstBxFontTaille()->count() > 2);
+        w->PopupLstBxFontTaille()->setCurrentIndex(w->PopupLstBxFontTaille()->count() - 1); // "16"
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), 16.0);
+        QVERIFY(!s.window->eventsPort.isOpen());
+        w->PushButtAnnuler_Pressed();
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), before);
+
+        s.window->eventsPort.show();
+        QVERIFY(s.window->eventsPort.isOpen());
+        QWidget* events = agenda::WinEvnts::instance()->ListboxEvnt();
+        auto w2 = s.openPrefs();
+        const int rowHeight = s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize();
+        w2->PopupLstBxFontTaille()->setCurrentIndex(1); // "6"
+        QCOMPARE(events->font().pointSizeF(), 6.0);
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), 6.0);
+        w2->PopupLstBxFontHaut()->setCurrentIndex(3); // "+3"
+        const int small = QFontMetrics(s.window->ListboxFichCP()->font()).height() + 6;
+        QCOMPARE(s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize(), small + 3);
+        QVERIFY(rowHeight != small + 3);
+        // "Rafraîchir" brings the three popups back to the stored choice.
+        w2->PopupLstBxFontNom()->setCurrentIndex(0);
+        QCOMPARE(w2->PopupLstBxFontNom()->currentIndex(), AppProps().IndLstBxFont[0] + 1);
+        QCOMPARE(w2->PopupLstBxFontTaille()->currentIndex(), int(AppProps().IndLstBxFont[1]));
+        QCOMPARE(w2->PopupLstBxFontHaut()->currentIndex(), int(AppProps().IndLstBxFont[2]));
+        QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), before);
+        QCOMPARE(s.window->ListboxFichCP()->verticalHeader()->defaultSectionSize(), rowHeight);
+        w2->PushButtAnnuler_Pressed();
+        s.window->eventsPort.close();
+    }
+};
+MEROVANT_TEST(TestWinPrefsListFonts)
 
 // ---------------------------------------------------------------------------
 class TestWinSmtp : public QObject {
