@@ -463,6 +463,9 @@ void WinFiche::buildForm()
     r->addWidget(makeButton("PushButtAddRapp", QStringLiteral("+"), Localisation::Btn_Add_HT(), m_central));
     m_rappVis = area("TextAreaRappVis", true);
     m_rappVis->setFocusPolicy(Qt::ClickFocus);
+    // The TAB that opens every report's date line takes four blanks, not a
+    // fifth of the area.
+    m_rappVis->setTabStopDistance(4 * m_rappVis->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     v->addWidget(m_rappVis, 1);
     v->addSpacing(1);
 
