@@ -92,11 +92,7 @@ private Q_SLOTS:
     void cleanup()
     {
         platform::Clock::setInstance(nullptr);
-        if (WinFiche* open = WinFiche::instance()) {
-            Fncts::DrapMenu = true;
-            open->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
         w = nullptr;
         s.reset();
     }

@@ -48,9 +48,7 @@ private Q_SLOTS:
         QVERIFY(ets.list()->viewport()->height() + ets.list()->horizontalHeader()->height() >= rowsHeight);
         if (!path.isEmpty())
             QVERIFY(w->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-rows.png"))));
-        Fncts::DrapMenu = true;
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
     }
 };
 
