@@ -8,6 +8,7 @@
 #include "core/Fncts.h"
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
+#include "editor/Reports.h"
 #include "editor/RowButtons.h"
 #include "editor/WinCalend.h"
 #include "geo/GpsLookup.h"
@@ -912,9 +913,11 @@ void WinFiche::TextFieldAccesId_FocusLost() { codeFieldFocusLost(m_accesId, 1); 
 void WinFiche::TextFieldAccesCd_FocusLost() { showCleaned(m_accesCd, CleanCodeField(m_accesCd->text())); }
 void WinFiche::TextFieldSiteWeb_FocusLost() { showCleaned(m_siteWeb, CleanSiteWeb(m_siteWeb->text())); }
 
+QString WinFiche::TextNotes() const { return Fncts::NormalizeLineEnds(TypedDocumentText(*m_notes->document())); }
+
 void WinFiche::TextAreaNotes_FocusLost()
 {
-    const QString typed = Fncts::NormalizeLineEnds(m_notes->toPlainText());
+    const QString typed = TextNotes();
     const QString cleaned = CleanNotes(typed);
     if (cleaned == typed)
         return;

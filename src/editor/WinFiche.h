@@ -155,6 +155,8 @@ public:
     void TextFieldAccesCd_FocusLost();
     void TextFieldSiteWeb_FocusLost();
     void TextAreaNotes_FocusLost();
+    // The notes as typed (no-break spaces kept, LF line ends): what the card stores.
+    QString TextNotes() const;
     void FairePopType(const QString& type);
     void TextAreaMarques_Clicked();
     QString VrifCltIdExist(const QString& value, int selector) const;

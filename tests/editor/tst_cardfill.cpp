@@ -215,6 +215,17 @@ private Q_SLOTS:
         QVERIFY(button("PushButtAddRapp")->isEnabled());
     }
 
+    void notesKeepWhatWasTyped()
+    {
+        QVERIFY(open(QStringLiteral("Alpha")));
+        QPlainTextEdit* notes = w->TextAreaNotes();
+        notes->setFocus();
+        typeText(notes, QStringLiteral("10\u00A0%\nfin"));
+        w->TextAreaNotes_FocusLost();
+        QCOMPARE(w->TextNotes(), QStringLiteral("10\u00A0%\nfin"));
+        QCOMPARE(s->platform->sounds.beeps, 0); // nothing was cleaned away
+    }
+
     void validatingAndSavingStoreWhatWasTyped()
     {
         QVERIFY(open(QStringLiteral("Durand & Fils")));
