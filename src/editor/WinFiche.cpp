@@ -58,10 +58,14 @@ void beep1() { Fncts::BeepNbT(1); }
 void setTextColour(QWidget* w, const QColor& text, const QColor& base = QColor())
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-    if (base.isValid())
-        p.setColor(QPalette::Base, base);
+    // A field switched off (a job running, a report being edited) must look so:
+    // the disabled colours stay the style's.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        if (base.isValid())
+            p.setColor(g, QPalette::Base, base);
+    }
     w->setPalette(p);
 }
 

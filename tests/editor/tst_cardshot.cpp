@@ -6,6 +6,9 @@
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
 #include "platform/ListBox.h"
+#include "platform/SegmentedButton.h"
+
+#include <QToolButton>
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -48,6 +51,12 @@ private Q_SLOTS:
         QVERIFY(ets.list()->viewport()->height() + ets.list()->horizontalHeader()->height() >= rowsHeight);
         if (!path.isEmpty())
             QVERIFY(w->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-rows.png"))));
+        // A report being edited: its date on the date button, its text alone.
+        w->SegButtEditRapp()->segment(0)->click();
+        QVERIFY(w->RappEditing());
+        QTest::qWait(50);
+        if (!path.isEmpty())
+            QVERIFY(w->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-edit.png"))));
         Session::closeCardWindow();
     }
 };
