@@ -8,8 +8,11 @@
 #include "core/Fncts.h"
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
+#include "editor/Reports.h"
 #include "editor/RowButtons.h"
 #include "editor/WinCalend.h"
+#include "geo/GpsLookup.h"
+#include "platform/Http.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
@@ -55,10 +58,14 @@ void beep1() { Fncts::BeepNbT(1); }
 void setTextColour(QWidget* w, const QColor& text, const QColor& base = QColor())
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-    if (base.isValid())
-        p.setColor(QPalette::Base, base);
+    // A field switched off (a job running, a report being edited) must look so:
+    // the disabled colours stay the style's.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        if (base.isValid())
+            p.setColor(g, QPalette::Base, base);
+    }
     w->setPalette(p);
 }
 
@@ -461,6 +468,9 @@ void WinFiche::buildForm()
     r->addWidget(makeButton("PushButtAddRapp", QStringLiteral("+"), Localisation::Btn_Add_HT(), m_central));
     m_rappVis = area("TextAreaRappVis", true);
     m_rappVis->setFocusPolicy(Qt::ClickFocus);
+    // The TAB that opens every report's date line takes four blanks, not a
+    // fifth of the area.
+    m_rappVis->setTabStopDistance(4 * m_rappVis->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     v->addWidget(m_rappVis, 1);
     v->addSpacing(1);
 
@@ -528,6 +538,7 @@ void WinFiche::connectRows()
         });
     }
     m_lignPers->modifDateAnniv = [this](int row, int column, int top) { ModifDateAnniv(row, column, top); };
+    m_lignEts->btnGpsEts = [this](bool Batch, bool Force, bool StripMark) { BtnGpsEts(Batch, Force, StripMark); };
 }
 
 // ---------------------------------------------------------------- opening, activation, closing
@@ -906,9 +917,11 @@ void WinFiche::TextFieldAccesId_FocusLost() { codeFieldFocusLost(m_accesId, 1); 
 void WinFiche::TextFieldAccesCd_FocusLost() { showCleaned(m_accesCd, CleanCodeField(m_accesCd->text())); }
 void WinFiche::TextFieldSiteWeb_FocusLost() { showCleaned(m_siteWeb, CleanSiteWeb(m_siteWeb->text())); }
 
+QString WinFiche::TextNotes() const { return Fncts::NormalizeLineEnds(TypedDocumentText(*m_notes->document())); }
+
 void WinFiche::TextAreaNotes_FocusLost()
 {
-    const QString typed = Fncts::NormalizeLineEnds(m_notes->toPlainText());
+    const QString typed = TextNotes();
     const QString cleaned = CleanNotes(typed);
     if (cleaned == typed)
         return;
@@ -1088,6 +1101,37 @@ void WinFiche::PushButtAddEts_Pressed() { m_lignEts->PushButtAddEts_Pressed(); }
 void WinFiche::PushButtDelEts_Pressed() { m_lignEts->PushButtDelEts_Pressed(); }
 void WinFiche::PushButtCopiEts_Pressed() { editor::PushButtCopiEts_Pressed(*m_lignEts, *m_lignPers); }
 void WinFiche::PushButtGpsEts_Pressed() { m_lignEts->PushButtGpsEts_Pressed(); }
+void WinFiche::BtnGpsEts(bool Batch, bool Force, bool StripMark)
+{
+    LignEts& ets = *m_lignEts;
+    ets.EndEditing();
+    QList<geo::EtsGpsRow> rows;
+    for (int r = 0; r < ets.rowCount(); ++r) {
+        geo::EtsGpsRow row;
+        row.street = ets.cell(r, 1);
+        row.complement = ets.cell(r, 2);
+        row.postcode = ets.cell(r, 3);
+        row.city = ets.cell(r, 4);
+        row.country = ets.cell(r, 5);
+        row.gps = ets.cell(r, ets::kGps);
+        row.state = ets.cell(r, ets::kAddrState);
+        row.selected = ets.list()->isRowSelected(r);
+        rows.append(row);
+    }
+    if (!m_http)
+        m_http = new platform::Http(this);
+    // Each row found shows at once; the rows are the same until the run ends,
+    // since the run keeps the user out.
+    const auto written = [&ets, &rows](int r) {
+        if (r < 0 || r >= rows.size() || r >= ets.rowCount())
+            return;
+        ets.setCell(r, ets::kGps, rows.at(r).gps);
+        ets.setCell(r, ets::kAddrState, rows.at(r).state);
+    };
+    // No batch toggle stands in the main window yet: the run's own kind is the toggle.
+    geo::BtnGpsEts(rows, DerApiGps, Batch, Force, StripMark, Batch, *m_http, this, {}, written);
+}
+
 void WinFiche::PushButtAddPers_Pressed() { m_lignPers->PushButtAddPers_Pressed(); }
 void WinFiche::PushButtDelPers_Pressed() { m_lignPers->PushButtDelPers_Pressed(); }
 void WinFiche::PushButtCopiPers_Pressed() { editor::PushButtCopiPers_Pressed(*m_lignEts, *m_lignPers); }

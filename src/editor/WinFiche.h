@@ -30,6 +30,7 @@ namespace mainwin {
 class WinMain;
 }
 namespace platform {
+class Http;
 class SegmentedButton;
 }
 
@@ -154,6 +155,8 @@ public:
     void TextFieldAccesCd_FocusLost();
     void TextFieldSiteWeb_FocusLost();
     void TextAreaNotes_FocusLost();
+    // The notes as typed (no-break spaces kept, LF line ends): what the card stores.
+    QString TextNotes() const;
     void FairePopType(const QString& type);
     void TextAreaMarques_Clicked();
     QString VrifCltIdExist(const QString& value, int selector) const;
@@ -176,6 +179,10 @@ public:
     void PushButtDelEts_Pressed();
     void PushButtCopiEts_Pressed();
     void PushButtGpsEts_Pressed();
+    // The GPS look-up of the establishment rows (the selected ones outside a
+    // batch run) through the service DerApiGps: found coordinates go into the
+    // GPS cells, and the rows' address state says they belong to their address.
+    void BtnGpsEts(bool Batch, bool Force, bool StripMark);
     void PushButtAddPers_Pressed();
     void PushButtDelPers_Pressed();
     void PushButtCopiPers_Pressed();
@@ -239,6 +246,7 @@ private:
     platform::SegmentedButton* m_editRapp = nullptr;
     platform::SegmentedButton* m_dateRapp = nullptr;
     QList<QPushButton*> m_buttons;
+    platform::Http* m_http = nullptr; // the geocoding requests, made on first use
 };
 
 // Installs the card window behind the main window's card-editor port.

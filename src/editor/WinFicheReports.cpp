@@ -117,7 +117,8 @@ void WinFiche::ActEditRapp(bool edit)
     if (m_rappEditOpen) {
         // Asked again while a report is edited ("Valider champ"): what was
         // typed is stored, and the same report stays in edit.
-        storeEditedRapp();
+        if (!storeEditedRapp())
+            return;
         const QTextCursor c = m_rappVis->textCursor();
         const int at = c.position();
         m_rappVis->setPlainText(ReportViewText(RappVisText.at(NoRapp)));

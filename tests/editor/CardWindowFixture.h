@@ -89,6 +89,16 @@ public:
     }
     QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
 
+    // Closes the card window left open by a test (idle again, so that it may close).
+    static void closeCardWindow()
+    {
+        if (WinFiche* w = WinFiche::instance()) {
+            Fncts::DrapMenu = true;
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // With durand, the database holds the card of appendDurand too.
     bool start(bool durand = false)
     {

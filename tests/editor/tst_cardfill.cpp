@@ -92,11 +92,7 @@ private Q_SLOTS:
     void cleanup()
     {
         platform::Clock::setInstance(nullptr);
-        if (WinFiche* open = WinFiche::instance()) {
-            Fncts::DrapMenu = true;
-            open->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
         w = nullptr;
         s.reset();
     }
@@ -217,6 +213,17 @@ private Q_SLOTS:
         QVERIFY(!w->SegButtDateRapp()->isVisible());
         QCOMPARE(w->NoRapp, 0);
         QVERIFY(button("PushButtAddRapp")->isEnabled());
+    }
+
+    void notesKeepWhatWasTyped()
+    {
+        QVERIFY(open(QStringLiteral("Alpha")));
+        QPlainTextEdit* notes = w->TextAreaNotes();
+        notes->setFocus();
+        typeText(notes, QStringLiteral("10\u00A0%\nfin"));
+        w->TextAreaNotes_FocusLost();
+        QCOMPARE(w->TextNotes(), QStringLiteral("10\u00A0%\nfin"));
+        QCOMPARE(s->platform->sounds.beeps, 0); // nothing was cleaned away
     }
 
     void validatingAndSavingStoreWhatWasTyped()

@@ -53,11 +53,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (WinFiche* open = WinFiche::instance()) {
-            Fncts::DrapMenu = true;
-            open->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
         w = nullptr;
         s.reset();
     }

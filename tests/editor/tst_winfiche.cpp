@@ -80,11 +80,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (WinFiche* w = WinFiche::instance()) {
-            Fncts::DrapMenu = true;
-            w->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
         s.reset();
     }
 
