@@ -190,6 +190,9 @@ WinEvnts::WinEvnts(mainwin::WinMain& main) : m_main(main)
         m_list->setColumnMinWidth(c, 10);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->setHeadingSortable(false); // the window sorts its own rows
+    // The scroll position is a row: today's row stays where it was put
+    // whatever the rows' height becomes once the window is shown.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     Fncts::ApplyListFont(*m_list, AppProps().IndLstBxFont);
 
     m_list->paintCellBackground = [this](QPainter& p, int r, int, int width, int height) {
