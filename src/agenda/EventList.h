@@ -1,9 +1,9 @@
 #pragma once
 // The rows of the events list, made from the events store and the card table:
 // one row per event, a row for today and, on request, one row per person with
-// a birth date, placed at the anniversary nearest to today. Also the row-level
-// steps of adding, marking and deleting events. No widget here: the events
-// window shows these rows.
+// a birth date, placed at the anniversary nearest to today; the marks, and the
+// rows' part in deleting events. No widget here: the events window shows these
+// rows.
 #include "agenda/EventStore.h"
 
 #include <QDate>

@@ -190,6 +190,9 @@ WinEvnts::WinEvnts(mainwin::WinMain& main) : m_main(main)
         m_list->setColumnMinWidth(c, 10);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->setHeadingSortable(false); // the window sorts its own rows
+    // The scroll position is a row: today's row stays where it was put
+    // whatever the rows' height becomes once the window is shown.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     Fncts::ApplyListFont(*m_list, AppProps().IndLstBxFont);
 
     m_list->paintCellBackground = [this](QPainter& p, int r, int, int width, int height) {
@@ -353,9 +356,9 @@ LignListEvnt WinEvnts::LignListe(int r) const
     return row;
 }
 
-void WinEvnts::showRowTexts(int r)
+void WinEvnts::showRowTexts(int r, bool refresh)
 {
-    if (r < 0 || r >= int(m_rows.size()))
+    if (r < 0 || r >= int(m_rows.size()) || (!refresh && m_list->item(r, 0)))
         return;
     const LignListEvnt texts = RowTexts(m_rows[size_t(r)], m_main.Evnts, m_main.T, AppProps().NoFormDate);
     for (int c = 0; c < kShownColumns; ++c)
@@ -502,7 +505,8 @@ void WinEvnts::ListboxEvnt_DoublePressed()
         beep1();
         return;
     }
-    const QString mark = LignListe(row)[ColMark];
+    showRowTexts(row, false);
+    const QString mark = m_list->cellText(row, ColMark);
     const QString swapped = SwapMark(mark);
     if (swapped.isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the author, unknown symbol '") + mark +
@@ -552,6 +556,7 @@ bool WinEvnts::ListboxEvnt_CellPressed(int row, int column, int, int)
             const QDateTime picked = PickDate(m_main.Evnts.TbEvntDate.value(n), app.FermCalClic,
                                               geometry().left() - 92, top);
             if (picked.isValid() && row < int(m_rows.size()) && m_rows[size_t(row)].event == n) {
+                showRowTexts(row, false);
                 m_main.Evnts.SetDate(n, picked);
                 m_rows[size_t(row)].day = qint32(picked.date().toJulianDay());
                 m_list->setCellText(row, ColDate, cards::DateHeureToTxt(picked, app.NoFormDate, 0));

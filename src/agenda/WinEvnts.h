@@ -108,7 +108,9 @@ private:
     friend class EventsListBox;
     void setTopRow(int row);
     int firstSelectedRow() const;
-    void showRowTexts(int row);
+    // Puts row's texts into its cells; without refresh, only into a row that
+    // has none yet.
+    void showRowTexts(int row, bool refresh = true);
     void setRows(std::vector<EvntRow> rows);
     void enableFromApp();
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "core/DeletionWalk.h"
 #include "core/DialogBox.h"
+#include "core/ListColours.h"
 #include "core/ListFont.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
@@ -17,13 +18,7 @@ namespace editor {
 
 std::optional<QColor> RowBackground(int Row, bool Dark, bool MarkFirstRow)
 {
-    if (MarkFirstRow && Row == 0)
-        return Dark ? QColor(48, 54, 54) : QColor(224, 246, 250);
-    if (Row % 2 == 0)
-        return Dark ? QColor(41, 38, 38) : QColor(243, 246, 250);
-    if (Dark)
-        return QColor(33, 30, 30);
-    return std::nullopt;
+    return Fncts::ListRowColour(Row, Dark, MarkFirstRow && Row == 0);
 }
 
 RowList::RowList(QWidget* Window, const QString& Headings, const QString& DesignWidths, int LastNavColumn,
@@ -128,7 +123,7 @@ QString RowList::ColumnWidths() const { return m_list->columnWidthsText(); }
 
 void RowList::SetEnabledState(bool Idle, bool Editing) { m_list->setEnabled(ButtonsEnabled(Idle, Editing)); }
 
-bool RowList::darkMode() const { return m_list->palette().color(QPalette::Base).lightness() < 128; }
+bool RowList::darkMode() const { return Fncts::DarkList(*m_list); }
 
 void RowList::openCell(int row, int column)
 {

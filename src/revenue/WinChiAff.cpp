@@ -6,6 +6,7 @@
 #include "core/AppQuit.h"
 #include "core/WindowHelpers.h"
 #include "core/Fncts.h"
+#include "core/ListColours.h"
 #include "core/ListFont.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
@@ -41,8 +42,7 @@ const QString kDesignWidths = QStringLiteral("100,80");
 
 void beep1() { Fncts::BeepNbT(1); }
 
-// Dark mode is a dark base colour of the list.
-bool darkList(const QWidget& list) { return list.palette().color(QPalette::Base).lightness() < 128; }
+bool darkList(const QWidget& list) { return Fncts::DarkList(list); }
 
 // The revenue list: the shared list control, whose empty space under the last
 // row carries on the rows' stripes.
@@ -81,13 +81,7 @@ QPushButton* sideButton(const char* name, const QString& caption, const QString&
 
 std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark)
 {
-    if (totalLine)
-        return dark ? QColor(48, 54, 54) : QColor(224, 246, 250);
-    if (dark)
-        return row % 2 == 0 ? QColor(41, 38, 38) : QColor(33, 30, 30);
-    if (row % 2 == 0)
-        return QColor(243, 246, 250);
-    return std::nullopt;
+    return Fncts::ListRowColour(row, dark, totalLine);
 }
 
 QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen)

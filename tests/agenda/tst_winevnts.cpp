@@ -377,6 +377,33 @@ private Q_SLOTS:
         QVERIFY(!w->SegButtAddEvnt()->isChecked());
     }
 
+    // A list of 1000 rows (today's row included) takes no more events: the
+    // picker does not open.
+    void addRefusedAtTheLimit()
+    {
+        for (int i = 3; i < 999; ++i)
+            m_main->Evnts.AjoutEvnt(noon(2024, 6, 1), -1);
+        WinEvnts* w = open();
+        QVERIFY(w);
+        QCOMPARE(w->ListboxEvnt()->rowCount(), 1000);
+        bool asked = false;
+        agenda::PickDate = [&](const QDateTime& initial, bool, int, int) {
+            asked = true;
+            return initial;
+        };
+        merovant_test::testPlatform().dialogs.answers = {1};
+        const int before = beeps();
+        w->SegButtAddEvnt()->click();
+        QVERIFY(!asked);
+        QCOMPARE(beeps(), before + 2); // before the question, then the refusal
+        QCOMPARE(m_main->Evnts.count(), 999);
+        m_main->Evnts.SuppEvnt(998);
+        w->FaireListeEvnts(false);
+        w->SegButtAddEvnt()->click();
+        QVERIFY(asked);
+        QCOMPARE(m_main->Evnts.count(), 999);
+    }
+
     // The card window's add-event button, once the agenda is installed: the
     // window opens with its "+" down while the day is picked.
     void addFromTheCardWindow()
