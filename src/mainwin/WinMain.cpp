@@ -215,6 +215,9 @@ void WinMain::buildForm()
     m_list->horizontalHeader()->setSectionsClickable(true);
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The name column takes what the window gives beyond the other columns, so
+    // the list fits its window at every size instead of scrolling sideways.
+    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_list->setColumnHidden(9, true);
     m_list->setColumnHidden(10, true);
     setCardListColumnWidths(QString());
