@@ -130,6 +130,51 @@ QList<qint32> CardPersonIds(const cards::CardTable& T, qint32 N)
     return ids;
 }
 
+CardForm FormOfCard(const cards::CardTable& T, qint32 N, const QString& Key, int NoFormDate)
+{
+    CardForm f;
+    if (N < 0 || N > T.FinFiches)
+        return f;
+    f.codeClient = T.CP_CodeClient.at(N);
+    f.type = T.CP_Type.at(N);
+    f.rank = T.CP_Rang.at(N);
+    f.siteWeb = T.CP_SiteWeb.at(N);
+    f.accesId = T.CP_AccesId.at(N);
+    f.accesCd = Fncts::CoDec(T.CP_AccesCd.at(N), Key, false, 1);
+    f.brands = T.CP_Marque.at(N);
+    f.notes = T.CP_Note.at(N);
+    f.reports = T.CP_Rapport.at(N);
+    const QList<QString>* ets[7] = {&T.CPEtsNom,   &T.CPEtsRue,  &T.CPEtsRuZip, &T.CPEtsCodePost,
+                                    &T.CPEtsVille, &T.CPEtsPays, &T.CPEtsGps};
+    QList<QStringList> etsValues;
+    for (auto* a : ets)
+        etsValues << MultiValues(a->at(N));
+    for (qsizetype k = 1; k < etsValues[0].size(); ++k) {
+        QStringList row;
+        for (const QStringList& values : std::as_const(etsValues))
+            row << values.value(k);
+        row << AddressStateText(QLatin1Char('o'), row) << QString();
+        f.ets << row;
+    }
+    const QList<QString>* pers[6] = {&T.CPPersFnct, &T.CPPersPrenom, &T.CPPersNom,
+                                     &T.CPPersTel,  &T.CPPersPort,   &T.CPPersEmail};
+    QList<QStringList> persValues;
+    for (auto* a : pers)
+        persValues << MultiValues(a->at(N));
+    const QStringList ids = MultiValues(T.CPPersDateId.at(N));
+    for (qsizetype k = 1; k < ids.size(); ++k) {
+        QStringList row;
+        for (const QStringList& values : std::as_const(persValues))
+            row << values.value(k);
+        qint32 id = -1;
+        const QDateTime d = ReadRowNumber(ids.at(k), id) ? T.TabDateNaiss.value(id) : QDateTime();
+        row << BirthDateText(d, NoFormDate) << ids.at(k) << QString::number(f.workingDates.size()) << QString();
+        f.workingDates << Fncts::MemeDate(d);
+        f.pers << row;
+    }
+    return f;
+}
+
 // ---- The whole check ------------------------------------------------------------------
 
 CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, const CheckSettings& S)

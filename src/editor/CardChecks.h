@@ -70,6 +70,11 @@ bool PersRowEmpty(const QStringList& Cells);
 // A new card's window that holds nothing worth keeping (type and rank do not count).
 bool FormEmpty(const CardForm& Form);
 
+// The form card N of Table gives, as the card loading shows it (access code
+// deciphered with Key, birth dates in the order NoFormDate): what a check of
+// an unchanged card starts from.
+CardForm FormOfCard(const cards::CardTable& Table, qint32 N, const QString& Key, int NoFormDate);
+
 // What the checks read besides the window.
 struct CheckSettings {
     QString fileName;      // the card file name formed from the main name

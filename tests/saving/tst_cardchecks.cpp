@@ -51,40 +51,7 @@ CheckSettings settings(const QString& fileName, qint16 order = 1)
 // The window as the loading shows card n of the table.
 CardForm formOf(const cards::CardTable& t, qint32 n)
 {
-    CardForm f;
-    f.codeClient = t.CP_CodeClient.at(n);
-    f.type = t.CP_Type.at(n);
-    f.rank = t.CP_Rang.at(n);
-    f.siteWeb = t.CP_SiteWeb.at(n);
-    f.accesId = t.CP_AccesId.at(n);
-    f.accesCd = Fncts::CoDec(t.CP_AccesCd.at(n), kKey, false, 1);
-    f.brands = t.CP_Marque.at(n);
-    f.notes = t.CP_Note.at(n);
-    f.reports = t.CP_Rapport.at(n);
-    const QList<QString>* ets[7] = {&t.CPEtsNom,   &t.CPEtsRue,  &t.CPEtsRuZip, &t.CPEtsCodePost,
-                                    &t.CPEtsVille, &t.CPEtsPays, &t.CPEtsGps};
-    const qsizetype etsCount = t.CPEtsNom.at(n).count(QLatin1Char('\t'));
-    for (qsizetype k = 1; k <= etsCount; ++k) {
-        QStringList row;
-        for (auto* a : ets)
-            row << a->at(n).split(QLatin1Char('\t')).value(k);
-        row << QStringLiteral("o") << QString();
-        f.ets << row;
-    }
-    const QList<QString>* pers[6] = {&t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom,
-                                     &t.CPPersTel,  &t.CPPersPort,   &t.CPPersEmail};
-    const QStringList ids = t.CPPersDateId.at(n).split(QLatin1Char('\t'));
-    for (qsizetype k = 1; k < ids.size(); ++k) {
-        QStringList row;
-        for (auto* a : pers)
-            row << a->at(n).split(QLatin1Char('\t')).value(k);
-        const QDateTime d = t.TabDateNaiss.value(ids.at(k).toInt());
-        row << (d.isValid() ? d.date().toString(QStringLiteral("d/MM/yyyy")) : QString()) << ids.at(k)
-            << QString::number(f.workingDates.size()) << QString();
-        f.workingDates << d;
-        f.pers << row;
-    }
-    return f;
+    return FormOfCard(t, n, kKey, 1);
 }
 
 QStringList personRow(const QString& name, int slot, const QString& id = QStringLiteral("-1"))

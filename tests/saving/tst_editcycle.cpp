@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "cards/DateText.h"
 #include "core/Fncts.h"
+#include "editor/CardChecks.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "prefs/PrefsFile.h"
@@ -143,32 +144,14 @@ void showRows(WinFiche* w, const cards::CardTable& T, int n)
 {
     editor::CardListAccess& ets = w->ListboxEts()->list();
     editor::CardListAccess& pers = w->ListboxPers()->list();
-    if (ets.rowCount() == 0) {
-        const QList<QString>* a[7] = {&T.CPEtsNom,   &T.CPEtsRue,  &T.CPEtsRuZip, &T.CPEtsCodePost,
-                                      &T.CPEtsVille, &T.CPEtsPays, &T.CPEtsGps};
-        for (qsizetype k = 1; k <= T.CPEtsNom.at(n).count(QLatin1Char('\t')); ++k) {
-            QStringList cells;
-            for (auto* f : a)
-                cells << f->at(n).split(QLatin1Char('\t')).value(k);
-            cells << QStringLiteral("o") << QString();
-            ets.addRow(cells);
-        }
-    }
-    if (pers.rowCount() == 0 && !T.CPPersDateId.at(n).isEmpty()) {
-        const QList<QString>* a[6] = {&T.CPPersFnct, &T.CPPersPrenom, &T.CPPersNom,
-                                      &T.CPPersTel,  &T.CPPersPort,   &T.CPPersEmail};
-        const QStringList ids = T.CPPersDateId.at(n).split(QLatin1Char('\t'));
-        for (qsizetype k = 1; k < ids.size(); ++k) {
-            QStringList cells;
-            for (auto* f : a)
-                cells << f->at(n).split(QLatin1Char('\t')).value(k);
-            const QDateTime d = T.TabDateNaiss.value(ids.at(k).toInt());
-            cells << (d.isValid() ? cards::DateHeureToTxt(d, AppProps().NoFormDate, 0) : QString()) << ids.at(k)
-                  << QString::number(w->TpTabDateNaiss.size()) << QString();
-            w->TpTabDateNaiss.append(d);
-            pers.addRow(cells);
-        }
-    }
+    if (ets.rowCount() > 0 || pers.rowCount() > 0)
+        return;
+    const editor::CardForm f = editor::FormOfCard(T, n, Fncts::CoDecKey(), AppProps().NoFormDate);
+    for (const QStringList& row : f.ets)
+        ets.addRow(row);
+    for (const QStringList& row : f.pers)
+        pers.addRow(row);
+    w->TpTabDateNaiss = f.workingDates;
 }
 
 QByteArray bytesOf(const QString& path) { return cardtest::readBytes(path); }
