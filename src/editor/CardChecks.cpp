@@ -80,7 +80,7 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
 qint32 CardNamedLike(const QString& Name, const QList<QString>& Names, qint32 Own)
 {
     for (qsizetype i = 0; i < Names.size(); ++i)
-        if (i != Own && Names.at(i).compare(Name, Qt::CaseInsensitive) == 0)
+        if (i != Own && Names.at(i).size() == Name.size() && Names.at(i).compare(Name, Qt::CaseInsensitive) == 0)
             return qint32(i);
     return -1;
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTableView>
 
 #include <dirent.h>
 #include <strings.h>
@@ -72,9 +73,10 @@ QString idsText(const QList<qint32>& ids)
     return t;
 }
 
-void refreshRow(mainwin::WinMain& M, qint32 n, bool selectRow)
+void refreshRow(mainwin::WinMain& M, qint32 n, bool isNew, bool selectRow)
 {
-    int row = M.ChLignListBoxCP(n, selectRow);
+    // A new card has no row yet: no need to look for one.
+    int row = isNew ? -1 : ShowCardRow(M, n, selectRow);
     if (row >= 0) {
         M.ModifLignCP(false, row, n);
         return;
@@ -89,7 +91,7 @@ void refreshRow(mainwin::WinMain& M, qint32 n, bool selectRow)
                              platform::platformEol() + QStringLiteral("ListboxFichCP.RowCount = ") +
                              QString::number(count));
     if (selectRow)
-        M.ChLignListBoxCP(n, true);
+        M.listSelection().SelectOnly(M.listModel().LastIndex());
     M.AffNbFiches(count);
     if (row == 0) {
         if (App* a = App::instance())
@@ -100,6 +102,24 @@ void refreshRow(mainwin::WinMain& M, qint32 n, bool selectRow)
 }
 
 } // namespace
+
+int ShowCardRow(mainwin::WinMain& M, qint32 Card, bool Select)
+{
+    // Every row of the list bears its card number in the one plain form of
+    // NumberForm: comparing texts spares reading 100,000 numbers.
+    const mainwin::CardListModel& model = M.listModel();
+    const QString number = mainwin::NumberForm(Card);
+    // The card saved is most often the list's current row (opening a card
+    // from the list makes it so): only otherwise is every row looked at.
+    const int current = M.ListboxFichCP() ? M.ListboxFichCP()->currentIndex().row() : -1;
+    int row = current >= 0 && model.Cell(current, mainwin::CardListModel::kCardColumn) == number ? current : -1;
+    for (int r = 0; r <= model.LastIndex() && row < 0; ++r)
+        if (model.Cell(r, mainwin::CardListModel::kCardColumn) == number)
+            row = r;
+    if (Select)
+        M.listSelection().SelectOnly(row);
+    return row;
+}
 
 bool FileNameTaken(const QString& Folder, const QString& FileName, const QString& Except)
 {
@@ -147,7 +167,15 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
                              QStringLiteral("n = ") + QString::number(C.card));
         return r;
     }
-    if (!plainName(C.name) || CardNamedLike(C.name, T.CP_NomFich, isNew ? -1 : C.card) >= 0) {
+    if (!plainName(C.name)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(Localisation::Txt_NomEtsVide(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
+                           nullptr, true);
+        return r;
+    }
+    // A card that keeps its name takes nobody's: only a new name is looked for.
+    if ((isNew || T.CP_NomFich.at(C.card) != C.name) &&
+        CardNamedLike(C.name, T.CP_NomFich, isNew ? -1 : C.card) >= 0) {
         tellNameTaken(C.name);
         return r;
     }
@@ -198,7 +226,10 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
         name = oldName;
     }
 
-    // The file holds the card: the table follows.
+    // The file holds the card: the table follows. Its arrays are checked; the
+    // birth-date slots are kept balanced right here (persons kept, made and
+    // given up), so the walk over every card's persons that the load does is
+    // not repeated at each save.
     qint32 n = C.card;
     if (isNew) {
         const qint32 firstSlot = qint32(T.TabDateNaiss.size());
@@ -206,7 +237,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
         n = T.FinFiches;
         for (qsizetype k = 0; k < qsizetype(C.values.births.size()); ++k)
             r.personIds.append(firstSlot + qint32(k));
-        T.CtrlNbFiches(QStringLiteral("VrifModifFiche Nouv"), true);
+        T.CtrlNbFiches(QStringLiteral("VrifModifFiche Nouv"), false);
     } else {
         cards::ParsedCard& v = C.values;
         const QList<qint32> before = CardPersonIds(T, n);
@@ -249,10 +280,10 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
         T.CP_Note[n] = v.note;
         T.CP_Rapport[n] = v.rapport;
         T.CP_ChiAff[n] = v.chiAff;
-        T.CtrlNbFiches(QStringLiteral("VrifModifFiche Modif"), true);
+        T.CtrlNbFiches(QStringLiteral("VrifModifFiche Modif"), false);
     }
     T.RefreshSearchText(n);
-    refreshRow(M, n, SelectRow);
+    refreshRow(M, n, isNew, SelectRow);
 
     r.ok = true;
     r.card = n;

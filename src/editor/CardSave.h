@@ -46,6 +46,10 @@ struct CommitResult {
 // the user and leave the table, the list and the files as they were.
 CommitResult CommitCard(mainwin::WinMain& Main, CardCommit Card, bool SelectRow);
 
+// The row of the main list that shows Card (-1: none), made the only selected
+// row when Select (with none, the selection is cleared).
+int ShowCardRow(mainwin::WinMain& Main, qint32 Card, bool Select);
+
 // True when Folder holds an entry named FileName, letter case ignored, other
 // than the entry named exactly Except.
 bool FileNameTaken(const QString& Folder, const QString& FileName, const QString& Except);

@@ -204,7 +204,7 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
                                              n >= 0 ? m_main.T.CardFileName(oldName) : QString()))) {
             result = goBack(Fncts::FracTexte(taken, 1) + name + Fncts::FracTexte(taken, 2));
         } else if (!VrifModifFiche(name)) {
-            m_main.ChLignListBoxCP(n, selectRow);
+            ShowCardRow(m_main, n, selectRow);
             s_lastCheck.reset();
         } else {
             CardCheck check = std::move(*s_lastCheck);

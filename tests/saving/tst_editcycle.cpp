@@ -281,6 +281,20 @@ private Q_SLOTS:
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 
+    void emptyNewCardClosesAtOnceEvenWithShift()
+    {
+        WinFiche* w = s->openNew();
+        QVERIFY(w);
+        setCell(w, false, 0, 6, QStringLiteral("1/02/1990")); // a birth date alone is no person
+        w->PopMenuRang()->setCurrentIndex(0);
+        s->platform->keys.shiftDown = true;
+        QVERIFY(s->close(w));
+        QVERIFY(s->platform->dialogs.boxes.isEmpty());
+        QCOMPARE(s->platform->sounds.beeps, 0);
+        QCOMPARE(s->window->T.FinFiches, 0);
+        QCOMPARE(s->cardFiles(), QStringList{"Dupont.txt"});
+    }
+
     void shiftCloseAsksAndKeepsNothing()
     {
         const QByteArray before = bytesOf(s->file(QStringLiteral("Dupont.txt")));
@@ -395,6 +409,10 @@ private Q_SLOTS:
         QVERIFY(n >= 0);
         cards::CardTable& T = s->window->T;
         const qint32 anne = T.CPPersDateId.at(n).split(QLatin1Char('\t')).at(1).toInt();
+        // The open agenda shows birthdays: it is told when they change.
+        QList<bool> agendaRebuilt;
+        s->window->eventsPort.isOpen = [] { return true; };
+        s->window->eventsPort.FaireListeEvnts = [&](bool scroll) { agendaRebuilt << scroll; };
         WinFiche* w = s->open(QStringLiteral("Martin"));
         QVERIFY(w);
         for (int c = 0; c < 6; ++c)
@@ -411,6 +429,7 @@ private Q_SLOTS:
         QCOMPARE(persons + T.NbDateNaissSupp, T.TabDateNaiss.size());
         QCOMPARE(T.TabDateNaiss.last().date(), QDate(2000, 1, 31));
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(agendaRebuilt, QList<bool>{false});
     }
 };
 MEROVANT_TEST(EditCycleTest)
