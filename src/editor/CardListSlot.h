@@ -10,6 +10,9 @@
 #include <memory>
 
 class QVBoxLayout;
+namespace platform {
+class ListBox;
+}
 
 namespace editor {
 
@@ -52,6 +55,10 @@ private:
     QVBoxLayout* m_box = nullptr;
     std::unique_ptr<CardListAccess> m_access;
 };
+
+// The shared editable list control seen through CardListAccess: what the card
+// window plugs into its two slots (the row lists own the control's hooks).
+std::unique_ptr<CardListAccess> ListBoxAccess(platform::ListBox* list);
 
 // Pixel widths of a width text over a total width: numbers are pixels, "n*"
 // shares of what the numbers leave; a bad entry counts as one share.

@@ -177,4 +177,24 @@ bool WidthsFitColumns(const QString& widths, int columnCount)
     return !widths.isEmpty() && widths.split(QLatin1Char(',')).size() == columnCount;
 }
 
+QString MarquesShown(const QString& cardBrands, const QStringList& TabMarques)
+{
+    const QString sep(4, QLatin1Char(' '));
+    QStringList left = cardBrands.split(sep);
+    if (cardBrands.isEmpty())
+        left.clear();
+    QStringList shown;
+    for (const QString& entry : TabMarques) {
+        if (left.isEmpty())
+            break;
+        for (qsizetype i = 0; i < left.size(); ++i)
+            if (left.at(i).compare(entry, Qt::CaseInsensitive) == 0) {
+                shown << entry;
+                left.removeAt(i);
+                break;
+            }
+    }
+    return (shown + left).join(sep);
+}
+
 } // namespace editor

@@ -59,6 +59,13 @@ QString CleanNotes(const QString& typed);
 // else followed by "-" and the smallest number that no other card holds.
 QString UniqueAmong(const QString& value, const QList<QString>& values, int Exclude);
 
+// ---- Filling the window -------------------------------------------------------------
+// A card's brands as the window shows them: those of the brands list first, in
+// its order and spelled as it spells them (letter case ignored in matching),
+// then the card's others in their stored order; joined by four blanks, as the
+// card stores them.
+QString MarquesShown(const QString& cardBrands, const QStringList& TabMarques);
+
 // ---- Side buttons -----------------------------------------------------------------
 // The addresses that the web-sites button opens, in the field's order.
 QStringList SiteWebUrls(const QString& fieldText);

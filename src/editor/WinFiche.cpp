@@ -6,7 +6,13 @@
 #include "cards/DateText.h"
 #include "core/AppQuit.h"
 #include "core/Fncts.h"
+#include "editor/LignEts.h"
+#include "editor/LignPers.h"
+#include "editor/Reports.h"
+#include "editor/RowButtons.h"
 #include "editor/WinCalend.h"
+#include "geo/GpsLookup.h"
+#include "platform/Http.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
@@ -52,10 +58,14 @@ void beep1() { Fncts::BeepNbT(1); }
 void setTextColour(QWidget* w, const QColor& text, const QColor& base = QColor())
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-    if (base.isValid())
-        p.setColor(QPalette::Base, base);
+    // A field switched off (a job running, a report being edited) must look so:
+    // the disabled colours stay the style's.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        if (base.isValid())
+            p.setColor(g, QPalette::Base, base);
+    }
     w->setPalette(p);
 }
 
@@ -146,7 +156,17 @@ std::function<QString(const QString&)> WinFiche::SelectMarques = [](const QStrin
 };
 std::function<void(int)> WinFiche::AjoutEvnt = [](int) { beep1(); };
 
-WinFiche::WinFiche(mainwin::WinMain& main, QWidget* parent) : MvDocWindow(parent), m_main(main)
+WinFiche::WinFiche(mainwin::WinMain& main, QWidget* parent)
+    : MvDocWindow(parent),
+      m_lignEts(new LignEts(this)),
+      m_lignPers(new LignPers(this)),
+      TpTabDateNaiss(m_lignPers->TpTabDateNaiss),
+      TpDateIdSupp(m_lignPers->TpDateIdSupp),
+      LBpersCol(m_lignPers->LBpersCol),
+      LBpersLign(m_lignPers->LBpersLign),
+      LBetsLign(m_lignEts->LBetsLign),
+      LBetsCol(m_lignEts->LBetsCol),
+      m_main(main)
 {
     g_instance = this;
     setObjectName(QStringLiteral("WinFiche"));
@@ -395,6 +415,7 @@ void WinFiche::buildForm()
         r->addWidget(makeButton(name, caption, tip, m_central));
     m_ets = new CardListSlot(QStringLiteral("ListboxEts"), Localisation::ListEts_TitreCol().split(QLatin1Char('\t')),
                              kEtsWidths, m_central);
+    m_ets->setControl(ListBoxAccess(m_lignEts->list()));
     v->addWidget(m_ets);
     v->addSpacing(5);
 
@@ -410,6 +431,7 @@ void WinFiche::buildForm()
         r->addWidget(makeButton(name, caption, tip, m_central));
     m_pers = new CardListSlot(QStringLiteral("ListboxPers"),
                               Localisation::ListPers_TitreCol().split(QLatin1Char('\t')), kPersWidths, m_central);
+    m_pers->setControl(ListBoxAccess(m_lignPers->list()));
     v->addWidget(m_pers);
     v->addSpacing(5);
 
@@ -446,6 +468,9 @@ void WinFiche::buildForm()
     r->addWidget(makeButton("PushButtAddRapp", QStringLiteral("+"), Localisation::Btn_Add_HT(), m_central));
     m_rappVis = area("TextAreaRappVis", true);
     m_rappVis->setFocusPolicy(Qt::ClickFocus);
+    // The TAB that opens every report's date line takes four blanks, not a
+    // fifth of the area.
+    m_rappVis->setTabStopDistance(4 * m_rappVis->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     v->addWidget(m_rappVis, 1);
     v->addSpacing(1);
 
@@ -485,11 +510,35 @@ void WinFiche::buildForm()
     setTabOrder(m_ets, m_pers);
     setTabOrder(m_pers, m_notes);
 
-    connect(m_editRapp, &platform::SegmentedButton::pressed, this, [this](int) {
-        EditRapp(m_editRapp->isSelected(0));
-        EnableButtons();
-    });
+    connect(m_editRapp, &platform::SegmentedButton::pressed, this, &WinFiche::SegButtEditRapp_Pressed);
+    connect(m_dateRapp, &platform::SegmentedButton::pressed, this, [this](int) { SegButtDateRapp_Pressed(); });
+    connect(button(QStringLiteral("PushButtAddRapp")), &QPushButton::clicked, this, &WinFiche::PushButtAddRapp_Pressed);
+    connect(button(QStringLiteral("PushButtDelRapp")), &QPushButton::clicked, this, &WinFiche::PushButtDelRapp_Pressed);
+    connectRows();
     applySplitters(m_tops);
+}
+
+void WinFiche::connectRows()
+{
+    const std::pair<const char*, void (WinFiche::*)()> presses[] = {
+        {"PushButtAddEts", &WinFiche::PushButtAddEts_Pressed},   {"PushButtDelEts", &WinFiche::PushButtDelEts_Pressed},
+        {"PushButtCopiEts", &WinFiche::PushButtCopiEts_Pressed}, {"PushButtGpsEts", &WinFiche::PushButtGpsEts_Pressed},
+        {"PushButtAddPers", &WinFiche::PushButtAddPers_Pressed}, {"PushButtDelPers", &WinFiche::PushButtDelPers_Pressed},
+        {"PushButtCopiPers", &WinFiche::PushButtCopiPers_Pressed},
+        {"PushButtEnvEmail", &WinFiche::PushButtEnvEmail_Pressed}};
+    for (const auto& [name, handler] : presses)
+        connect(button(QLatin1String(name)), &QPushButton::clicked, this, handler);
+    for (RowList* rows : {static_cast<RowList*>(m_lignEts), static_cast<RowList*>(m_lignPers)}) {
+        // A paste into the single empty row first ends the typing in the header fields.
+        rows->focusSink = [this] { EndEditing(); };
+        // Without the application (tests of the window alone) the window follows its rows itself.
+        connect(rows, &RowList::rowsChanged, this, [this] {
+            if (!App::instance())
+                EnableButtons();
+        });
+    }
+    m_lignPers->modifDateAnniv = [this](int row, int column, int top) { ModifDateAnniv(row, column, top); };
+    m_lignEts->btnGpsEts = [this](bool Batch, bool Force, bool StripMark) { BtnGpsEts(Batch, Force, StripMark); };
 }
 
 // ---------------------------------------------------------------- opening, activation, closing
@@ -510,12 +559,10 @@ void WinFiche::Opening()
     SeparFenetres(qint16(app.StTxtSepB - m_tops.b), QStringLiteral("SepB"));
     SeparFenetres(qint16(app.StTxtSepA - m_tops.a), QStringLiteral("SepA"));
 
-    DefLargeColListEts = m_ets->list().columnWidths();
-    if (WidthsFitColumns(app.LargeColListEts, m_ets->columnCount()))
-        m_ets->list().setColumnWidths(app.LargeColListEts);
-    DefLargeColListPers = m_pers->list().columnWidths();
-    if (WidthsFitColumns(app.LargeColListPers, m_pers->columnCount()))
-        m_pers->list().setColumnWidths(app.LargeColListPers);
+    DefLargeColListEts = m_lignEts->DefLargeCol;
+    m_lignEts->ApplyStoredWidths(app.LargeColListEts);
+    DefLargeColListPers = m_lignPers->DefLargeCol;
+    m_lignPers->ApplyStoredWidths(app.LargeColListPers);
 
     FairePopType(QString());
     if (!m_main.SegButtEditFichCP()->isChecked())
@@ -590,18 +637,29 @@ bool WinFiche::Event_CancelClosing(bool appQuitting)
 void WinFiche::InitFiche(bool reset, bool show)
 {
     const AppProperties& app = AppProps();
+    const cards::CardTable& T = m_main.T;
     DerApiGps = app.CherchGpsInd;
+    // A report left in edit mode belongs to the card shown before: the area
+    // goes back to the listing without storing it anywhere.
+    m_rappEditOpen = false;
+    if (m_editRapp->isSelected(0))
+        m_editRapp->setSelected(0, false);
+    m_dateRapp->hide();
+    m_rappVis->setReadOnly(true);
     if (reset) {
-        m_ets->list().removeAllRows();
-        m_pers->list().removeAllRows();
+        m_lignEts->list()->removeAllRows();
+        m_lignPers->list()->removeAllRows();
         RappVisDate.clear();
         RappVisText.clear();
         TpTabDateNaiss.clear();
-    } else if (m_ets->list().rowCount() || m_pers->list().rowCount() || !RappVisDate.isEmpty() ||
-               !RappVisText.isEmpty() || !TpTabDateNaiss.isEmpty()) {
+    } else if (m_lignEts->rowCount() || m_lignPers->rowCount() || !RappVisDate.isEmpty() || !RappVisText.isEmpty() ||
+               !TpTabDateNaiss.isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche") + kEol +
                              QStringLiteral("ListBoxs and Arrays not initialized !"));
     }
+    for (RowList* rows : {static_cast<RowList*>(m_lignEts), static_cast<RowList*>(m_lignPers)})
+        if (rows->list()->sortColumn() != -1)
+            rows->list()->setSortColumn(-1);
     if (!TpDateIdSupp.isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche") + kEol +
                              QStringLiteral("TpDateIdSupp not initialized !"));
@@ -609,18 +667,25 @@ void WinFiche::InitFiche(bool reset, bool show)
     }
     ListCorrigAuto.clear();
     fillHeader();
-    // The establishment, person and report rows are loaded here by the
-    // card's loading step.
+    const int n = m_main.NoFiche;
+    const bool exists = n >= 0 && n <= T.FinFiches;
+    // The card's reports are read in the date order they were written in.
+    cards::DefPosJMA(exists ? T.CP_NoFormDate.value(n) : app.NoFormDate, false);
+    m_marques->setPlainText(exists ? MarquesShown(T.CP_Marque.value(n), m_main.TabMarques) : QString());
+    m_lignEts->LoadFromCard(m_main.T, exists ? n : -1);
+    m_lignPers->LoadFromCard(m_main.T, exists ? n : -1);
+    m_notes->setPlainText(exists ? T.CP_Note.value(n) : QString());
+    loadReports(exists ? T.CP_Rapport.value(n) : QString());
     enableMenuBoutons();
     if (show) {
         this->show();
         raise();
         activateWindow();
     }
-    if (m_main.NoFiche < 0) {
+    if (!exists) {
         LBetsLign = 0;
         LBetsCol = 0;
-        m_ets->list().editCellAt(0, 0);
+        m_lignEts->list()->editCell(0, 0);
     } else {
         TimerFocus.start();
     }
@@ -647,9 +712,6 @@ void WinFiche::fillHeader()
         m_accesCd->clear();
         m_accesId->setPlaceholderText(QStringLiteral("IdentifAcces"));
         m_accesCd->setPlaceholderText(QStringLiteral("Password"));
-        m_marques->clear();
-        m_notes->clear();
-        m_rappVis->clear();
         return;
     }
     setWindowTitle(Localisation::Txt_FicheTitr() + T.CP_NomFich.value(n));
@@ -694,17 +756,6 @@ void WinFiche::fillHeader()
     }
     m_accesId->setPlaceholderText(QString());
     m_accesCd->setPlaceholderText(QString());
-    m_marques->setPlainText(T.CP_Marque.value(n));
-    m_notes->setPlainText(T.CP_Note.value(n));
-    m_rappVis->clear();
-}
-
-void WinFiche::EditRapp(bool edit)
-{
-    // The report editor plugs in here; until then editing only shows its controls.
-    m_editRapp->setSelected(0, edit);
-    m_dateRapp->setVisible(edit);
-    m_rappVis->setReadOnly(!edit);
 }
 
 void WinFiche::EndEditing()
@@ -835,9 +886,11 @@ void WinFiche::TextFieldAccesId_FocusLost() { codeFieldFocusLost(m_accesId, 1); 
 void WinFiche::TextFieldAccesCd_FocusLost() { showCleaned(m_accesCd, CleanCodeField(m_accesCd->text())); }
 void WinFiche::TextFieldSiteWeb_FocusLost() { showCleaned(m_siteWeb, CleanSiteWeb(m_siteWeb->text())); }
 
+QString WinFiche::TextNotes() const { return Fncts::NormalizeLineEnds(TypedDocumentText(*m_notes->document())); }
+
 void WinFiche::TextAreaNotes_FocusLost()
 {
-    const QString typed = Fncts::NormalizeLineEnds(m_notes->toPlainText());
+    const QString typed = TextNotes();
     const QString cleaned = CleanNotes(typed);
     if (cleaned == typed)
         return;
@@ -988,22 +1041,16 @@ void WinFiche::FichSuivPrec(int CeSegIndex)
 // ---------------------------------------------------------------- birth dates
 void WinFiche::ModifDateAnniv(int row, int column, int top)
 {
-    CardListAccess& pers = m_pers->list();
-    const qint16 k = qint16(cards::ValTrunc(pers.cell(row, 8)));
-    const int last = int(TpTabDateNaiss.size()) - 1;
-    if (k < 0 || k > last) {
-        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, ListboxPers.CellClick Col6") + kEol +
-                             QStringLiteral("TampNbre (Col 8) = ") + QString::number(k) +
-                             QStringLiteral(" should be ≥ 0 and ≤ ") + QString::number(last));
+    const qint32 k = m_lignPers->SlotOfRow(row, true);
+    if (k < 0)
         return;
-    }
     const AppProperties& app = AppProps();
     if (platform::Keys::instance().alt() && TpTabDateNaiss.at(k).isValid()) {
         beep1();
         if (Fncts::MyDialogBox(Localisation::Txt_SuppDateNaiss(), QString(), Localisation::Btn_Supp(),
                                Localisation::Btn_NePasSupp(), QString(), 0, this, true) == 1) {
             TpTabDateNaiss[k] = QDateTime();
-            pers.setCell(row, column, QString());
+            m_lignPers->setCell(row, column, QString());
         }
     } else {
         QDateTime initial = Fncts::MemeDate(TpTabDateNaiss.at(k));
@@ -1013,11 +1060,51 @@ void WinFiche::ModifDateAnniv(int row, int column, int top)
             WinCalend::GetDate(initial, app.FermCalClic, DateOnly, qint16(x() + width() - 302), qint16(top)));
         if (picked.isValid()) {
             TpTabDateNaiss[k] = QDateTime(picked.date(), QTime(12, 0), picked.timeZone());
-            pers.setCell(row, column, cards::DateHeureToTxt(picked, app.NoFormDate, 0));
+            m_lignPers->setCell(row, column, cards::DateHeureToTxt(TpTabDateNaiss.at(k), app.NoFormDate, 0));
         }
     }
-    pers.editCellAt(row, column);
+    m_lignPers->list()->editCell(row, column);
 }
+
+void WinFiche::PushButtAddEts_Pressed() { m_lignEts->PushButtAddEts_Pressed(); }
+void WinFiche::PushButtDelEts_Pressed() { m_lignEts->PushButtDelEts_Pressed(); }
+void WinFiche::PushButtCopiEts_Pressed() { editor::PushButtCopiEts_Pressed(*m_lignEts, *m_lignPers); }
+void WinFiche::PushButtGpsEts_Pressed() { m_lignEts->PushButtGpsEts_Pressed(); }
+void WinFiche::BtnGpsEts(bool Batch, bool Force, bool StripMark)
+{
+    LignEts& ets = *m_lignEts;
+    ets.EndEditing();
+    QList<geo::EtsGpsRow> rows;
+    for (int r = 0; r < ets.rowCount(); ++r) {
+        geo::EtsGpsRow row;
+        row.street = ets.cell(r, 1);
+        row.complement = ets.cell(r, 2);
+        row.postcode = ets.cell(r, 3);
+        row.city = ets.cell(r, 4);
+        row.country = ets.cell(r, 5);
+        row.gps = ets.cell(r, ets::kGps);
+        row.state = ets.cell(r, ets::kAddrState);
+        row.selected = ets.list()->isRowSelected(r);
+        rows.append(row);
+    }
+    if (!m_http)
+        m_http = new platform::Http(this);
+    // Each row found shows at once; the rows are the same until the run ends,
+    // since the run keeps the user out.
+    const auto written = [&ets, &rows](int r) {
+        if (r < 0 || r >= rows.size() || r >= ets.rowCount())
+            return;
+        ets.setCell(r, ets::kGps, rows.at(r).gps);
+        ets.setCell(r, ets::kAddrState, rows.at(r).state);
+    };
+    // No batch toggle stands in the main window yet: the run's own kind is the toggle.
+    geo::BtnGpsEts(rows, DerApiGps, Batch, Force, StripMark, Batch, *m_http, this, {}, written);
+}
+
+void WinFiche::PushButtAddPers_Pressed() { m_lignPers->PushButtAddPers_Pressed(); }
+void WinFiche::PushButtDelPers_Pressed() { m_lignPers->PushButtDelPers_Pressed(); }
+void WinFiche::PushButtCopiPers_Pressed() { editor::PushButtCopiPers_Pressed(*m_lignEts, *m_lignPers); }
+void WinFiche::PushButtEnvEmail_Pressed() { m_lignPers->PushButtEnvEmail_Pressed(*m_lignEts); }
 
 // ---------------------------------------------------------------- enabling
 void WinFiche::enableMenuBoutons()
@@ -1031,12 +1118,25 @@ void WinFiche::enableMenuBoutons()
 void WinFiche::EnableButtons()
 {
     const bool idle = Fncts::DrapMenu;
-    const bool free = idle && !m_editRapp->isSelected(0);
-    for (const char* name :
-         {"PushButtAddEvnt", "PushButtRevelFich", "PushButtSiteWeb", "PushButtFiChiAff", "PushButtCopiIdCode"})
+    const bool editing = m_editRapp->isSelected(0);
+    const bool free = idle && !editing;
+    const bool anyReport = !RappVisDate.isEmpty();
+    for (const char* name : {"PushButtAddEvnt", "PushButtRevelFich", "PushButtSiteWeb", "PushButtFiChiAff",
+                             "PushButtCopiIdCode", "PushButtAddEts", "PushButtCopiEts", "PushButtGpsEts",
+                             "PushButtAddPers", "PushButtCopiPers", "PushButtEnvEmail", "PushButtAddRapp"})
         if (QPushButton* b = button(QLatin1String(name)))
             b->setEnabled(free);
-    m_svPr->setEnabled(free);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_codeClient, m_type, m_rank, m_siteWeb, m_accesId, m_accesCd,
+                                                       m_marques, m_notes, m_svPr})
+        w->setEnabled(free);
+    m_lignEts->SetEnabledState(idle, editing);
+    m_lignPers->SetEnabledState(idle, editing);
+    button(QStringLiteral("PushButtDelEts"))->setEnabled(m_lignEts->DeleteEnabled(idle, editing));
+    button(QStringLiteral("PushButtDelPers"))->setEnabled(m_lignPers->DeleteEnabled(idle, editing));
+    button(QStringLiteral("PushButtDelRapp"))->setEnabled(free && anyReport);
+    m_rappVis->setEnabled(idle);
+    m_editRapp->setEnabled(idle && (anyReport || editing));
+    m_dateRapp->setEnabled(idle && editing);
     if (QPushButton* b = button(QStringLiteral("PushButtFiAfWM")))
         b->setEnabled(idle);
 }

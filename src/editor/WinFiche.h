@@ -5,10 +5,11 @@
 // card of the main list. One card window exists at a time; closing destroys
 // it and the next opening builds a new one.
 //
-// Filling the window from the card table (InitFiche), the rows and saving
-// (FermFiche, VrifModifFiche) are the places where the loading, row and
-// saving steps of the card plug in; until they do, the window shows the card's
-// header fields and closing leaves the card as it is on disk.
+// The establishment and person lists are the row lists LignEts and LignPers,
+// shown in the window's two list slots; their working arrays (birth dates,
+// deleted date ids, the cells the keys work from) are reached here under the
+// window's own names. Saving (FermFiche, VrifModifFiche) is where the card's
+// saving step plugs in; until it does, closing leaves the card as it is on disk.
 #include "core/MvWindow.h"
 #include "editor/CardListSlot.h"
 #include "editor/CardWindowRules.h"
@@ -29,6 +30,7 @@ namespace mainwin {
 class WinMain;
 }
 namespace platform {
+class Http;
 class SegmentedButton;
 }
 
@@ -36,9 +38,16 @@ namespace editor {
 
 class SplitterLabel;
 class FocusCanvas;
+class LignEts;
+class LignPers;
 
 class WinFiche : public MvDocWindow {
     Q_OBJECT
+    // Made first: the birth-date arrays and the cells the keys work from,
+    // below, are theirs.
+    LignEts* m_lignEts;
+    LignPers* m_lignPers;
+
 public:
     explicit WinFiche(mainwin::WinMain& main, QWidget* parent = nullptr);
     ~WinFiche() override;
@@ -59,10 +68,16 @@ public:
     QList<QDateTime> RappVisDate;
     QString DefLargeColListEts;
     QString DefLargeColListPers;
-    qint16 NoRapp = 0;
-    QList<QDateTime> TpTabDateNaiss; // working copy of the persons' birth dates
-    QList<qint32> TpDateIdSupp;
-    qint16 LBpersCol = 0, LBpersLign = 0, LBetsLign = 0, LBetsCol = 0;
+    qint32 NoRapp = 0; // the report edited, or found by the last listing
+    // The persons' working birth dates and the date ids of the persons deleted
+    // since the card was shown: the person list's own arrays.
+    QList<QDateTime>& TpTabDateNaiss;
+    QList<qint32>& TpDateIdSupp;
+    // The cells the keyboard works from in each list.
+    int& LBpersCol;
+    int& LBpersLign;
+    int& LBetsLign;
+    int& LBetsCol;
     int SepOrgY = 0;                  // where the splitter was grabbed (global y)
     QString ListCorrigAuto;
     qint16 DerApiGps = 0;
@@ -80,6 +95,9 @@ public:
     QPlainTextEdit* TextAreaRappVis() const { return m_rappVis; }
     CardListSlot* ListboxEts() const { return m_ets; }
     CardListSlot* ListboxPers() const { return m_pers; }
+    // The rows behind the two lists: their cells, fields and buttons.
+    LignEts& RowsEts() const { return *m_lignEts; }
+    LignPers& RowsPers() const { return *m_lignPers; }
     QLabel* StaticTextSep(Splitter which) const;
     QLabel* LabelNoFDateModif() const { return m_noFDateModif; }
     platform::SegmentedButton* SegButtFichSvPr() const { return m_svPr; }
@@ -101,7 +119,27 @@ public:
     // must be written. (FermFiche, VrifModifFiche and VrifCltIdExist live in
     // WinFicheSave.cpp.)
     bool VrifModifFiche(const QString& NomFich);
+
+    // ---- Reports -------------------------------------------------------------------
+    // Reads a card's report text into RappVisText / RappVisDate (appended);
+    // the last index read, -1 for none.
+    qint32 CreerTabRapp(const QString& text);
+    // The listing of reports 0..last (sorted newest first with sort); NoRapp
+    // becomes the report under caret (-1, -2: no caret).
+    QString CreerTxtRapp(qint32 caret, qint32 last, bool sort);
+    void TriRapDate(qint32 last);
+    // Enters report edit mode on the report under the report area's caret, or
+    // leaves it storing what was typed.
+    void ActEditRapp(bool edit);
     void EditRapp(bool edit);
+    bool RappEditing() const;
+    // The report area's text as the card stores it (LF line ends, what was typed
+    // kept as typed): the listing, or while a report is edited that report's text.
+    QString TextRappVis() const;
+    void SegButtEditRapp_Pressed(int segment);
+    void PushButtAddRapp_Pressed();
+    void SegButtDateRapp_Pressed();
+    void PushButtDelRapp_Pressed();
 
     // The one way to end the typing in progress: an open cell editor keeps
     // what was typed, then the focused header field is cleaned as if the
@@ -119,6 +157,8 @@ public:
     void TextFieldAccesCd_FocusLost();
     void TextFieldSiteWeb_FocusLost();
     void TextAreaNotes_FocusLost();
+    // The notes as typed (no-break spaces kept, LF line ends): what the card stores.
+    QString TextNotes() const;
     void FairePopType(const QString& type);
     void TextAreaMarques_Clicked();
     QString VrifCltIdExist(const QString& value, int selector) const;
@@ -135,8 +175,20 @@ public:
     void TimerFocus_Action();
     void FichSuivPrec(int CeSegIndex);
 
-    // ---- Birth dates -----------------------------------------------------------------
+    // ---- Rows -------------------------------------------------------------------------
     void ModifDateAnniv(int row, int column, int top);
+    void PushButtAddEts_Pressed();
+    void PushButtDelEts_Pressed();
+    void PushButtCopiEts_Pressed();
+    void PushButtGpsEts_Pressed();
+    // The GPS look-up of the establishment rows (the selected ones outside a
+    // batch run) through the service DerApiGps: found coordinates go into the
+    // GPS cells, and the rows' address state says they belong to their address.
+    void BtnGpsEts(bool Batch, bool Force, bool StripMark);
+    void PushButtAddPers_Pressed();
+    void PushButtDelPers_Pressed();
+    void PushButtCopiPers_Pressed();
+    void PushButtEnvEmail_Pressed();
 
     // Enabling of the side buttons from the idle flag and the report edit.
     void EnableButtons();
@@ -149,6 +201,7 @@ protected:
 
 private:
     void buildForm();
+    void connectRows();
     QWidget* buildHeader(QWidget* parent);
     QPushButton* makeButton(const char* name, const QString& caption, const QString& tip, QWidget* parent);
     void applySplitters(const SplitterTops& t);
@@ -157,12 +210,24 @@ private:
     void fillHeader();
     void showCleaned(QLineEdit* field, const QString& value);
     void enableMenuBoutons();
+    void fillBrandsNotes();
+    // Reports: the listing shown, positions in it, the edited report stored.
+    struct RappSelection {
+        qint32 start, end;
+    };
+    void loadReports(const QString& text);
+    void showRappListing(const QString& listing);
+    void setRappCaret(qint32 position);
+    RappSelection rappSelection() const;
+    bool storeEditedRapp();
 
     mainwin::WinMain& m_main;
     SplitterTops m_tops;
     bool m_endingEdit = false;
     bool m_marquesPressed = false;
     bool m_closed = false;
+    QString m_rappModel;       // the listing shown in the report area, as built
+    bool m_rappEditOpen = false; // the report area holds report NoRapp alone
 
     FocusCanvas* m_canvas = nullptr;
     QWidget* m_central = nullptr;
@@ -183,6 +248,7 @@ private:
     platform::SegmentedButton* m_editRapp = nullptr;
     platform::SegmentedButton* m_dateRapp = nullptr;
     QList<QPushButton*> m_buttons;
+    platform::Http* m_http = nullptr; // the geocoding requests, made on first use
 };
 
 // Installs the card window behind the main window's card-editor port.

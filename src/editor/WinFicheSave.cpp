@@ -95,8 +95,8 @@ static CardForm readForm(const WinFiche& w)
     f.accesId = w.TextFieldAccesId()->text();
     f.accesCd = w.TextFieldAccesCd()->text();
     f.brands = w.TextAreaMarques()->toPlainText();
-    f.notes = w.TextAreaNotes()->toPlainText();
-    f.reports = w.TextAreaRappVis()->toPlainText();
+    f.notes = w.TextNotes();
+    f.reports = w.TextRappVis();
     f.ets = readRows(w.ListboxEts()->list(), ets::kColumns);
     f.pers = readRows(w.ListboxPers()->list(), pers::kColumns);
     f.workingDates = w.TpTabDateNaiss;

@@ -286,6 +286,25 @@ private Q_SLOTS:
         QVERIFY(!WidthsFitColumns(QStringLiteral("1,2,3,4,5,6,7,8,9,10"), 9));
         QVERIFY(!WidthsFitColumns(QString(), 9));
     }
+
+    void brandsShown_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("list order, others last") << "C    X    A" << "A    C    X";
+        QTest::newRow("spelled as the list spells it") << "a" << "A";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("stored twice: once in place, once at the end") << "B    b" << "B    b";
+        QTest::newRow("none of the list") << "Y    X" << "Y    X";
+    }
+    void brandsShown()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, shown);
+        QCOMPARE(editor::MarquesShown(card, {QStringLiteral("⊂  ⊃"), QStringLiteral("A"), QStringLiteral("B"),
+                                             QStringLiteral("C")}),
+                 shown);
+    }
 };
 
 MEROVANT_TEST(CardWindowRulesTest)

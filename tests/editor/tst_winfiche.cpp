@@ -2,7 +2,7 @@
 // small database: opening and closing with the remembered values, the
 // sections and their splitters, the header fields as they are left, the side
 // buttons, and the moves to the previous and next card.
-#include "../cards/CardFixtures.h"
+#include "CardWindowFixture.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -31,100 +31,9 @@
 using editor::WinFiche;
 using mainwin::WinMain;
 
+using namespace cardwin_test;
+
 namespace {
-
-struct Card {
-    QString name, code, type, rank, site, id, accessCode;
-};
-const QList<Card> kCards = {
-    {QStringLiteral("Alpha"), QStringLiteral("CL1"), QStringLiteral("Cl"), QStringLiteral("3☆"),
-     QStringLiteral("alpha.fr"), QStringLiteral("alpha"), QStringLiteral("pa55")},
-    {QStringLiteral("Beta"), QStringLiteral("CL2"), QStringLiteral("Pr"), QStringLiteral("-ⓑ"), QString(), QString(),
-     QString()},
-    {QStringLiteral("Gamma"), QString(), QStringLiteral("Fr"), QString(), QString(), QString(), QString()},
-};
-
-// A home folder with preferences pointing at a database of kCards, the main
-// window started on it with the card window behind its port.
-class Session {
-public:
-    Session()
-    {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-    }
-    ~Session()
-    {
-        window.reset();
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
-    }
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
-
-    bool start()
-    {
-        const QString db = m_tmp.filePath(QStringLiteral("BdD"));
-        QDir().mkpath(db);
-        for (const Card& c : kCards) {
-            cards::CardTable t;
-            cardtest::CardValues v;
-            v.nomFich = c.name;
-            v.codeClient = c.code;
-            v.type = c.type;
-            v.rang = c.rank;
-            v.siteWeb = c.site;
-            v.accesId = c.id;
-            v.accesCd = Fncts::CoDec(c.accessCode, Fncts::CoDecKey(), true, 1);
-            v.etsNom = QStringLiteral("\t") + c.name + QStringLiteral(" SA");
-            v.etsRue = v.etsRuZip = v.etsCodePost = v.etsVille = v.etsPays = v.etsGps = QStringLiteral("\t");
-            cardtest::appendCard(t, v);
-            if (!cardtest::writeBytes(QDir(db).filePath(c.name + QStringLiteral(".txt")), t.CreerTxtFiche(0).toUtf8()))
-                return false;
-        }
-        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
-        if (!QDir().mkpath(prefsDir) ||
-            !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
-                                  (QStringLiteral("Chemin DossBdD :@: ") + db + QLatin1Char('\n')).toUtf8()))
-            return false;
-        window = std::make_unique<WinMain>(
-            WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
-        editor::InstallCardWindow(*window);
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get()) &&
-               QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000);
-    }
-
-    int rowOf(const QString& name) const
-    {
-        return window->ChLignListBoxCP(int(window->T.CP_NomFich.indexOf(name)), false);
-    }
-    QString openName() const { return window->T.CP_NomFich.value(window->NoFiche); }
-
-    // Double-clicks the row of the named card, as the user opens a card.
-    WinFiche* openByDoubleClick(const QString& name)
-    {
-        QTableView* view = window->ListboxFichCP();
-        const QRect r = view->visualRect(view->model()->index(rowOf(name), 2));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        WinFiche* w = WinFiche::instance();
-        if (w)
-            (void)QTest::qWaitForWindowExposed(w);
-        return w;
-    }
-
-    merovant_test::TestPlatform* platform = nullptr;
-    std::unique_ptr<WinMain> window;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
-};
 
 // The controls of the window's central area must neither overlap nor leave it.
 QStringList layoutFaults(WinFiche& w)
@@ -171,11 +80,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (WinFiche* w = WinFiche::instance()) {
-            Fncts::DrapMenu = true;
-            w->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Session::closeCardWindow();
         s.reset();
     }
 
@@ -206,7 +111,10 @@ private Q_SLOTS:
         QVERIFY(!WinFiche::instance());
         QVERIFY(!s->window->SegButtEditFichCP()->isChecked());
         QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{120, 80, 650, 600}));
-        QCOMPARE(AppProps().LargeColListEts, QStringLiteral("2*,*,*,60,2*,60,40,0,0"));
+        // The widths are kept as the list shows them, in pixels, the hidden columns at 0.
+        const QStringList widths = AppProps().LargeColListEts.split(QLatin1Char(','));
+        QCOMPARE(widths.size(), 9);
+        QCOMPARE(widths.mid(3, 1) + widths.mid(5), (QStringList{"60", "60", "40", "0", "0"}));
         QCOMPARE(AppProps().StTxtSepA, qint16(192));
     }
     void returnOnARowAndTheToggleOpenAndClose()
@@ -247,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(w->ListboxEts()->height(), 200 - 142);
         QCOMPARE(w->ListboxPers()->height(), 290 - 200 - 26);
         QCOMPARE(w->TextAreaRappVis()->height(), 20);
-        QCOMPARE(w->ListboxPers()->list().columnWidths(), QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
+        QCOMPARE(w->ListboxPers()->list().columnWidths().section(QLatin1Char(','), 3, 4), QStringLiteral("110,110"));
         QCOMPARE(w->DefLargeColListPers, QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
     }
     void dragAndShrink()
@@ -398,9 +306,12 @@ private Q_SLOTS:
         QVERIFY(!w->SegButtFichSvPr()->isSelected(1));
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(2));
-        QTest::keyClick(w->CanvFocus(), Qt::Key_Right); // the last row: a beep, the same card again
+        // The last row: a beep, the same card again (saving the card may have
+        // beeped before, for the corrections it lists).
+        const int beeps = s->platform->sounds.beeps;
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Right);
         QCOMPARE(s->openName(), nameAt(2));
-        QCOMPARE(s->platform->sounds.beeps, 1);
+        QCOMPARE(s->platform->sounds.beeps, beeps + 1);
         QTest::keyClick(w->CanvFocus(), Qt::Key_Up);
         QCOMPARE(s->openName(), nameAt(1));
         w->SegButtFichSvPr()->segment(0)->click();
@@ -409,12 +320,15 @@ private Q_SLOTS:
         s->window->listSelection().SelectOnly(-1);
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(0));
-        QCOMPARE(s->platform->sounds.beeps, 1);
+        // Leaving Gamma saved it: its missing rank was corrected, and the
+        // notice that says so beeped once.
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s->platform->sounds.beeps, 2);
         // While a job runs the keys beep and leave the card alone.
         s->window->ProcessEnCours = true;
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(0));
-        QCOMPARE(s->platform->sounds.beeps, 2);
+        QCOMPARE(s->platform->sounds.beeps, 3);
         s->window->ProcessEnCours = false;
     }
 
