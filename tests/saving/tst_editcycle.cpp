@@ -9,7 +9,6 @@
 #include "app/App.h"
 #include "cards/DateText.h"
 #include "core/Fncts.h"
-#include "editor/CardChecks.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "prefs/PrefsFile.h"
@@ -137,23 +136,6 @@ void setBirthDate(WinFiche* w, int row, const QDate& date)
     list.setCell(row, 6, cards::DateHeureToTxt(w->TpTabDateNaiss[slot], AppProps().NoFormDate, 0));
 }
 
-// The rows of the open card as the card loading shows them: the window's own
-// loading fills them when it has them; otherwise they are put in here the way
-// it would (persons with their slots and working birth dates).
-void showRows(WinFiche* w, const cards::CardTable& T, int n)
-{
-    editor::CardListAccess& ets = w->ListboxEts()->list();
-    editor::CardListAccess& pers = w->ListboxPers()->list();
-    if (ets.rowCount() > 0 || pers.rowCount() > 0)
-        return;
-    const editor::CardForm f = editor::FormOfCard(T, n, Fncts::CoDecKey(), AppProps().NoFormDate);
-    for (const QStringList& row : f.ets)
-        ets.addRow(row);
-    for (const QStringList& row : f.pers)
-        pers.addRow(row);
-    w->TpTabDateNaiss = f.workingDates;
-}
-
 QByteArray bytesOf(const QString& path) { return cardtest::readBytes(path); }
 
 // Martin's file as the save writes it (day/month/year, the program's order).
@@ -161,10 +143,7 @@ WinFiche* Session::open(const QString& name)
 {
     const int card = int(window->T.CP_NomFich.indexOf(name));
     window->OuvrFiche(window->ChLignListBoxCP(card, false), 0, -1, true);
-    WinFiche* w = WinFiche::instance();
-    if (w)
-        showRows(w, window->T, card);
-    return w;
+    return WinFiche::instance();
 }
 
 const QString kMartin = QStringLiteral(
