@@ -758,25 +758,6 @@ void WinFiche::fillHeader()
     m_accesCd->setPlaceholderText(QString());
 }
 
-bool WinFiche::FermFiche(bool ask, bool selectRow)
-{
-    if (m_editRapp->isSelected(0))
-        EditRapp(false);
-    EndEditing();
-    // The card's saving step plugs in here: the question for Shift (ask), the
-    // card's name, VrifModifFiche and the writing of the file.
-    Q_UNUSED(ask);
-    VrifModifFiche();
-    if (selectRow)
-        m_main.ChLignListBoxCP(m_main.NoFiche, true);
-    return false;
-}
-
-bool WinFiche::VrifModifFiche()
-{
-    return false;
-}
-
 void WinFiche::EndEditing()
 {
     m_ets->list().commitEditor();
@@ -877,18 +858,6 @@ void WinFiche::focusLost(QWidget* field)
         TextFieldSiteWeb_FocusLost();
     else if (field == m_notes)
         TextAreaNotes_FocusLost();
-}
-
-QString WinFiche::VrifCltIdExist(const QString& value, int selector) const
-{
-    switch (selector) {
-    case 0: return UniqueAmong(value, m_main.T.CP_CodeClient, m_main.NoFiche);
-    case 1: return UniqueAmong(value, m_main.T.CP_AccesId, m_main.NoFiche);
-    default:
-        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, VrifCltIdExist") + kEol +
-                             QStringLiteral("Which case to check?"));
-        return value;
-    }
 }
 
 void WinFiche::codeFieldFocusLost(QLineEdit* field, int selector)

@@ -115,8 +115,10 @@ public:
     // Ends a report edit and the editing in progress, then saves the card
     // when it changed. True when the card must stay in the window.
     bool FermFiche(bool ask, bool selectRow);
-    // Validates every field and writes the card back; true when it changed.
-    bool VrifModifFiche();
+    // Cleans every field for the card file name NomFich; true when the card
+    // must be written. (FermFiche, VrifModifFiche and VrifCltIdExist live in
+    // WinFicheSave.cpp.)
+    bool VrifModifFiche(const QString& NomFich);
 
     // ---- Reports -------------------------------------------------------------------
     // Reads a card's report text into RappVisText / RappVisDate (appended);

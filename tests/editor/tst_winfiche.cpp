@@ -306,9 +306,12 @@ private Q_SLOTS:
         QVERIFY(!w->SegButtFichSvPr()->isSelected(1));
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(2));
-        QTest::keyClick(w->CanvFocus(), Qt::Key_Right); // the last row: a beep, the same card again
+        // The last row: a beep, the same card again (saving the card may have
+        // beeped before, for the corrections it lists).
+        const int beeps = s->platform->sounds.beeps;
+        QTest::keyClick(w->CanvFocus(), Qt::Key_Right);
         QCOMPARE(s->openName(), nameAt(2));
-        QCOMPARE(s->platform->sounds.beeps, 1);
+        QCOMPARE(s->platform->sounds.beeps, beeps + 1);
         QTest::keyClick(w->CanvFocus(), Qt::Key_Up);
         QCOMPARE(s->openName(), nameAt(1));
         w->SegButtFichSvPr()->segment(0)->click();
@@ -317,12 +320,15 @@ private Q_SLOTS:
         s->window->listSelection().SelectOnly(-1);
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(0));
-        QCOMPARE(s->platform->sounds.beeps, 1);
+        // Leaving Gamma saved it: its missing rank was corrected, and the
+        // notice that says so beeped once.
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s->platform->sounds.beeps, 2);
         // While a job runs the keys beep and leave the card alone.
         s->window->ProcessEnCours = true;
         QTest::keyClick(w->CanvFocus(), Qt::Key_Down);
         QCOMPARE(s->openName(), nameAt(0));
-        QCOMPARE(s->platform->sounds.beeps, 2);
+        QCOMPARE(s->platform->sounds.beeps, 3);
         s->window->ProcessEnCours = false;
     }
 

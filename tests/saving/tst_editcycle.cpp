@@ -1,0 +1,416 @@
+// The whole edit cycle of a card through the real card window on a small
+// database: a new card created and listed, renamed with its revenue file, a
+// change of letter case only, a close with Shift that keeps nothing, an
+// unchanged card left alone, a bad name refused, and a failed write that
+// loses nothing.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "cards/DateText.h"
+#include "core/Fncts.h"
+#include "editor/WinFiche.h"
+#include "mainwin/WinMain.h"
+#include "prefs/PrefsFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using editor::WinFiche;
+using mainwin::WinMain;
+
+namespace {
+
+// A home folder with preferences pointing at a database of one card, Dupont,
+// and the main window started on it with the card window behind its port.
+class Session {
+public:
+    Session()
+    {
+        m_savedHome = qgetenv("HOME");
+        QDir().mkpath(home());
+        qputenv("HOME", QFile::encodeName(home()));
+        platform = &merovant_test::installTestPlatform();
+        platform::Clock::setInstance(&clock);
+        AppProps() = AppProperties();
+        Fncts::DefAppEncod = QStringLiteral("UTF-8");
+    }
+    ~Session()
+    {
+        window.reset();
+        platform::Clock::setInstance(nullptr);
+        Fncts::ResetFlags();
+        AppProps() = AppProperties();
+        qputenv("HOME", m_savedHome);
+    }
+    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+    QString db() const { return m_tmp.filePath(QStringLiteral("BdD")); }
+    QString file(const QString& name) const { return QDir(db()).filePath(name); }
+    QStringList cardFiles() const { return QDir(db()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name); }
+
+    bool start()
+    {
+        QDir().mkpath(db());
+        QDir().mkpath(file(QStringLiteral("@@_ChiAff")));
+        cards::CardTable t;
+        cardtest::CardValues v;
+        v.nomFich = QStringLiteral("Dupont");
+        v.codeClient = QStringLiteral("CL1");
+        v.type = QStringLiteral("Cl");
+        v.rang = QStringLiteral("3☆");
+        v.noFormDate = 1;
+        v.etsNom = QStringLiteral("\tDupont");
+        v.etsRue = v.etsRuZip = v.etsCodePost = v.etsPays = v.etsGps = QStringLiteral("\t");
+        v.etsVille = QStringLiteral("\tLyon");
+        cardtest::appendCard(t, v);
+        if (!cardtest::writeBytes(file(QStringLiteral("Dupont.txt")), t.CreerTxtFiche(0).toUtf8()))
+            return false;
+        const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
+        if (!QDir().mkpath(prefsDir) ||
+            !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
+                                  (QStringLiteral("Chemin DossBdD :@: ") + db() + QLatin1Char('\n')).toUtf8()))
+            return false;
+        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        editor::InstallCardWindow(*window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) ||
+            !QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000))
+            return false;
+        AppProps().DiffTypes = QStringList{QStringLiteral("Cl"), QStringLiteral("Pr")};
+        return true;
+    }
+
+    WinFiche* open(const QString& name);
+    WinFiche* openNew()
+    {
+        window->findChild<QPushButton*>(QStringLiteral("PushButtAddFichCP"))->click();
+        return WinFiche::instance();
+    }
+    bool close(WinFiche* w)
+    {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return WinFiche::instance() == nullptr;
+    }
+
+    platform::FakeClock clock;
+    merovant_test::TestPlatform* platform = nullptr;
+    std::unique_ptr<WinMain> window;
+
+private:
+    QTemporaryDir m_tmp;
+    QByteArray m_savedHome;
+};
+
+// Puts text into a cell as typing it would leave it, adding rows as the "+"
+// button does when the list has fewer (persons get no slot yet and a new
+// working slot).
+void setCell(WinFiche* w, bool ets, int row, int column, const QString& text)
+{
+    editor::CardListAccess& list = (ets ? w->ListboxEts() : w->ListboxPers())->list();
+    while (list.rowCount() <= row) {
+        QStringList cells(ets ? 9 : 10, QString());
+        if (!ets) {
+            cells[7] = QStringLiteral("-1");
+            cells[8] = QString::number(w->TpTabDateNaiss.size());
+            w->TpTabDateNaiss.append(QDateTime());
+        }
+        list.addRow(cells);
+    }
+    list.setCell(row, column, text);
+}
+
+// The date picker's choice for a person row.
+void setBirthDate(WinFiche* w, int row, const QDate& date)
+{
+    editor::CardListAccess& list = w->ListboxPers()->list();
+    const int slot = list.cell(row, 8).toInt();
+    w->TpTabDateNaiss[slot] = QDateTime(date, QTime(12, 0));
+    list.setCell(row, 6, cards::DateHeureToTxt(w->TpTabDateNaiss[slot], AppProps().NoFormDate, 0));
+}
+
+QByteArray bytesOf(const QString& path) { return cardtest::readBytes(path); }
+
+// Martin's file as the save writes it (day/month/year, the program's order).
+WinFiche* Session::open(const QString& name)
+{
+    const int card = int(window->T.CP_NomFich.indexOf(name));
+    window->OuvrFiche(window->ChLignListBoxCP(card, false), 0, -1, true);
+    return WinFiche::instance();
+}
+
+const QString kMartin = QStringLiteral(
+    "Code Client : \t CL2\n"
+    "Type : \t Pr \t  \t Rang : \t -ⓐ\n"
+    "Site Web : \t \n"
+    "Id - Code d'accès : \t \n"
+    "Format date : \t 1\n"
+    "\n============== Marques /Qualif :==================\n"
+    "\n============== Entreprises :======================\n"
+    "Martin\n\n\n \t Paris\n\n\n"
+    "\n============== Contacts :=========================\n"
+    "\nAnne \t Martin\n\n\n\n12/04/1975\n"
+    "--------------------------------------------------\n"
+    "\n \t Bernard\n\n\nb.bernard@martin.fr\n3/11/1990\n"
+    "\n============== Notes :============================\n"
+    "\n============== Rapports :=========================\n"
+    "\n============== Autres :===========================\n");
+
+} // namespace
+
+class EditCycleTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Session> s;
+
+    // Creates the card Martin with one establishment and two persons with
+    // birth dates; returns its number.
+    int createMartin()
+    {
+        WinFiche* w = s->openNew();
+        if (!w)
+            return -1;
+        w->TextFieldCodeClient()->setText(QStringLiteral("CL 2"));
+        w->PopMenuType()->setCurrentIndex(1);
+        setCell(w, true, 0, 0, QStringLiteral("  Martin "));
+        setCell(w, true, 0, 4, QStringLiteral("Paris"));
+        setCell(w, false, 0, 1, QStringLiteral("Anne"));
+        setCell(w, false, 0, 2, QStringLiteral("Martin"));
+        setBirthDate(w, 0, QDate(1975, 4, 12));
+        setCell(w, false, 1, 2, QStringLiteral("Bernard"));
+        setCell(w, false, 1, 5, QStringLiteral("b.bernard@martin.fr"));
+        setBirthDate(w, 1, QDate(1990, 11, 3));
+        if (!s->close(w))
+            return -1;
+        return int(s->window->T.CP_NomFich.indexOf(QStringLiteral("Martin")));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        s = std::make_unique<Session>();
+        QVERIFY(s->start());
+    }
+    void cleanup()
+    {
+        if (WinFiche* w = WinFiche::instance()) {
+            Fncts::DrapMenu = true;
+            s->platform->dialogs.answers = {2, 2, 2};
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.reset();
+    }
+
+    void newCardIsWrittenListedAndCounted()
+    {
+        const qsizetype firstSlot = s->window->T.TabDateNaiss.size();
+        const int n = createMartin();
+        QCOMPARE(n, 1);
+        cards::CardTable& T = s->window->T;
+        QCOMPARE(T.FinFiches, 1);
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Martin.txt"}));
+        QCOMPARE(QString::fromUtf8(bytesOf(s->file(QStringLiteral("Martin.txt")))), kMartin);
+        QCOMPARE(T.CP_CodeClient.at(n), QStringLiteral("CL2"));
+        QCOMPARE(T.CPPersNom.at(n), QStringLiteral("\tMartin\tBernard"));
+        QCOMPARE(T.TabDateNaiss.size(), firstSlot + 2);
+        QCOMPARE(T.CPPersDateId.at(n), QStringLiteral("\t%1\t%2").arg(firstSlot).arg(firstSlot + 1));
+        QCOMPARE(T.TabDateNaiss.at(firstSlot).date(), QDate(1975, 4, 12));
+        QCOMPARE(T.CP_DateModif.at(n), s->clock.current);
+        // A row for it in the list, selected, and no internal error on the way.
+        const int row = s->window->ChLignListBoxCP(n, false);
+        QVERIFY(row >= 0);
+        QCOMPARE(s->window->listSelection().SelectedRows(), QList<int>{row});
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        // The search finds it at once.
+        QVERIFY(T.SearchTextOf(n).text.find("bernard") != std::string::npos);
+    }
+    void renameTakesTheRevenueFileAlong()
+    {
+        const int n = createMartin();
+        QVERIFY(n >= 0);
+        QVERIFY(cardtest::writeBytes(s->file(QStringLiteral("@@_ChiAff/Martin_$.txt")), "2025\t10\n"));
+        WinFiche* w = s->open(QStringLiteral("Martin"));
+        QVERIFY(w);
+        setCell(w, true, 0, 0, QStringLiteral("Martin Frères"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Martin Freres.txt"}));
+        QString expected = kMartin;
+        expected.replace(QStringLiteral("\nMartin\n"), QStringLiteral("\nMartin Freres\n"));
+        QCOMPARE(QString::fromUtf8(bytesOf(s->file(QStringLiteral("Martin Freres.txt")))), expected);
+        QCOMPARE(bytesOf(s->file(QStringLiteral("@@_ChiAff/Martin Freres_$.txt"))), QByteArray("2025\t10\n"));
+        QVERIFY(!QFileInfo::exists(s->file(QStringLiteral("@@_ChiAff/Martin_$.txt"))));
+        QCOMPARE(s->window->T.CP_NomFich.at(n), QStringLiteral("Martin Freres"));
+        QCOMPARE(s->window->T.FinFiches, 1);
+
+        // Only the letter case: the files follow.
+        w = s->open(QStringLiteral("Martin Freres"));
+        QVERIFY(w);
+        setCell(w, true, 0, 0, QStringLiteral("martin freres"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "martin freres.txt"}));
+        QVERIFY(QFileInfo::exists(s->file(QStringLiteral("@@_ChiAff/martin freres_$.txt"))));
+        QCOMPARE(s->window->T.CP_NomFich.at(n), QStringLiteral("martin freres"));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
+    void emptyNewCardClosesAtOnceEvenWithShift()
+    {
+        WinFiche* w = s->openNew();
+        QVERIFY(w);
+        setCell(w, false, 0, 6, QStringLiteral("1/02/1990")); // a birth date alone is no person
+        w->PopMenuRang()->setCurrentIndex(0);
+        s->platform->keys.shiftDown = true;
+        QVERIFY(s->close(w));
+        QVERIFY(s->platform->dialogs.boxes.isEmpty());
+        QCOMPARE(s->platform->sounds.beeps, 0);
+        QCOMPARE(s->window->T.FinFiches, 0);
+        QCOMPARE(s->cardFiles(), QStringList{"Dupont.txt"});
+    }
+
+    void shiftCloseAsksAndKeepsNothing()
+    {
+        const QByteArray before = bytesOf(s->file(QStringLiteral("Dupont.txt")));
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        w->TextFieldCodeClient()->setText(QStringLiteral("ZZ9"));
+        s->platform->keys.shiftDown = true;
+        s->platform->dialogs.answers = {1};
+        w->close();
+        QCOMPARE(WinFiche::instance(), w); // "Revenir": the edits stay
+        QCOMPARE(w->TextFieldCodeClient()->text(), QStringLiteral("ZZ9"));
+        QCOMPARE(s->platform->dialogs.boxes.last().cancel, Localisation::Btn_NePasEnreg());
+        s->platform->dialogs.answers = {2};
+        QVERIFY(s->close(w));
+        QCOMPARE(bytesOf(s->file(QStringLiteral("Dupont.txt"))), before);
+        QCOMPARE(s->window->T.CP_CodeClient.at(0), QStringLiteral("CL1"));
+    }
+
+    void unchangedCardIsNotRewritten()
+    {
+        const QString path = s->file(QStringLiteral("Dupont.txt"));
+        const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QDateTime stored = s->window->T.CP_DateModif.at(0);
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QVERIFY(s->close(w));
+        QCOMPARE(QFileInfo(path).lastModified(), old);
+        QCOMPARE(s->window->T.CP_DateModif.at(0), stored);
+        QVERIFY(s->platform->dialogs.boxes.isEmpty());
+        QCOMPARE(s->platform->sounds.beeps, 0);
+    }
+
+    // A name that cannot be a file name, or that another card bears: the
+    // user is told, may go back to the card with every edit, and nothing is
+    // written until the name is right.
+    void badNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing usable") << "***" << "" << Localisation::Txt_NomEtsVide();
+        QTest::newRow("another card's name") << "DUPONT" << "DUPONT" << "“DUPONT”";
+    }
+    void badNamesAreRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        WinFiche* w = s->openNew();
+        QVERIFY(w);
+        setCell(w, true, 0, 0, typed);
+        w->TextAreaNotes()->setPlainText(QStringLiteral("à garder"));
+        s->platform->dialogs.answers = {1};
+        w->close();
+        QCOMPARE(WinFiche::instance(), w);
+        QVERIFY(s->platform->dialogs.boxes.last().text.contains(message));
+        QVERIFY(s->platform->sounds.beeps >= 1);
+        QCOMPARE(w->ListboxEts()->list().cell(0, 0), shown);
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QStringLiteral("à garder"));
+        QCOMPARE(s->window->T.FinFiches, 0);
+        QCOMPARE(s->cardFiles(), QStringList{"Dupont.txt"});
+
+        setCell(w, true, 0, 0, QStringLiteral("Durand"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Durand.txt"}));
+    }
+
+    void aNewCardNeverReplacesAFileOfItsName()
+    {
+        // A file the table does not know (written after the load), in another letter case.
+        QVERIFY(cardtest::writeBytes(s->file(QStringLiteral("DURAND.txt")), "x\n"));
+        WinFiche* w = s->openNew();
+        QVERIFY(w);
+        setCell(w, true, 0, 0, QStringLiteral("Durand"));
+        s->platform->dialogs.answers = {2};
+        QVERIFY(s->close(w));
+        QCOMPARE(bytesOf(s->file(QStringLiteral("DURAND.txt"))), QByteArray("x\n"));
+        QCOMPARE(s->cardFiles(), (QStringList{"DURAND.txt", "Dupont.txt"}));
+        QCOMPARE(s->window->T.FinFiches, 0);
+    }
+
+    void aFailedWriteKeepsTheEditsAndTheOldFile()
+    {
+        const QByteArray before = bytesOf(s->file(QStringLiteral("Dupont.txt")));
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Nouvelle note"));
+        {
+            merovant_test::FileSizeLimit full(16);
+            w->close();
+        }
+        QCOMPARE(WinFiche::instance(), w);
+        QVERIFY(s->platform->dialogs.plainMessages.join(QString()).contains(QStringLiteral("Problem while writing file!")));
+        QCOMPARE(bytesOf(s->file(QStringLiteral("Dupont.txt"))), before);
+        QCOMPARE(s->window->T.CP_Note.at(0), QString());
+        QCOMPARE(w->TextAreaNotes()->toPlainText(), QStringLiteral("Nouvelle note"));
+        // The next closing still knows what is to be saved.
+        QVERIFY(s->close(w));
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains("Nouvelle note"));
+        QCOMPARE(s->window->T.CP_Note.at(0), QStringLiteral("Nouvelle note"));
+    }
+
+    // Persons who leave a card give up their slots, new ones get new slots,
+    // and persons plus released slots always make up the table of birth dates.
+    void birthDateSlotsStayBalanced()
+    {
+        const int n = createMartin();
+        QVERIFY(n >= 0);
+        cards::CardTable& T = s->window->T;
+        const qint32 anne = T.CPPersDateId.at(n).split(QLatin1Char('\t')).at(1).toInt();
+        // The open agenda shows birthdays: it is told when they change.
+        QList<bool> agendaRebuilt;
+        s->window->eventsPort.isOpen = [] { return true; };
+        s->window->eventsPort.FaireListeEvnts = [&](bool scroll) { agendaRebuilt << scroll; };
+        WinFiche* w = s->open(QStringLiteral("Martin"));
+        QVERIFY(w);
+        for (int c = 0; c < 6; ++c)
+            setCell(w, false, 0, c, QString());
+        setCell(w, false, 2, 2, QStringLiteral("Claude"));
+        setBirthDate(w, 2, QDate(2000, 1, 31));
+        QVERIFY(s->close(w));
+        QCOMPARE(T.CPPersNom.at(n), QStringLiteral("\tBernard\tClaude"));
+        QVERIFY(!T.TabDateNaiss.at(anne).isValid());
+        QCOMPARE(T.NbDateNaissSupp, 1);
+        qsizetype persons = 0;
+        for (int c = 0; c <= T.FinFiches; ++c)
+            persons += T.CPPersDateId.at(c).count(QLatin1Char('\t'));
+        QCOMPARE(persons + T.NbDateNaissSupp, T.TabDateNaiss.size());
+        QCOMPARE(T.TabDateNaiss.last().date(), QDate(2000, 1, 31));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(agendaRebuilt, QList<bool>{false});
+    }
+};
+MEROVANT_TEST(EditCycleTest)
+
+#include "tst_editcycle.moc"
