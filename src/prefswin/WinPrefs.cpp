@@ -850,9 +850,11 @@ void Install(mainwin::WinMain& main)
         }
         if (!Fncts::DrapMenu)
             return;
-        // An open card and an open revenue table are saved first.
+        // An open card and an open revenue table are saved first; a card left
+        // open for correction keeps the user there.
         if (editor::WinFiche* c = openCardWindow(*w))
-            c->VrifModifFiche();
+            if (c->FermFiche(false, false))
+                return;
         if (revenue::WinChiAff* r = openRevenueWindow(*w))
             r->FermChiAff();
         WinPrefs::Afficher(*w);

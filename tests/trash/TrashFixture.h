@@ -67,7 +67,8 @@ public:
         v.nomFich = name;
         v.codeClient = code;
         v.type = QStringLiteral("Cl");
-        v.etsNom = "\t" + name + " SA";
+        v.rang = QStringLiteral("3☆");
+        v.etsNom = "\t" + name; // a saved card takes its first establishment's name
         v.etsRue = v.etsRuZip = v.etsPays = v.etsGps = "\t";
         v.etsCodePost = "\t75001";
         v.etsVille = "\tParis";
