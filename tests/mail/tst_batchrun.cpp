@@ -642,8 +642,10 @@ private Q_SLOTS:
         QFETCH(QString, betaGps);
         if (!testCertificates().ok)
             QFAIL(qPrintable(testCertificates().error));
-        Session s({{"A-Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
-                   {"B-Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "\t1.00000,2.00000"}});
+        // A reviewed card is saved when the run moves on: named as its first
+        // establishment, it keeps its file name.
+        Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
+                   {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "\t1.00000,2.00000"}});
         QVERIFY(s.start());
         platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
         platform::FakeClock clock;
@@ -664,10 +666,10 @@ private Q_SLOTS:
         QCOMPARE(ticks, 4);
         QVERIFY(s.idle());
         const cards::CardTable& T = s.window->T;
-        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("A-Alpha")))),
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
                  QStringLiteral("\t48.85660,2.35220"));
-        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("B-Bravo")))), betaGps);
-        const QString file = QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("A-Alpha.txt"))));
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), betaGps);
+        const QString file = QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("Alpha.txt"))));
         QVERIFY2(file.contains(QStringLiteral("48.85660,2.35220")), qPrintable(file));
         QCOMPARE(server.requestedPaths.size(), alt ? 2 : 1);
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
