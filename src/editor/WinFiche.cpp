@@ -13,12 +13,14 @@
 #include "editor/WinCalend.h"
 #include "geo/GpsLookup.h"
 #include "platform/Http.h"
+#include "platform/ListBox.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -1172,6 +1174,29 @@ void WinFiche::EnableButtons()
         b->setEnabled(idle);
 }
 
+// ---------------------------------------------------------------- Edit menu
+void WinFiche::EditValidChps_Action(mainwin::WinMain& main)
+{
+    if (WinFiche* w = instance()) {
+        if (w->RappEditing())
+            w->ActEditRapp(true);
+        else
+            w->EndEditing();
+    }
+    if (main.eventsPort.isOpen && main.eventsPort.isOpen() && main.eventsPort.focus)
+        main.eventsPort.focus();
+    // The revenue window's subsystem stands above this one: the window is
+    // reached by its name.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String("WinChiAff") || !top->isVisible())
+            continue;
+        for (platform::ListBox* list : top->findChildren<platform::ListBox*>())
+            list->endEditing();
+        if (QWidget* canvas = top->findChild<QWidget*>(QStringLiteral("CanvFocus")))
+            canvas->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 // ---------------------------------------------------------------- the main window's port
 void InstallCardWindow(mainwin::WinMain& main)
 {
@@ -1196,6 +1221,11 @@ void InstallCardWindow(mainwin::WinMain& main)
         if (WinFiche* w = WinFiche::instance())
             w->EnableButtons();
     };
+    QPointer<mainwin::WinMain> m(&main);
+    AppMenus().bind(QStringLiteral("EditValidChps"), [m] {
+        if (m)
+            WinFiche::EditValidChps_Action(*m);
+    });
 }
 
 } // namespace editor
