@@ -556,10 +556,15 @@ void WinFiche::Opening()
     if (QLayout* l = layout())
         l->activate();
 
+    // Splitters still at the form's places were never moved: the window's
+    // height is shared among all four sections, not left to the reports.
+    SplitterTops want{app.StTxtSepA, app.StTxtSepB, app.StTxtSepC};
+    if (want == SplitterTops{})
+        want = DefaultSplitterTops(contentHeight());
     // Bottom splitter first: each one's ceiling depends on the one below.
-    SeparFenetres(qint16(app.StTxtSepC - m_tops.c), QStringLiteral("SepC"));
-    SeparFenetres(qint16(app.StTxtSepB - m_tops.b), QStringLiteral("SepB"));
-    SeparFenetres(qint16(app.StTxtSepA - m_tops.a), QStringLiteral("SepA"));
+    SeparFenetres(qint16(want.c - m_tops.c), QStringLiteral("SepC"));
+    SeparFenetres(qint16(want.b - m_tops.b), QStringLiteral("SepB"));
+    SeparFenetres(qint16(want.a - m_tops.a), QStringLiteral("SepA"));
 
     DefLargeColListEts = m_lignEts->DefLargeCol;
     m_lignEts->ApplyStoredWidths(app.LargeColListEts);
