@@ -10,6 +10,8 @@
 #include "editor/Reports.h"
 #include "editor/WinCalend.h"
 #include "platform/ListBox.h"
+#include "revenue/WinChiAff.h"
+#include "app/MenuBar1.h"
 #include "platform/SegmentedButton.h"
 
 #include <QAction>
@@ -286,6 +288,25 @@ private Q_SLOTS:
         validate->trigger();
         QCOMPARE(w->RowsEts().cell(0, 4), QStringLiteral("Paris 2e"));
         QCOMPARE(w->focusWidget(), w->CanvFocus());
+    }
+
+    // The revenue window, open beside the card, ends its cell edit too.
+    void validateFieldEndsTheRevenueCellEdit()
+    {
+        QVERIFY(open(QStringLiteral("Alpha")));
+        revenue::InstallRevenueWindow(*s->window);
+        s->window->revenuePort.show();
+        revenue::WinChiAff* r = revenue::WinChiAff::instance();
+        QVERIFY(r);
+        r->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r));
+        platform::ListBox* list = r->ListboxChiAff();
+        list->editCell(0, 0);
+        QVERIFY(list->isEditing());
+        AppMenus().action(QStringLiteral("EditValidChps"))->trigger();
+        QVERIFY(!list->isEditing());
+        QCOMPARE(r->focusWidget(), r->CanvFocus());
+        r->close();
     }
 
     void addingAndRedating()
