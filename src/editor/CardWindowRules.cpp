@@ -61,6 +61,22 @@ SectionHeights SectionHeightsFor(const SplitterTops& t, int H)
     return {t.a - 142, t.b - t.a - 26, t.c - t.b - 26, H - t.c - 53};
 }
 
+SplitterTops DefaultSplitterTops(int H)
+{
+    const SplitterTops form;
+    const SectionHeights design = SectionHeightsFor(form, kDesignContentHeight);
+    const int designTotal = design.ets + design.pers + design.notes + design.rapports;
+    const int total = designTotal + (H - kDesignContentHeight);
+    if (H <= kDesignContentHeight)
+        return form;
+    const auto share = [&](int designHeight) { return designHeight * total / designTotal; };
+    SplitterTops t;
+    t.a = 142 + share(design.ets);
+    t.b = t.a + 26 + share(design.pers);
+    t.c = t.b + 26 + share(design.notes);
+    return t;
+}
+
 // ---- Header fields ------------------------------------------------------------------
 QString CleanCodeField(const QString& typed)
 {

@@ -36,6 +36,12 @@ struct SectionHeights {
 };
 SectionHeights SectionHeightsFor(const SplitterTops& t, int H);
 
+// Where the splitters go in a window whose user never moved them: the form's
+// places at its own height; in a taller window the height beyond the form's is
+// shared among the four sections in the proportion of their form heights, so
+// that every list shows several rows instead of the reports taking it all.
+SplitterTops DefaultSplitterTops(int H);
+
 // The smallest content height: every splitter's floor equals its ceiling.
 inline constexpr int kMinContentHeight = 355;
 inline constexpr int kMinContentWidth = 600;

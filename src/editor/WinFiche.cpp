@@ -13,12 +13,14 @@
 #include "editor/WinCalend.h"
 #include "geo/GpsLookup.h"
 #include "platform/Http.h"
+#include "platform/ListBox.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -554,10 +556,15 @@ void WinFiche::Opening()
     if (QLayout* l = layout())
         l->activate();
 
+    // Splitters still at the form's places were never moved: the window's
+    // height is shared among all four sections, not left to the reports.
+    SplitterTops want{app.StTxtSepA, app.StTxtSepB, app.StTxtSepC};
+    if (want == SplitterTops{})
+        want = DefaultSplitterTops(contentHeight());
     // Bottom splitter first: each one's ceiling depends on the one below.
-    SeparFenetres(qint16(app.StTxtSepC - m_tops.c), QStringLiteral("SepC"));
-    SeparFenetres(qint16(app.StTxtSepB - m_tops.b), QStringLiteral("SepB"));
-    SeparFenetres(qint16(app.StTxtSepA - m_tops.a), QStringLiteral("SepA"));
+    SeparFenetres(qint16(want.c - m_tops.c), QStringLiteral("SepC"));
+    SeparFenetres(qint16(want.b - m_tops.b), QStringLiteral("SepB"));
+    SeparFenetres(qint16(want.a - m_tops.a), QStringLiteral("SepA"));
 
     DefLargeColListEts = m_lignEts->DefLargeCol;
     m_lignEts->ApplyStoredWidths(app.LargeColListEts);
@@ -1141,6 +1148,29 @@ void WinFiche::EnableButtons()
         b->setEnabled(idle);
 }
 
+// ---------------------------------------------------------------- Edit menu
+void WinFiche::EditValidChps_Action(mainwin::WinMain& main)
+{
+    if (WinFiche* w = instance()) {
+        if (w->RappEditing())
+            w->ActEditRapp(true);
+        else
+            w->EndEditing();
+    }
+    if (main.eventsPort.isOpen && main.eventsPort.isOpen() && main.eventsPort.focus)
+        main.eventsPort.focus();
+    // The revenue window's subsystem stands above this one: the window is
+    // reached by its name.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String("WinChiAff") || !top->isVisible())
+            continue;
+        for (platform::ListBox* list : top->findChildren<platform::ListBox*>())
+            list->endEditing();
+        if (QWidget* canvas = top->findChild<QWidget*>(QStringLiteral("CanvFocus")))
+            canvas->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 // ---------------------------------------------------------------- the main window's port
 void InstallCardWindow(mainwin::WinMain& main)
 {
@@ -1165,6 +1195,11 @@ void InstallCardWindow(mainwin::WinMain& main)
         if (WinFiche* w = WinFiche::instance())
             w->EnableButtons();
     };
+    QPointer<mainwin::WinMain> m(&main);
+    AppMenus().bind(QStringLiteral("EditValidChps"), [m] {
+        if (m)
+            WinFiche::EditValidChps_Action(*m);
+    });
 }
 
 } // namespace editor

@@ -136,6 +136,9 @@ public:
     // The report area's text as the card stores it (LF line ends, what was typed
     // kept as typed): the listing, or while a report is edited that report's text.
     QString TextRappVis() const;
+    // Shows the reports again with their dates in the current date order; a
+    // report being edited keeps what was typed, only its date button follows.
+    void RedaterRapp();
     void SegButtEditRapp_Pressed(int segment);
     void PushButtAddRapp_Pressed();
     void SegButtDateRapp_Pressed();
@@ -145,6 +148,11 @@ public:
     // what was typed, then the focused header field is cleaned as if the
     // user had left it, and the focus goes to the window's canvas.
     void EndEditing();
+
+    // The Edit menu's "Valider champ": the report being edited stores what was
+    // typed, else the field being typed in is cleaned; the events and revenue
+    // windows end their cell edits.
+    static void EditValidChps_Action(mainwin::WinMain& main);
 
     // ---- Splitters ---------------------------------------------------------------
     void SeparFenetres(int Delta, const QString& CeSep);

@@ -101,6 +101,19 @@ void WinFiche::loadReports(const QString& text)
     showRappListing(CreerTxtRapp(-2, last, false));
 }
 
+void WinFiche::RedaterRapp()
+{
+    const qint32 last = qint32(RappVisDate.size()) - 1;
+    if (last < 0)
+        return;
+    if (RappEditing()) {
+        if (NoRapp >= 0 && NoRapp <= last)
+            m_dateRapp->segment(0)->setText(ReportDateText(RappVisDate.at(NoRapp), AppProps().NoFormDate));
+        return;
+    }
+    showRappListing(CreerTxtRapp(-1, last, false));
+}
+
 // ---------------------------------------------------------------- edit mode
 void WinFiche::SegButtEditRapp_Pressed(int)
 {

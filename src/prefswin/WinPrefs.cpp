@@ -697,6 +697,7 @@ void WinPrefs::applyDateOrderToOpenWindows()
             if (id >= 0 && id < dates.size())
                 pers.setCell(r, 6, cards::DateHeureToTxt(dates.at(id), app.NoFormDate, 0));
         }
+        card->RedaterRapp();
     }
     if (agenda::WinEvnts* e = openEventsWindow(m_main))
         e->FaireListeEvnts(false);

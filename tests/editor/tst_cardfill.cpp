@@ -10,12 +10,18 @@
 #include "editor/Reports.h"
 #include "editor/WinCalend.h"
 #include "platform/ListBox.h"
+#include "revenue/WinChiAff.h"
+#include "app/MenuBar1.h"
 #include "platform/SegmentedButton.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -240,6 +246,67 @@ private Q_SLOTS:
         w->FermFiche(false, false);
         QVERIFY(!w->RappEditing());
         QVERIFY(w->TextRappVis().startsWith(QStringLiteral("\t12/04/2024 09:30\nNouveau !Devis envoyé.\n")));
+    }
+
+    // "Valider champ" from the card window's own Edit menu.
+    void validateFieldFromTheMenu()
+    {
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        auto* edit = w->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+        QVERIFY(edit);
+        QAction* validate = nullptr;
+        for (QAction* a : edit->actions())
+            if (a->objectName() == QLatin1String("EditValidChps"))
+                validate = a;
+        QVERIFY(validate && validate->isEnabled());
+
+        // A report being edited stores what was typed and stays in edit, the caret where it was.
+        pressEdit();
+        QTest::keyClicks(w->TextAreaRappVis(), QStringLiteral("Relance "));
+        validate->trigger();
+        QVERIFY(w->RappEditing());
+        QCOMPARE(w->NoRapp, 0);
+        QCOMPARE(w->RappVisText.at(0), QStringLiteral("Relance Devis envoyé."));
+        QCOMPARE(w->TextAreaRappVis()->toPlainText(), QStringLiteral("Relance Devis envoyé."));
+        QCOMPARE(w->TextAreaRappVis()->textCursor().position(), 8);
+        QTest::keyClicks(w->TextAreaRappVis(), QStringLiteral("2 "));
+        validate->trigger();
+        QCOMPARE(w->RappVisText.at(0), QStringLiteral("Relance 2 Devis envoyé."));
+        pressEdit();
+        QVERIFY(w->TextRappVis().startsWith(QStringLiteral("\t12/04/2024 09:30\nRelance 2 Devis envoyé.\n")));
+
+        // Otherwise the field being typed in is cleaned and an open cell keeps what was typed.
+        w->TextFieldSiteWeb()->setFocus();
+        w->TextFieldSiteWeb()->setText(QStringLiteral("a.fr,b.fr"));
+        validate->trigger();
+        QCOMPARE(w->TextFieldSiteWeb()->text(), QStringLiteral("a.fr , b.fr"));
+        QCOMPARE(w->focusWidget(), w->CanvFocus());
+        w->RowsEts().list()->editCell(0, 4);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->setText(QStringLiteral("Paris 2e"));
+        validate->trigger();
+        QCOMPARE(w->RowsEts().cell(0, 4), QStringLiteral("Paris 2e"));
+        QCOMPARE(w->focusWidget(), w->CanvFocus());
+    }
+
+    // The revenue window, open beside the card, ends its cell edit too.
+    void validateFieldEndsTheRevenueCellEdit()
+    {
+        QVERIFY(open(QStringLiteral("Alpha")));
+        revenue::InstallRevenueWindow(*s->window);
+        s->window->revenuePort.show();
+        revenue::WinChiAff* r = revenue::WinChiAff::instance();
+        QVERIFY(r);
+        r->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r));
+        platform::ListBox* list = r->ListboxChiAff();
+        list->editCell(0, 0);
+        QVERIFY(list->isEditing());
+        AppMenus().action(QStringLiteral("EditValidChps"))->trigger();
+        QVERIFY(!list->isEditing());
+        QCOMPARE(r->focusWidget(), r->CanvFocus());
+        r->close();
     }
 
     void addingAndRedating()

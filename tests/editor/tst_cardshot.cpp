@@ -39,6 +39,10 @@ private Q_SLOTS:
             QVERIFY(w->RowsPers().list()->columnWidth(c) >= 10);
         }
         QVERIFY(!w->TextAreaRappVis()->toPlainText().isEmpty());
+        // At the default size every establishment shows, and three persons at least.
+        const auto shownRows = [](QTableView* list) { return list->viewport()->height() / list->rowHeight(0); };
+        QVERIFY2(shownRows(ets.list()) >= 3, qPrintable(QString::number(shownRows(ets.list()))));
+        QVERIFY(shownRows(w->RowsPers().list()) >= 3);
         const QString path = qEnvironmentVariable("MEROVANT_CARD_SHOT");
         if (!path.isEmpty())
             QVERIFY(w->grab().save(path));
@@ -51,6 +55,11 @@ private Q_SLOTS:
         QVERIFY(ets.list()->viewport()->height() + ets.list()->horizontalHeader()->height() >= rowsHeight);
         if (!path.isEmpty())
             QVERIFY(w->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-rows.png"))));
+        // At the smallest size every section keeps its least height.
+        w->resize(w->minimumSize());
+        QTest::qWait(50);
+        if (!path.isEmpty())
+            QVERIFY(w->grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-min.png"))));
         // A report being edited: its date on the date button, its text alone.
         w->SegButtEditRapp()->segment(0)->click();
         QVERIFY(w->RappEditing());

@@ -67,6 +67,28 @@ private Q_SLOTS:
         const SectionHeights h = SectionHeightsFor(got, H);
         QVERIFY(h.ets >= 34 && h.pers >= 34 && h.notes >= 20 && h.rapports >= 20);
     }
+    void defaultSplitters_data()
+    {
+        QTest::addColumn<int>("H");
+        QTest::addColumn<SplitterTops>("expected");
+        QTest::newRow("the form's height: the form's places") << 455 << SplitterTops{192, 268, 330};
+        QTest::newRow("lower than the form: the form's places") << 355 << SplitterTops{192, 268, 330};
+        // 200 more pixels shared 50:50:36:72 among lists, notes and reports.
+        QTest::newRow("the default window") << 655 << SplitterTops{240, 364, 460};
+        QTest::newRow("one pixel more") << 456 << SplitterTops{192, 268, 330};
+    }
+    void defaultSplitters()
+    {
+        QFETCH(int, H);
+        QFETCH(SplitterTops, expected);
+        const SplitterTops got = DefaultSplitterTops(H);
+        QCOMPARE(got.a, expected.a);
+        QCOMPARE(got.b, expected.b);
+        QCOMPARE(got.c, expected.c);
+        // The places lie within the limits that dragging keeps.
+        if (H >= 455)
+            QCOMPARE(SeparFenetres(got, H, 0, Splitter::Unknown), got);
+    }
     void splitterNames()
     {
         QCOMPARE(SplitterFromName(QStringLiteral("SepA")), Splitter::A);

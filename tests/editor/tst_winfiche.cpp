@@ -99,6 +99,10 @@ private Q_SLOTS:
         // The first opening finds nothing stored and takes the default place.
         QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{100, 60, 700, 700}));
         QCOMPARE(w->geometry().size(), QSize(700, 700));
+        // Nothing stored either for the splitters: the height is shared among the sections.
+        const editor::SplitterTops shared = editor::DefaultSplitterTops(w->contentHeight());
+        QCOMPARE(w->splitterTops(), shared);
+        QVERIFY(shared.a > 192 && shared.b - shared.a > 268 - 192 && shared.c - shared.b > 330 - 268);
 
         // The click that starts a double click already moves the open window to
         // that card; the double click then only brings the same window forward.
@@ -115,7 +119,8 @@ private Q_SLOTS:
         const QStringList widths = AppProps().LargeColListEts.split(QLatin1Char(','));
         QCOMPARE(widths.size(), 9);
         QCOMPARE(widths.mid(3, 1) + widths.mid(5), (QStringList{"60", "60", "40", "0", "0"}));
-        QCOMPARE(AppProps().StTxtSepA, qint16(192));
+        QCOMPARE(AppProps().StTxtSepA, qint16(shared.a));
+        QCOMPARE(AppProps().StTxtSepC, qint16(shared.c));
     }
     void returnOnARowAndTheToggleOpenAndClose()
     {

@@ -11,7 +11,9 @@
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
+#include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
+#include "platform/SegmentedButton.h"
 #include "prefs/FontCache.h"
 #include "prefs/PrefsFile.h"
 #include "prefs/SoundVolume.h"
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -399,6 +402,41 @@ private Q_SLOTS:
         QCOMPARE(s.window->ListboxFichCP()->font().pointSizeF(), previewed);
         QCOMPARE(s.window->T.CP_Type.at(int(s.window->T.CP_NomFich.indexOf(QStringLiteral("Beta")))),
                  QStringLiteral("Px"));
+    }
+
+    // The open card's reports show the new date order at once: the listing,
+    // and while a report is edited its date button, what was typed kept.
+    void dateOrderRedatesTheOpenCardsReports()
+    {
+        Session s;
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(s.start(db));
+        editor::InstallCardWindow(*s.window);
+        s.window->OuvrFiche(-1, 0, int(s.window->T.CP_NomFich.indexOf(QStringLiteral("Alpha"))), true);
+        editor::WinFiche* card = editor::WinFiche::instance();
+        QVERIFY(card);
+        QCOMPARE(card->TextRappVis(), QStringLiteral("\t15/01/2026 10:00\nVisite\n"));
+
+        auto w = s.openPrefs();
+        w->PopupFDate()->setCurrentIndex(2);
+        w->PushButtOk_Pressed();
+        QCOMPARE(card->TextRappVis(), QStringLiteral("\t2026/01/15 10:00\nVisite\n"));
+        QVERIFY(card->TextAreaRappVis()->toPlainText().contains(QStringLiteral("2026/01/15 10:00\nVisite")));
+        QVERIFY(s.waitIdle());
+
+        card->SegButtEditRapp()->segment(0)->click();
+        QVERIFY(card->RappEditing());
+        QTest::keyClicks(card->TextAreaRappVis(), QStringLiteral("Appel. "));
+        auto w2 = s.openPrefs();
+        w2->PopupFDate()->setCurrentIndex(1);
+        w2->PushButtOk_Pressed();
+        QVERIFY(card->RappEditing());
+        QCOMPARE(card->SegButtDateRapp()->segment(0)->text(), QStringLiteral("15/01/2026 10:00"));
+        QCOMPARE(card->TextAreaRappVis()->toPlainText(), QStringLiteral("Appel. Visite"));
+        QVERIFY(s.waitIdle());
+        card->SegButtEditRapp()->segment(0)->click();
+        QCOMPARE(card->TextRappVis(), QStringLiteral("\t15/01/2026 10:00\nAppel. Visite\n"));
+        card->close();
     }
 
     void declinedTypesKeepCards()
