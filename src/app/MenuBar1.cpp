@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
@@ -82,6 +83,24 @@ void editFocused(EditOp op)
 
 } // namespace
 
+void MenuBar1::refreshFrameworkCaptions()
+{
+    if (QAction* a = action(QStringLiteral("EditUndo")))
+        a->setText(FrameworkCaption(FrameworkItem::Undo));
+    if (QAction* a = action(QStringLiteral("FichierQuitter")))
+        a->setText(FrameworkCaption(FrameworkItem::Exit));
+}
+
+QString FrameworkCaption(FrameworkItem item)
+{
+    if (item == FrameworkItem::Undo)
+        return QCoreApplication::translate("QLineEdit", "&Undo");
+    // Qt translates the word but has no captioned form of it: the accelerator
+    // goes on its first letter.
+    const QString exit = QCoreApplication::translate("QShortcut", "Exit");
+    return exit == QLatin1String("Exit") ? QStringLiteral("E&xit") : QLatin1Char('&') + exit;
+}
+
 MenuBar1::MenuBar1(QObject* parent) : QObject(parent)
 {
     using namespace Localisation;
@@ -100,11 +119,10 @@ MenuBar1::MenuBar1(QObject* parent) : QObject(parent)
     addItem(fich, QStringLiteral("FichierExpFiches"), caption(Menu_ExpFiches()));
     addItem(fich, QStringLiteral("FichierDetectDbl"), caption(Menu_DetectDbl()), true);
     addItem(fich, QStringLiteral("FichierCreerFichsIdPass"), caption(Menu_CreerFichsIdPass()));
-    // The fixed captions of the two framework items keep their accelerator.
-    addItem(fich, QStringLiteral("FichierQuitter"), QStringLiteral("E&xit"), true);
+    addItem(fich, QStringLiteral("FichierQuitter"), FrameworkCaption(FrameworkItem::Exit), true);
 
     const QString edit = QStringLiteral("EditMenu");
-    addItem(edit, QStringLiteral("EditUndo"), QStringLiteral("&Undo"));
+    addItem(edit, QStringLiteral("EditUndo"), FrameworkCaption(FrameworkItem::Undo));
     addItem(edit, QStringLiteral("EditCut"), caption(Menu_EditCut()), true);
     addItem(edit, QStringLiteral("EditCopy"), caption(Menu_EditCopy()));
     addItem(edit, QStringLiteral("EditPaste"), caption(Menu_EditPaste()));

@@ -21,6 +21,13 @@ class QAction;
 class QMenuBar;
 class QWidget;
 
+// The two items whose caption the desktop provides rather than the program's
+// text table: the platform's own words when Qt's translations for the user's
+// language are loaded ("&Annuler", "&Quitter" in French), else the fixed
+// English captions "&Undo" and "E&xit".
+enum class FrameworkItem { Undo, Exit };
+QString FrameworkCaption(FrameworkItem item);
+
 class MenuBar1 : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +44,10 @@ public:
 
     // The item's action, nullptr for an unknown name.
     QAction* action(const QString& name) const;
+
+    // Gives "Undo" and "Exit" their captions again, once the translations
+    // of Qt's own texts have been installed.
+    void refreshFrameworkCaptions();
 
     // Binds the item to its handler and enables it. False, and nothing bound,
     // for an unknown name or an item that is always disabled.

@@ -2,6 +2,7 @@
 
 #include "agenda/Agenda.h"
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "core/QtTranslations.h"
 #include "mainwin/SingleCopy.h"
 #include "editor/WinCalend.h"
@@ -20,7 +21,8 @@ namespace program {
 int RunProgram(int& argc, char** argv, const std::function<void(mainwin::WinMain&)>& shown)
 {
     App app(argc, argv);
-    Fncts::InstallQtTranslations(app);
+    if (Fncts::InstallQtTranslations(app))
+        app.menuBar1().refreshFrameworkCaptions();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Merovant_Icon.png")));
     app.Event_Opening();
     // A second copy says so before it builds any window of its own.

@@ -4,11 +4,13 @@
 #include "core/Localisation.h"
 
 #include <QAction>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -297,6 +299,23 @@ private Q_SLOTS:
         menus.action(QStringLiteral("EditCut"))->trigger();
         menus.action(QStringLiteral("EditClear"))->trigger();
         QCOMPARE(locked->text(), QStringLiteral("Lecture seule"));
+    }
+
+    // "Undo" and "Exit" come from the desktop: French once Qt's French texts
+    // are loaded (as the program loads them at start), the fixed English
+    // captions otherwise.
+    void frameworkCaptionsFollowQtTranslations()
+    {
+        QCOMPARE(FrameworkCaption(FrameworkItem::Undo), QString("&Undo"));
+        QCOMPARE(FrameworkCaption(FrameworkItem::Exit), QString("E&xit"));
+        QTranslator fr;
+        QVERIFY(fr.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&fr);
+        const QString undo = FrameworkCaption(FrameworkItem::Undo);
+        const QString exit = FrameworkCaption(FrameworkItem::Exit);
+        QCoreApplication::removeTranslator(&fr);
+        QCOMPARE(undo, QString("&Annuler"));
+        QCOMPARE(exit, QString("&Quitter"));
     }
 };
 
