@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     const QString task = QStringLiteral("Cl\n3☆\n\n") + QUrl::fromLocalFile(listPath).toString();
     platform::CoopThread worker([&] { outcome = exchange::ThreadImpListe_Body(imported, props, task, host); });
 
+    const cards::DiskSyncCounts syncsBefore = cards::DiskSyncsSoFar();
     benchutil::Ticker ticker;
     ticker.start();
     QEventLoop loop;
@@ -104,6 +105,10 @@ int main(int argc, char** argv)
                 written ? "written" : "NOT WRITTEN");
     std::printf("import of the list into an empty folder: %.3f s, %d cards, %d not written, %d questions\n",
                 importTime, outcome.added, outcome.notWritten, questions);
+    const cards::DiskSyncCounts syncsAfter = cards::DiskSyncsSoFar();
+    std::printf("disk syncs during the import: %lld per file, %lld batched\n",
+                (long long)(syncsAfter.fileSyncs - syncsBefore.fileSyncs),
+                (long long)(syncsAfter.batchSyncs - syncsBefore.batchSyncs));
     std::printf("longest UI gap during the import: %.1f ms, %.0f ms after its start\n", gap.ms,
                 benchutil::ms(gap.from - t0));
     std::printf("exchange/load ratio: %.2f\n", (exportTime + importTime) / load);

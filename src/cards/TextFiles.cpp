@@ -11,16 +11,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace cards {
+
+struct SyncBatch::State {
+    QStringList folders; // written into since the last sync, each once
+};
 
 namespace {
 
@@ -119,6 +127,128 @@ void normalizeLineEndBytes(QByteArray& buf)
         }
     }
     buf.truncate(w);
+}
+
+// ---- Writes without a sync of their own, and the one sync at the end -----------
+
+thread_local std::shared_ptr<SyncBatch::State> t_batch;
+std::atomic<qint64> g_fileSyncs{0};
+std::atomic<qint64> g_batchSyncs{0};
+std::mutex g_syncHookMutex;
+std::function<bool(const QStringList&)> g_syncHook;
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t k = ::write(fd, p, left);
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += k;
+        left -= size_t(k);
+    }
+    return true;
+}
+
+// The file replaced in one step as QSaveFile does (a temporary file beside it,
+// the old file's permissions, then a rename), but left to the system to write
+// out: the batch syncs once at its end.
+bool writeThenRename(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old;
+    const bool hadOld = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    if (hadOld)
+        (void)::fchmod(fd, old.st_mode & 07777);
+    bool ok = writeAll(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
+void noteBatchWrite(SyncBatch::State& batch, const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (batch.folders.isEmpty() || batch.folders.last() != folder) {
+        if (!batch.folders.contains(folder))
+            batch.folders.append(folder);
+    }
+}
+
+// One syncfs() per file system holding the folders. A folder gone meanwhile
+// took its files with it: nothing of it is left to sync.
+bool syncFileSystems(const QStringList& folders)
+{
+    QList<dev_t> synced;
+    bool ok = true;
+    for (const QString& folder : folders) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            ok = ok && errno == ENOENT;
+            continue;
+        }
+        struct stat st;
+        const bool known = ::fstat(fd, &st) == 0;
+        if (!known || !synced.contains(st.st_dev)) {
+            if (::syncfs(fd) == 0) {
+                if (known)
+                    synced.append(st.st_dev);
+            } else {
+                ok = false;
+            }
+        }
+        ::close(fd);
+    }
+    return ok;
+}
+
+// The sync runs on a thread of its own. A cooperative worker waits for it
+// asleep, so that the UI and the other workers go on meanwhile; a destructor
+// (maySleep false) or the UI thread just waits.
+bool runBatchSync(const QStringList& folders, bool maySleep)
+{
+    std::function<bool(const QStringList&)> sync;
+    {
+        std::lock_guard lock(g_syncHookMutex);
+        sync = g_syncHook;
+    }
+    if (!sync)
+        sync = syncFileSystems;
+    ++g_batchSyncs;
+    bool ok = false;
+    std::atomic<bool> done{false};
+    std::thread syncer([&] {
+        ok = sync(folders);
+        done.store(true);
+    });
+    if (maySleep && platform::CoopThread::current()) {
+        try {
+            while (!done.load())
+                platform::CoopThread::sleep(1);
+        } catch (...) { // the worker is being stopped
+            syncer.join();
+            throw;
+        }
+    }
+    syncer.join();
+    return ok;
 }
 
 qint64 toMs(const struct timespec& ts)
@@ -239,10 +369,55 @@ bool WriteWholeFile(const QString& Path, const QByteArray& Bytes)
     // wherever it points: refused like any other failed write.
     if (Path.isEmpty() || isSymLinkEntry(Path))
         return false;
+    if (t_batch) {
+        if (!writeThenRename(Path, Bytes))
+            return false;
+        noteBatchWrite(*t_batch, Path);
+        return true;
+    }
     QSaveFile file(Path);
     // commit() alone would rename a short file into place when the disk fills
     // up: the flush is what reports the failed write.
-    return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush() && file.commit();
+    if (!(file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush()))
+        return false;
+    ++g_fileSyncs; // commit() waits for the disk
+    return file.commit();
+}
+
+SyncBatch::SyncBatch()
+{
+    if (!t_batch) {
+        t_batch = std::make_shared<State>();
+        m_owner = true;
+    }
+    m_state = t_batch;
+}
+
+SyncBatch::~SyncBatch()
+{
+    if (!m_owner)
+        return;
+    t_batch.reset();
+    if (!m_state->folders.isEmpty())
+        runBatchSync(std::exchange(m_state->folders, {}), false);
+}
+
+bool SyncBatch::finish()
+{
+    if (m_state->folders.isEmpty())
+        return true;
+    return runBatchSync(std::exchange(m_state->folders, {}), true);
+}
+
+DiskSyncCounts DiskSyncsSoFar()
+{
+    return {g_fileSyncs.load(), g_batchSyncs.load()};
+}
+
+void SetBatchSyncForTests(std::function<bool(const QStringList& folders)> sync)
+{
+    std::lock_guard lock(g_syncHookMutex);
+    g_syncHook = std::move(sync);
 }
 
 QString LireTxt(const QString& File)

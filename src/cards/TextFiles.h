@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace cards {
 
@@ -25,6 +29,47 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 // step: a failed write leaves the old file as it was (or no file). A symbolic
 // link in place of the file is never written through. Reports nothing.
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes);
+
+// Many files written in a row (an import, a rewrite of many cards). While a
+// SyncBatch lives on the calling thread, WriteWholeFile (and so SauvTxt) still
+// replaces each file in one step, through a temporary file and a rename, so no
+// cut-off file ever bears a file's name, but no longer waits for the disk after
+// each file: finish() waits once for everything written in the batch, without
+// keeping the cooperative baton meanwhile. Call it before the run reports its
+// end. The destructor finishes a batch left unfinished. A batch made while
+// another lives on the same thread joins it (its finish() syncs what both wrote
+// so far; the outer one goes on).
+// A single save (the card window's) makes no batch and waits for the disk.
+class SyncBatch {
+public:
+    SyncBatch();
+    ~SyncBatch();
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+
+    // True when everything written since the batch began (or since the last
+    // finish()) is on the disk; false when the system reported a failed sync.
+    bool finish();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    bool m_owner = false;
+};
+
+// How many writes waited for the disk on their own, and how many batch syncs
+// were made (the syncs themselves are not timed by tests: they are counted).
+struct DiskSyncCounts {
+    qint64 fileSyncs = 0;
+    qint64 batchSyncs = 0;
+};
+DiskSyncCounts DiskSyncsSoFar();
+
+// Tests: replaces the sync a batch ends with, given the folders written into
+// (to fail it, or to look at the folder at that moment). An empty function
+// brings back the real one.
+void SetBatchSyncForTests(std::function<bool(const QStringList& folders)> sync);
 
 // The entry at path itself (a symbolic link looked at, never followed):
 // whether anything bears the name, a folder of its own, a regular file.

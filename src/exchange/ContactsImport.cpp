@@ -1,6 +1,7 @@
 #include "ContactsImport.h"
 
 #include "cards/CardTable.h"
+#include "cards/TextFiles.h"
 #include "cards/TextFilters.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
@@ -156,6 +157,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
         TakenNames taken(T, app.DossBdD);
         const NameRuleHost names = NameHostFor(host);
         qint16 remembered = 0;
+        cards::SyncBatch batch; // one sync of the disk for the whole run
         for (const AddressBookContact& c : group->Contacts) {
             const std::optional<QString> name =
                 SettleCardName(c.CompanyName.value(0), c.FirstName, c.LastName, remembered, taken, names);
@@ -182,6 +184,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
                 break;
             yield();
         }
+        out.notOnDisk = !batch.finish();
     }
     if (sites)
         FinishImportRun(T, out, saved, QStringLiteral("ThreadImpContacts"), host, QStringLiteral("FaireImpSitesWeb"),

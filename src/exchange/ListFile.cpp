@@ -202,7 +202,8 @@ ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return r;
-    constexpr qint64 kBlock = 1 << 20;
+    // Small blocks: each one decoded is a stretch the worker runs without a yield.
+    constexpr qint64 kBlock = 1 << 16;
     QByteArray carry;
     bool first = true;
     for (;;) {

@@ -44,6 +44,9 @@ QString ImportEndReport(const ImportOutcome& o)
         parts << QStringLiteral("%1 valeur(s) trop longue(s) ont été raccourcie(s) (60 caractères, 200 pour les sites "
                                 "web et les adresses e-mail).")
                      .arg(o.shortened);
+    if (o.notOnDisk)
+        parts << QStringLiteral("Le système n'a pas pu confirmer l'écriture sur le disque des fiches importées : "
+                                "vérifiez le disque du dossier de la base de données.");
     return parts.join(QLatin1Char('\n'));
 }
 
@@ -147,6 +150,8 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     TakenNames taken(T, app.DossBdD);
     const NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
+    // One sync of the disk for the whole run rather than one per card.
+    cards::SyncBatch batch;
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = ListFields(lines.at(i));
@@ -192,6 +197,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
             break;
         yield();
     }
+    out.notOnDisk = !batch.finish();
     FinishImportRun(T, out, saved, QStringLiteral("ThreadImpListe"), host, QStringLiteral("InitFiltr-RefaireListe"),
                     -3);
     return out;

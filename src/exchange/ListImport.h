@@ -32,6 +32,7 @@ struct ImportOutcome {
     int notWritten = 0;   // cards whose file could not be written (not appended)
     int shortened = 0;    // values cut to the field limits
     bool stopped = false;
+    bool notOnDisk = false; // the system could not confirm the written cards reached the disk
 };
 
 // The run. taskFields: type, rank, brands and the file URL joined by LF.

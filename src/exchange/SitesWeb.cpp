@@ -66,6 +66,7 @@ void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QStrin
         if (i >= 0 && ed.siteField().isEmpty())
             ed.setSiteField(siteOf(i));
     }
+    cards::SyncBatch batch; // one sync of the disk for the whole pass
     for (qint32 I = writeAll ? N : 0; I <= T.FinFiches; ++I) {
         bool write = writeAll;
         const int i = indexOfName(names, T.CP_NomFich.at(I));
@@ -87,6 +88,7 @@ void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QStrin
         }
         platform::CoopThread::yield();
     }
+    batch.finish();
 }
 
 } // namespace exchange

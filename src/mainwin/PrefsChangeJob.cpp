@@ -179,6 +179,7 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
 
     // 6. Card pass.
     bool listRebuild = false;
+    cards::SyncBatch batch; // one sync of the disk for every rewritten card
     for (qint32 i = 0; i <= T.FinFiches; ++i) {
         const bool inTable = i < T.CP_NomFich.size() && i < T.CP_DateModif.size() && i < T.CP_Type.size() &&
                              i < T.CP_NoFormDate.size() && i < T.CP_Rapport.size();
@@ -231,6 +232,8 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
         }
     }
 
+    if (!batch.finish())
+        message(QStringLiteral("Le système n'a pas pu confirmer l'écriture sur le disque des fiches réécrites."));
     if (!res.notRewritten.isEmpty())
         message(notRewrittenText(T, res.notRewritten));
 

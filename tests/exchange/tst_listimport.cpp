@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/DateText.h"
+#include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
 #include "exchange/ListFile.h"
@@ -308,6 +309,44 @@ private Q_SLOTS:
 
     // The worker on its own cooperative thread, driven pass by pass: it stays
     // paused at a question until the answer is given, then goes on.
+    // The new card files are not synced one by one: the disk is synced once,
+    // with every file in place, before the end of the run is reported; a sync
+    // the system refuses is told.
+    void cardsReachTheDiskOnceBeforeTheEnd_data()
+    {
+        QTest::addColumn<bool>("syncSucceeds");
+        QTest::newRow("sync succeeds") << true;
+        QTest::newRow("sync fails") << false;
+    }
+    void cardsReachTheDiskOnceBeforeTheEnd()
+    {
+        QFETCH(bool, syncSucceeds);
+        Base b;
+        Recorder r;
+        int syncs = 0, finishesAtSync = -1;
+        QStringList filesAtSync;
+        cards::SetBatchSyncForTests([&](const QStringList& folders) {
+            ++syncs;
+            finishesAtSync = r.finishes;
+            filesAtSync = b.cardFiles();
+            return folders == QStringList{b.folder} && syncSucceeds;
+        });
+        const cards::DiskSyncCounts before = cards::DiskSyncsSoFar();
+        const QString file = b.listFile(header() + line({"Un"}) + line({"Deux"}) + line({"Trois"}));
+        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        cards::SetBatchSyncForTests({});
+        QCOMPARE(o.added, 3);
+        QCOMPARE(syncs, 1);
+        QCOMPARE(finishesAtSync, 0);
+        QCOMPARE(filesAtSync, (QStringList{"Deux.txt", "Trois.txt", "Un.txt"}));
+        QCOMPARE(cards::DiskSyncsSoFar().fileSyncs, before.fileSyncs);
+        QCOMPARE(r.finishes, 1);
+        QCOMPARE(o.notOnDisk, !syncSucceeds);
+        QCOMPARE(r.questions.size(), syncSucceeds ? 0 : 1);
+        if (!syncSucceeds)
+            QVERIFY(r.questions.first().contains(QStringLiteral("disque")));
+    }
+
     void workerStepByStep()
     {
         Base b;
