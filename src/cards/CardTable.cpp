@@ -21,6 +21,7 @@
 #include <ctime>
 #include <unistd.h>
 #include <dirent.h>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -504,8 +505,24 @@ bool isStaleTemporary(const QByteArray& dirPath, const char* name, size_t len)
 
 } // namespace
 
+namespace {
+
+// A load makes about three times the folder's size of small strings, most of
+// them on the reader threads. Each of their heaps otherwise grows one page at
+// a time, one mprotect per step, and every such call stalls the page faults of
+// all the other threads: asking for big steps once, before the readers start,
+// leaves that to a handful of calls. Untouched pad costs no resident memory.
+void growHeapsInLargeSteps()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_TOP_PAD, 64 << 20); });
+}
+
+} // namespace
+
 void CardTable::LireTsFichs(const QString& DossBdD)
 {
+    growHeapsInLargeSteps();
     const QString sep = SepSections();
     const QString folder = DossBdD.endsWith(QLatin1Char('/')) && DossBdD.size() > 1 ? DossBdD.chopped(1) : DossBdD;
     const QByteArray folderNative = QFile::encodeName(folder);

@@ -75,8 +75,12 @@ void appendPart(std::string& out, QStringView src, Treat how)
 CardSearchText BuildSearchText(const SearchSource& s)
 {
     CardSearchText t;
-    t.text.reserve(size_t(s.note.size() + s.rapport.size() + s.etsNom.size() + s.persNom.size() + s.persEmail.size() +
-                          s.etsRue.size() + 256));
+    // Built in a buffer each thread keeps, then copied once at its exact size:
+    // a fresh oversized block per card, cut down afterwards, cost a second
+    // copy and fresh pages for every card of a load.
+    thread_local std::string scratch;
+    std::string& text = scratch;
+    text.clear();
     const struct {
         QStringView src;
         Treat how;
@@ -91,15 +95,18 @@ CardSearchText BuildSearchText(const SearchSource& s)
         {s.persTel, Treat::PhoneDigits},   {s.type, Treat::AsIs},
         {s.rang, Treat::AsIs},             {s.marque, Treat::AsIs},
     };
-    t.text.push_back(' ');
+    text.push_back(' ');
     for (int p = 0; p < SP_Count; ++p) {
-        t.at[size_t(p)] = uint32_t(t.text.size());
-        appendPart(t.text, parts[p].src, parts[p].how);
+        t.at[size_t(p)] = uint32_t(text.size());
+        appendPart(text, parts[p].src, parts[p].how);
         if (p < SP_Phones)
-            t.text.push_back(' ');
+            text.push_back(' ');
     }
-    t.at[SP_Count] = uint32_t(t.text.size());
-    t.text.shrink_to_fit();
+    t.at[SP_Count] = uint32_t(text.size());
+    t.text.assign(text);
+    // One huge card must not keep its buffer's size for the rest of the thread.
+    if (scratch.capacity() > (1u << 20))
+        std::string().swap(scratch);
     t.points = ReadGpsPoints(s.etsGps);
     return t;
 }

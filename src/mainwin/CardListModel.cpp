@@ -3,6 +3,7 @@
 #include "ListRows.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -112,22 +113,36 @@ std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<Ca
 {
     const int n = int(rows.size());
     const QCollator collator = ListCollator();
+    // Columns repeat their values (towns, types, ranks): each distinct text is
+    // turned into a collation key once, and rows refer to it by number.
     std::vector<std::vector<QCollatorSortKey>> texts(size_t(keys.size()));
+    std::vector<std::vector<int>> textOf(size_t(keys.size()));
     std::vector<std::vector<qint64>> amounts(size_t(keys.size()));
     for (qsizetype k = 0; k < keys.size(); ++k) {
         const int column = keys[k].column;
         const bool amount = column == 6 || column == 7;
+        QHash<QString, int> seen;
         if (amount)
             amounts[size_t(k)].reserve(size_t(n));
         else
-            texts[size_t(k)].reserve(size_t(n));
+            textOf[size_t(k)].reserve(size_t(n));
         for (int r = 0; r < n; ++r) {
             if (tick && (r & 1023) == 1023)
                 tick();
-            if (amount)
+            if (amount) {
                 amounts[size_t(k)].push_back(ReadAmount(rows[r][column]));
-            else
-                texts[size_t(k)].push_back(collator.sortKey(rows[r][column]));
+                continue;
+            }
+            const QString& cell = rows[r][column];
+            const auto it = seen.constFind(cell);
+            if (it != seen.constEnd()) {
+                textOf[size_t(k)].push_back(*it);
+                continue;
+            }
+            const int id = int(texts[size_t(k)].size());
+            texts[size_t(k)].push_back(collator.sortKey(cell));
+            seen.insert(cell, id);
+            textOf[size_t(k)].push_back(id);
         }
     }
     std::vector<int> order(n);
@@ -143,7 +158,8 @@ std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<Ca
                 const qint64 a = amounts[k][size_t(l)], b = amounts[k][size_t(r)];
                 c = a < b ? -1 : (a > b ? 1 : 0);
             } else {
-                c = texts[k][size_t(l)].compare(texts[k][size_t(r)]);
+                const int a = textOf[k][size_t(l)], b = textOf[k][size_t(r)];
+                c = a == b ? 0 : texts[k][size_t(a)].compare(texts[k][size_t(b)]);
             }
             if (c != 0)
                 return keys[qsizetype(k)].ascending ? c < 0 : c > 0;
