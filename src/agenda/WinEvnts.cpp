@@ -280,22 +280,7 @@ void WinEvnts::Activated(bool NoDialogWindow)
     Fncts::WrkArrSegButBugF(this);
 }
 
-void WinEvnts::closeEvent(QCloseEvent* e)
-{
-    if (m_closed) {
-        e->accept();
-        return;
-    }
-    if (Event_CancelClosing(Fncts::AppQuitting())) {
-        e->ignore();
-        return;
-    }
-    m_closed = true;
-    e->accept();
-    // Gone for the rest of the program from now on, though deleted later.
-    if (g_events == this)
-        g_events = nullptr;
-}
+void WinEvnts::closeEvent(QCloseEvent* e) { CloseOnce(e, m_closed, &WinEvnts::Event_CancelClosing, &g_events); }
 
 void WinEvnts::ParkFocus()
 {
@@ -307,10 +292,8 @@ bool WinEvnts::Event_CancelClosing(bool appQuitting)
 {
     AppProperties& app = AppProps();
     ParkFocus();
-    if (appQuitting && !app.DrapOkQuit) {
-        m_main.TimerQuit.start();
+    if (appQuitting && Fncts::CancelCloseUntilQuitSaved(app.DrapOkQuit, &m_main.TimerQuit))
         return true;
-    }
     if (!appQuitting && !Fncts::DrapMenu) {
         beep1();
         return true;

@@ -124,10 +124,10 @@ void WinNotes::closeEvent(QCloseEvent* e)
 bool WinNotes::Event_CancelClosing(bool appQuitting)
 {
     AppProperties& app = AppProps();
-    if (appQuitting && !app.DrapOkQuit) {
-        if (auto* main = mainwin::WinMain::instance())
-            main->TimerQuit.start();
-        return true;
+    if (appQuitting) {
+        auto* main = mainwin::WinMain::instance();
+        if (Fncts::CancelCloseUntilQuitSaved(app.DrapOkQuit, main ? &main->TimerQuit : nullptr))
+            return true;
     }
     if (!appQuitting && !Fncts::DrapMenu) {
         Fncts::BeepNbT(1);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -96,6 +97,15 @@ QList<QWidget*> OpenWindowWidgets()
     for (MvWindow* w : registry())
         out.append(w->widget());
     return out;
+}
+
+bool CancelCloseUntilQuitSaved(bool OkQuit, QTimer* TimerQuit)
+{
+    if (OkQuit)
+        return false;
+    if (TimerQuit)
+        TimerQuit->start();
+    return true;
 }
 
 } // namespace Fncts

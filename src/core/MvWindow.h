@@ -9,8 +9,10 @@
 // MvDialog (a QDialog). Each window class must carry Q_OBJECT: the help-tag
 // memory is kept per class, by class name. A window that overrides event()
 // passes every event on to MvWindowT::event.
+#include "core/AppQuit.h"
 #include "core/WindowHelpers.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QList>
@@ -19,6 +21,7 @@
 #include <type_traits>
 
 class QLabel;
+class QTimer;
 
 class MvWindow {
 public:
@@ -82,6 +85,30 @@ protected:
             mvClosed();
         return handled;
     }
+
+    // The closing of a window that closes once: a repeated close goes through
+    // unasked; otherwise the window's own question (asked with whether the
+    // application quits) may cancel it; else the window is marked closed and
+    // stops being the program's instance (*instance, when given), though Qt
+    // deletes it a little later.
+    template <class Window, class Instance = Window*>
+    void CloseOnce(QCloseEvent* e, bool& closed, bool (Window::*cancelClosing)(bool), Instance* instance = nullptr)
+    {
+        if (closed) {
+            e->accept();
+            return;
+        }
+        Window* self = static_cast<Window*>(this);
+        if ((self->*cancelClosing)(Fncts::AppQuitting())) {
+            e->ignore();
+            return;
+        }
+        closed = true;
+        if (instance && *instance == self)
+            *instance = nullptr;
+        e->accept();
+        Base::closeEvent(e);
+    }
 };
 
 using MvDocWindow = MvWindowT<QMainWindow>;
@@ -93,5 +120,11 @@ namespace Fncts {
 // frontmost first.
 QList<MvWindow*> OpenWindows();
 QList<QWidget*> OpenWindowWidgets();
+
+// A window's answer to a close that comes from the application's quit: once
+// the shut-down has saved everything (OkQuit) the window goes (false); before
+// that the main window's quit timer (when there is one) is started, whose
+// shut-down closes the window later, and this close is cancelled (true).
+bool CancelCloseUntilQuitSaved(bool OkQuit, QTimer* TimerQuit);
 
 } // namespace Fncts

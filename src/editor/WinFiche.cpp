@@ -584,20 +584,7 @@ void WinFiche::Activated(bool NoDialogWindow)
     Fncts::WrkArrSegButBugF(this);
 }
 
-void WinFiche::closeEvent(QCloseEvent* e)
-{
-    if (m_closed) {
-        e->accept();
-        return;
-    }
-    if (Event_CancelClosing(Fncts::AppQuitting())) {
-        e->ignore();
-        return;
-    }
-    m_closed = true;
-    e->accept();
-    MvDocWindow::closeEvent(e);
-}
+void WinFiche::closeEvent(QCloseEvent* e) { CloseOnce(e, m_closed, &WinFiche::Event_CancelClosing); }
 
 bool WinFiche::Event_CancelClosing(bool appQuitting)
 {
@@ -605,14 +592,12 @@ bool WinFiche::Event_CancelClosing(bool appQuitting)
     if (appQuitting) {
         if (m_editRapp->isSelected(0))
             EditRapp(false);
-        if (app.DrapOkQuit) {
-            Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.CancelClose") + kEol +
-                                 QStringLiteral("DrapOkQuit shouldn't be True !"));
-            return false;
-        }
         // The main window's shut-down closes this window again, as an ordinary close.
-        m_main.TimerQuit.start();
-        return true;
+        if (Fncts::CancelCloseUntilQuitSaved(app.DrapOkQuit, &m_main.TimerQuit))
+            return true;
+        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.CancelClose") + kEol +
+                             QStringLiteral("DrapOkQuit shouldn't be True !"));
+        return false;
     }
     if (!Fncts::DrapMenu) {
         beep1();

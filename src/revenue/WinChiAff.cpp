@@ -438,34 +438,13 @@ void WinChiAff::ListboxChiAff_CellAction(int row, int column, const QString& typ
 
 // ---------------------------------------------------------------- closing and keys
 
-void WinChiAff::closeEvent(QCloseEvent* e)
-{
-    if (m_closed) {
-        e->accept();
-        return;
-    }
-    if (Event_CancelClosing(Fncts::AppQuitting())) {
-        e->ignore();
-        return;
-    }
-    m_closed = true;
-    // The window is gone for everyone from now on, though deleted a little later.
-    if (g_instance == this)
-        g_instance = nullptr;
-    e->accept();
-    MvDocWindow::closeEvent(e);
-}
+void WinChiAff::closeEvent(QCloseEvent* e) { CloseOnce(e, m_closed, &WinChiAff::Event_CancelClosing, &g_instance); }
 
 bool WinChiAff::Event_CancelClosing(bool appQuitting)
 {
     AppProperties& app = AppProps();
-    if (appQuitting) {
-        if (app.DrapOkQuit)
-            return false;
-        // The main window's shut-down closes this window later, by the saving path.
-        m_main.TimerQuit.start();
-        return true;
-    }
+    if (appQuitting)
+        return Fncts::CancelCloseUntilQuitSaved(app.DrapOkQuit, &m_main.TimerQuit);
     if (!Fncts::DrapMenu) {
         beep1();
         return true;

@@ -7,7 +7,6 @@
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
-#include "core/AppQuit.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 
@@ -300,32 +299,13 @@ void WinFhSupp::CherchFichEff(const QString& Name)
 
 // ---------------------------------------------------------------- closing
 
-void WinFhSupp::closeEvent(QCloseEvent* e)
-{
-    if (m_closed) {
-        e->accept();
-        return;
-    }
-    if (Event_CancelClosing(Fncts::AppQuitting())) {
-        e->ignore();
-        return;
-    }
-    m_closed = true;
-    if (g_window == this)
-        g_window = nullptr;
-    e->accept();
-    MvDocWindow::closeEvent(e);
-}
+void WinFhSupp::closeEvent(QCloseEvent* e) { CloseOnce(e, m_closed, &WinFhSupp::Event_CancelClosing, &g_window); }
 
 bool WinFhSupp::Event_CancelClosing(bool appQuitting)
 {
     AppProperties& app = AppProps();
-    if (appQuitting) {
-        if (app.DrapOkQuit)
-            return false;
-        m_main.TimerQuit.start();
-        return true;
-    }
+    if (appQuitting)
+        return Fncts::CancelCloseUntilQuitSaved(app.DrapOkQuit, &m_main.TimerQuit);
     if (!Fncts::DrapMenu) {
         Fncts::BeepNbT(1);
         return true;
