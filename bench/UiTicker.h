@@ -52,6 +52,13 @@ public:
         return g;
     }
 
+    // How long after t the first tick came (the thread's wait from t on).
+    double waitFrom(Clock::time_point t) const
+    {
+        const auto it = std::lower_bound(m_ticks.begin(), m_ticks.end(), t);
+        return it == m_ticks.end() ? 0 : ms(*it - t);
+    }
+
 private:
     QTimer m_timer;
     std::vector<Clock::time_point> m_ticks;

@@ -98,12 +98,18 @@ int main(int argc, char** argv)
     clock.start();
     mainwin::WinMain w(mainwin::WinMain::Options{home.filePath(QStringLiteral("lock")), [] {}, false});
     w.show();
+    const Clock::time_point shown = Clock::now();
     if (!waitIdle(w, 600000)) {
         std::fprintf(stderr, "bench_winmain: the load did not end\n");
         return 1;
     }
     const double loadSeconds = clock.elapsed() / 1000.0;
-    const double loadGap = ticker.longestGap(from, Clock::now()).ms;
+    // Building the window is start-up, printed apart: before show() there is no
+    // window the window manager could ping; from then on every wait counts,
+    // the first paint's included.
+    const auto loadG = ticker.longestGap(shown, Clock::now(), true);
+    const double loadGap = std::max(loadG.ms, ticker.waitFrom(shown));
+    const double startGap = ticker.longestGap(from, shown).ms;
     const int loaded = w.T.FinFiches + 1;
     settle(100);
     // BENCH_SHOT=file.png: the window as loaded, to look at.
@@ -132,6 +138,8 @@ int main(int argc, char** argv)
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
+    std::printf("main window: built and shown (constructor and show(), one UI-thread step): %.0f ms\n",
+                startGap);
     std::printf("main window: %d cards loaded and listed in %.2f s, longest UI gap while loading: %.0f ms\n", loaded,
                 loadSeconds, loadGap);
     std::printf("main window: \"%s\" in all ten search-in boxes, %d rows, best of 3: %.3f s (to idle, 5 ms polling),"
