@@ -14,6 +14,7 @@
 // writes the card's bytes into a new file, flushed, and renames it over the
 // old one (QSaveFile, as every write of the program). Best of RUNS; the last
 // line is the ratio save/floor.
+#include "BenchSession.h"
 #include "app/App.h"
 #include "cards/CardTable.h"
 #include "core/Fncts.h"
@@ -42,20 +43,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-bool waitIdle(mainwin::WinMain& w, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (Fncts::DrapMenu && !w.ProcessEnCours)
-            return true;
-    }
-    return false;
-}
 
 editor::CheckSettings settingsFor(const QString& name)
 {
@@ -94,9 +81,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    bench::UsePrivateHome(home);
     App app(argc, argv);
     const QString folder = QDir(QFile::decodeName(argv[1])).absolutePath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -107,17 +92,11 @@ int main(int argc, char** argv)
     platform::RecordingSounds sounds;
     platform::Sounds::setInstance(&sounds);
 
-    const QString prefsFolder = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
-    QDir().mkpath(prefsFolder);
-    {
-        QFile f(QDir(prefsFolder).filePath(prefs::kPrefsFileName));
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(QByteArray("Chemin DossBdD :@: ") + folder.toUtf8() + '\n');
-    }
+    if (!bench::PointPrefsAt(folder))
+        return 1;
     mainwin::WinMain w(mainwin::WinMain::Options{home.filePath(QStringLiteral("lock")), [] {}, false});
     w.show();
-    if (!waitIdle(w, 600000)) {
+    if (!bench::WaitIdle(w, 600000)) {
         std::fprintf(stderr, "bench_save: the load did not end\n");
         return 1;
     }

@@ -9,6 +9,7 @@
 // records its ticks; the longest gap between two ticks is the longest time the
 // window could not have answered the window manager. Dialogs are answered by
 // the scripted dialog layer (the load names damaged cards in one).
+#include "BenchSession.h"
 #include "app/App.h"
 #include "core/Flags.h"
 #include "mainwin/WinMain.h"
@@ -40,20 +41,6 @@ namespace {
 using benchutil::Clock;
 using benchutil::Ticker;
 
-bool waitIdle(mainwin::WinMain& w, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (Fncts::DrapMenu && !w.ProcessEnCours)
-            return true;
-    }
-    return false;
-}
-
 void settle(int ms)
 {
     QEventLoop loop;
@@ -70,9 +57,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    bench::UsePrivateHome(home);
     App app(argc, argv);
     const QString folder = QDir(QFile::decodeName(argv[1])).absolutePath();
     const QString word = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Brest");
@@ -81,14 +66,8 @@ int main(int argc, char** argv)
     platform::ScriptedDialogs dialogs;
     platform::Dialogs::setInstance(&dialogs);
 
-    const QString prefsFolder = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
-    QDir().mkpath(prefsFolder);
-    {
-        QFile f(QDir(prefsFolder).filePath(prefs::kPrefsFileName));
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(QByteArray("Chemin DossBdD :@: ") + folder.toUtf8() + '\n');
-    }
+    if (!bench::PointPrefsAt(folder))
+        return 1;
 
     Ticker ticker;
     ticker.start();
@@ -99,7 +78,7 @@ int main(int argc, char** argv)
     mainwin::WinMain w(mainwin::WinMain::Options{home.filePath(QStringLiteral("lock")), [] {}, false});
     w.show();
     const Clock::time_point shown = Clock::now();
-    if (!waitIdle(w, 600000)) {
+    if (!bench::WaitIdle(w, 600000)) {
         std::fprintf(stderr, "bench_winmain: the load did not end\n");
         return 1;
     }
@@ -127,7 +106,7 @@ int main(int argc, char** argv)
         from = Clock::now();
         clock.restart();
         w.ActButtFiltr();
-        if (!waitIdle(w, 600000)) {
+        if (!bench::WaitIdle(w, 600000)) {
             std::fprintf(stderr, "bench_winmain: the search did not end\n");
             return 1;
         }
