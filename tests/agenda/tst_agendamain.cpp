@@ -4,6 +4,7 @@
 // keep the program open) on the way out.
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "agenda/Agenda.h"
 #include "agenda/EventList.h"
@@ -33,25 +34,12 @@ class Run {
 public:
     Run()
     {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        merovant_test::installTestPlatform();
         clock.current = QDateTime(QDate(2024, 1, 10), QTime(9, 0));
-        platform::Clock::setInstance(&clock);
-        AppProps() = AppProperties();
         QDir().mkpath(db());
     }
-    ~Run()
-    {
-        window.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
-    }
-    QString home() const { return m_tmp.filePath("home"); }
-    QString db() const { return m_tmp.filePath("BdD"); }
+    ~Run() { window.reset(); }
+    QString home() const { return world.home(); }
+    QString db() const { return world.path("BdD"); }
     QString eventsFile() const { return QDir(db()).filePath("@@_Settings/ListeEvenmts.txt"); }
 
     bool addCard(const QString& name, const QString& person, const QString& birth)
@@ -81,7 +69,7 @@ public:
         QDir().mkpath(prefsFolder);
         cardtest::writeBytes(QDir(prefsFolder).filePath(prefs::kPrefsFileName),
                              ("Chemin DossBdD :@: " + db() + "\n").toUtf8());
-        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath("lock"), [this] { ++quits; }, false});
+        window = std::make_unique<WinMain>(WinMain::Options{world.path("lock"), [this] { ++quits; }, false});
         window->show();
         QTest::qWaitForWindowExposed(window.get());
         QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000);
@@ -100,12 +88,9 @@ public:
     }
 
     platform::FakeClock clock;
+    merovant_test::ProgramHome world{&clock};
     std::unique_ptr<WinMain> window;
     int quits = 0;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 } // namespace

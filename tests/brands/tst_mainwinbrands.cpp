@@ -3,6 +3,7 @@
 // shut-down build the access files with the real htpasswd.
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -22,9 +23,8 @@ using mainwin::WinMain;
 class MainWinBrandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_tmp;
-    QByteArray m_savedHome;
     platform::FakeClock m_clock;
+    std::unique_ptr<merovant_test::ProgramHome> m_world;
     std::unique_ptr<WinMain> m_win;
     QString m_db, m_access;
 
@@ -61,18 +61,10 @@ class MainWinBrandsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        m_savedHome = qgetenv("HOME");
-        const QString home = m_tmp->filePath("home");
-        QDir().mkpath(home);
-        qputenv("HOME", QFile::encodeName(home));
-        merovant_test::installTestPlatform();
-        platform::Clock::setInstance(&m_clock);
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
+        m_world = std::make_unique<merovant_test::ProgramHome>(&m_clock);
 
-        m_db = m_tmp->filePath("BdD");
-        m_access = m_tmp->filePath("www/auto.htpasswd");
+        m_db = m_world->path("BdD");
+        m_access = m_world->path("www/auto.htpasswd");
         QVERIFY(write(m_access, ""));
         QVERIFY(writeCard("Garage", "-bob", "s3cret", "⊂  ⊃    Auto"));
         QVERIFY(writeCard("Car", "carl", "pw", "⊂  ⊃    Autocar    /Bio"));
@@ -86,17 +78,14 @@ private Q_SLOTS:
     void cleanup()
     {
         m_win.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
+        m_world.reset();
     }
 
     void loadFillsTableAndFilterThenAccessFilesAreBuilt()
     {
         int quits = 0;
         m_win = std::make_unique<WinMain>(
-            WinMain::Options{m_tmp->filePath("lock"), [&quits] { ++quits; }, false});
+            WinMain::Options{m_world->path("lock"), [&quits] { ++quits; }, false});
         m_win->show();
         QVERIFY(QTest::qWaitFor([this] { return Fncts::DrapMenu && !m_win->ProcessEnCours; }, 15000));
         QCOMPARE(m_win->TabMarques, (QStringList{"Auto", "⊂  ⊃", "Autocar", "/Bio"}));

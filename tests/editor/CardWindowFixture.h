@@ -3,6 +3,7 @@
 // a home folder whose preferences point at a database of a few cards, the main
 // window started on it with the card window behind its port.
 #include "../cards/CardFixtures.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "core/Fncts.h"
@@ -71,23 +72,8 @@ const QList<Card> kCards = {
 // window started on it with the card window behind its port.
 class Session {
 public:
-    Session()
-    {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-    }
-    ~Session()
-    {
-        window.reset();
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
-    }
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+    ~Session() { window.reset(); }
+    QString home() const { return world.home(); }
 
     // Closes the card window left open by a test (idle again, so that it may close).
     static void closeCardWindow()
@@ -102,7 +88,7 @@ public:
     // With durand, the database holds the card of appendDurand too.
     bool start(bool durand = false)
     {
-        const QString db = m_tmp.filePath(QStringLiteral("BdD"));
+        const QString db = world.path(QStringLiteral("BdD"));
         QDir().mkpath(db);
         for (const Card& c : kCards) {
             cards::CardTable t;
@@ -133,7 +119,7 @@ public:
                                   (QStringLiteral("Chemin DossBdD :@: ") + db + QLatin1Char('\n')).toUtf8()))
             return false;
         window = std::make_unique<WinMain>(
-            WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+            WinMain::Options{world.path(QStringLiteral("lock")), [] {}, false});
         editor::InstallCardWindow(*window);
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) &&
@@ -159,12 +145,9 @@ public:
         return w;
     }
 
-    merovant_test::TestPlatform* platform = nullptr;
+    merovant_test::ProgramHome world;
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 } // namespace cardwin_test

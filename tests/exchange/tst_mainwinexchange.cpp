@@ -3,6 +3,7 @@
 // beside the window, the card list rebuilt at the end.
 #include "ExchangeFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -31,13 +32,7 @@ class Session {
 public:
     Session()
     {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(m_tmp.filePath(QStringLiteral("home")));
-        qputenv("HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("home"))));
-        platform = &merovant_test::installTestPlatform();
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-        db = m_tmp.filePath(QStringLiteral("BdD"));
+        db = world.path(QStringLiteral("BdD"));
         QDir().mkpath(db);
         for (const char* n : {"Alpha", "Beta"}) {
             cards::CardTable t;
@@ -55,14 +50,10 @@ public:
         cardtest::writeBytes(QDir(prefsFolder).filePath(prefs::kPrefsFileName),
                              (QStringLiteral("Chemin DossBdD :@: ") + db + QLatin1Char('\n')).toUtf8());
     }
-    ~Session()
-    {
-        window.reset();
-        qputenv("HOME", m_savedHome);
-    }
+    ~Session() { window.reset(); }
     bool start()
     {
-        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        window = std::make_unique<WinMain>(WinMain::Options{world.path(QStringLiteral("lock")), [] {}, false});
         exchange::InstallListExchange(*window);
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) && waitIdle();
@@ -71,15 +62,12 @@ public:
     {
         return QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000);
     }
-    QString path(const QString& name) const { return m_tmp.filePath(name); }
+    QString path(const QString& name) const { return world.path(name); }
 
-    merovant_test::TestPlatform* platform = nullptr;
+    merovant_test::ProgramHome world;
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
     QString db;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "LocalHttpsServer.h"
 #include "SmtpTestServer.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "core/Fncts.h"
@@ -58,28 +59,19 @@ class Session {
 public:
     explicit Session(const QList<Fixture>& cards) : m_cards(cards)
     {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &installTestPlatform();
-        AppProps() = AppProperties();
         AppProps().WinMessC = {-1, -1, 500, 540};
         AppProps().BatchTmOutEml = 10;
         mail::Etat() = mail::MailState{};
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
     }
     ~Session()
     {
         if (auto* r = BatchRun::instance())
             r->TimerBatchEm.stop();
         window.reset();
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
         mail::Etat() = mail::MailState{};
-        qputenv("HOME", m_savedHome);
     }
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
-    QString db() const { return m_tmp.filePath(QStringLiteral("BdD")); }
+    QString home() const { return world.home(); }
+    QString db() const { return world.path(QStringLiteral("BdD")); }
 
     bool start()
     {
@@ -124,7 +116,7 @@ public:
             !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
                                   (QStringLiteral("Chemin DossBdD :@: ") + db() + QLatin1Char('\n')).toUtf8()))
             return false;
-        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        window = std::make_unique<WinMain>(WinMain::Options{world.path(QStringLiteral("lock")), [] {}, false});
         editor::InstallCardWindow(*window);
         mail::InstallBatchRun(*window);
         window->show();
@@ -190,13 +182,12 @@ public:
     }
     bool idle() const { return Fncts::DrapMenu && !toggle()->isChecked() && run().TabNoFichSel.isEmpty(); }
 
-    TestPlatform* platform = nullptr;
+    ProgramHome world;
+    TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
 
 private:
     QList<Fixture> m_cards;
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 QStringList recipientsOf(const SmtpTestServer& server)

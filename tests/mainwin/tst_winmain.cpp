@@ -4,6 +4,7 @@
 // the request slot through which the workers reach the user interface.
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -95,37 +96,16 @@ bool writeCard(const QString& folder, const CardSpec& c)
 // folder), lock file, scripted platform, a fixed clock and blank properties.
 class Session {
 public:
-    Session()
-    {
-        m_hadHome = qEnvironmentVariableIsSet("HOME");
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
-        platform::Clock::setInstance(&clock);
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-    }
-    ~Session()
-    {
-        window.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        if (m_hadHome)
-            qputenv("HOME", m_savedHome);
-        else
-            qunsetenv("HOME");
-    }
+    ~Session() { window.reset(); }
 
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
-    QString lockPath() const { return m_tmp.filePath(QStringLiteral("MerovantMutex.lock")); }
+    QString home() const { return world.home(); }
+    QString lockPath() const { return world.path(QStringLiteral("MerovantMutex.lock")); }
     QString prefsFolder() const { return QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref()); }
     QString prefsFile() const { return QDir(prefsFolder()).filePath(prefs::kPrefsFileName); }
 
     QString folder(const QString& name) const
     {
-        const QString p = m_tmp.filePath(name);
+        const QString p = world.path(name);
         QDir().mkpath(p);
         return p;
     }
@@ -199,14 +179,10 @@ public:
     }
 
     platform::FakeClock clock;
-    merovant_test::TestPlatform* platform = nullptr;
+    merovant_test::ProgramHome world{&clock};
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
     int quitCalls = 0;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
-    bool m_hadHome = false;
 };
 
 // Closes every real modal window (the About box) as soon as it is up, noting

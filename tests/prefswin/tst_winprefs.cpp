@@ -5,6 +5,7 @@
 // renamed types and a new database folder into the card files.
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "agenda/WinEvnts.h"
 #include "app/App.h"
@@ -72,39 +73,20 @@ bool writeCard(const QString& folder, const CardSpec& c)
 // A database, the preferences pointing at it, a fresh home, a real main window.
 class Session {
 public:
-    Session()
-    {
-        m_hadHome = qEnvironmentVariableIsSet("HOME");
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
-        platform::Clock::setInstance(&clock);
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-        Fncts::ResetFontCache();
-    }
     ~Session()
     {
         window.reset();
         WinPrefs::smtpWindowShown = nullptr;
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        if (m_hadHome)
-            qputenv("HOME", m_savedHome);
-        else
-            qunsetenv("HOME");
     }
 
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+    QString home() const { return world.home(); }
     QString prefsFile() const
     {
         return QDir(QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref())).filePath(prefs::kPrefsFileName);
     }
     QString database(const QString& name, const QList<CardSpec>& cards) const
     {
-        const QString p = m_tmp.filePath(name);
+        const QString p = world.path(name);
         QDir().mkpath(p);
         for (const CardSpec& c : cards)
             if (!writeCard(p, c))
@@ -148,7 +130,7 @@ public:
         AppProps() = AppProperties();
         Fncts::ResetFontCache();
         window = std::make_unique<WinMain>(
-            WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+            WinMain::Options{world.path(QStringLiteral("lock")), [] {}, false});
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) && waitIdle();
     }
@@ -178,13 +160,9 @@ public:
     }
 
     platform::FakeClock clock;
-    merovant_test::TestPlatform* platform = nullptr;
+    merovant_test::ProgramHome world{&clock};
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
-    bool m_hadHome = false;
 };
 
 const QList<CardSpec> kCards = {

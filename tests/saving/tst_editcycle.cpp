@@ -5,6 +5,7 @@
 // loses nothing.
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "cards/DateText.h"
@@ -32,26 +33,9 @@ namespace {
 // and the main window started on it with the card window behind its port.
 class Session {
 public:
-    Session()
-    {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
-        platform::Clock::setInstance(&clock);
-        AppProps() = AppProperties();
-        Fncts::DefAppEncod = QStringLiteral("UTF-8");
-    }
-    ~Session()
-    {
-        window.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
-    }
-    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
-    QString db() const { return m_tmp.filePath(QStringLiteral("BdD")); }
+    ~Session() { window.reset(); }
+    QString home() const { return world.home(); }
+    QString db() const { return world.path(QStringLiteral("BdD")); }
     QString file(const QString& name) const { return QDir(db()).filePath(name); }
     QStringList cardFiles() const { return QDir(db()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name); }
 
@@ -77,7 +61,7 @@ public:
             !cardtest::writeBytes(QDir(prefsDir).filePath(prefs::kPrefsFileName),
                                   (QStringLiteral("Chemin DossBdD :@: ") + db() + QLatin1Char('\n')).toUtf8()))
             return false;
-        window = std::make_unique<WinMain>(WinMain::Options{m_tmp.filePath(QStringLiteral("lock")), [] {}, false});
+        window = std::make_unique<WinMain>(WinMain::Options{world.path(QStringLiteral("lock")), [] {}, false});
         editor::InstallCardWindow(*window);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) ||
@@ -101,12 +85,9 @@ public:
     }
 
     platform::FakeClock clock;
-    merovant_test::TestPlatform* platform = nullptr;
+    merovant_test::ProgramHome world{&clock};
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<WinMain> window;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 // Puts text into a cell as typing it would leave it, adding rows as the "+"

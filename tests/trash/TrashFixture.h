@@ -3,6 +3,7 @@
 // written as the program writes them, the main window started with the card
 // window and the trash bound, and helpers to select rows and read files.
 #include "../cards/CardFixtures.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "agenda/Agenda.h"
 #include "app/App.h"
@@ -31,13 +32,7 @@ class Run {
 public:
     Run()
     {
-        m_savedHome = qgetenv("HOME");
-        QDir().mkpath(home());
-        qputenv("HOME", QFile::encodeName(home()));
-        platform = &merovant_test::installTestPlatform();
         clock.current = kNow;
-        platform::Clock::setInstance(&clock);
-        AppProps() = AppProperties();
         QDir().mkpath(db());
     }
     ~Run()
@@ -47,16 +42,12 @@ public:
         if (editor::WinFiche* f = editor::WinFiche::instance())
             delete f;
         window.reset();
-        platform::Clock::setInstance(nullptr);
-        Fncts::ResetFlags();
-        AppProps() = AppProperties();
-        qputenv("HOME", m_savedHome);
     }
-    QString home() const { return m_tmp.filePath("home"); }
-    QString db() const { return m_tmp.filePath("BdD"); }
+    QString home() const { return world.home(); }
+    QString db() const { return world.path("BdD"); }
     QString trashDir() const { return QDir(db()).filePath("@@_Trash"); }
     QString chiAffDir() const { return QDir(db()).filePath("@@_ChiAff"); }
-    QString path(const QString& name) const { return m_tmp.filePath(name); }
+    QString path(const QString& name) const { return world.path(name); }
 
     // A card named name; code and persons (first names with their birth day) optional.
     bool addCard(const QString& name, const QString& code = QString(), const QStringList& persons = {},
@@ -96,7 +87,7 @@ public:
         cardtest::writeBytes(QDir(prefsFolder).filePath(prefs::kPrefsFileName),
                              ("Chemin DossBdD :@: " + db() + "\n").toUtf8());
         window = std::make_unique<mainwin::WinMain>(
-            mainwin::WinMain::Options{m_tmp.filePath("lock"), [this] { ++quits; }, false});
+            mainwin::WinMain::Options{world.path("lock"), [this] { ++quits; }, false});
         editor::InstallCardWindow(*window);
         trash::Install(*window);
         window->show();
@@ -130,14 +121,11 @@ public:
         return t;
     }
 
-    merovant_test::TestPlatform* platform = nullptr;
     platform::FakeClock clock;
+    merovant_test::ProgramHome world{&clock};
+    merovant_test::TestPlatform* platform = world.platform;
     std::unique_ptr<mainwin::WinMain> window;
     int quits = 0;
-
-private:
-    QTemporaryDir m_tmp;
-    QByteArray m_savedHome;
 };
 
 } // namespace trashtest
