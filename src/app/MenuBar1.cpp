@@ -196,7 +196,7 @@ void MenuBar1::addItem(const QString& menu, const QString& name, const QString& 
         handler();
         Q_EMIT itemTriggered(name);
     });
-    m_items.insert(name, Item{menu, a, {}, separatorBefore});
+    m_items.insert(name, Item{menu, a, {}, {}, separatorBefore});
     m_order.append(name);
 }
 
@@ -213,7 +213,10 @@ QMenuBar* MenuBar1::build(QWidget* parent)
                 menu->addSeparator();
             menu->addAction(item.action);
         }
-        connect(menu, &QMenu::aboutToShow, this, [this, menuName] { Q_EMIT menuAboutToShow(menuName); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menuName] {
+            refreshChecks(menuName);
+            Q_EMIT menuAboutToShow(menuName);
+        });
     }
     return bar;
 }
@@ -255,6 +258,22 @@ bool MenuBar1::bind(const QString& name, std::function<void()> handler)
     it->handler = std::move(handler);
     it->action->setEnabled(true);
     return true;
+}
+
+void MenuBar1::setItemChecker(const QString& name, std::function<bool()> isChecked)
+{
+    auto it = m_items.find(name);
+    if (it == m_items.end() || !it->action->isCheckable())
+        return;
+    it->isChecked = std::move(isChecked);
+    it->action->setChecked(it->isChecked && it->isChecked());
+}
+
+void MenuBar1::refreshChecks(const QString& menuName)
+{
+    for (const Item& item : std::as_const(m_items))
+        if (item.isChecked && (menuName.isEmpty() || item.menu == menuName))
+            item.action->setChecked(item.isChecked());
 }
 
 bool MenuBar1::isBound(const QString& name) const

@@ -60,6 +60,12 @@ public:
 
     static bool isAlwaysDisabled(const QString& name);
 
+    // A checkable item (the windows of the Window menu) shows the mark that
+    // isChecked gives, asked each time its menu opens.
+    void setItemChecker(const QString& name, std::function<bool()> isChecked);
+    // Brings the marks of menuName's items (every menu when empty) in line.
+    void refreshChecks(const QString& menuName = QString());
+
     // Binds Undo, Cut, Copy, Paste, Clear and Select All to the text field,
     // text area or list that has the keyboard focus.
     void bindTextEditing();
@@ -76,6 +82,7 @@ private:
         QString menu;
         QAction* action = nullptr;
         std::function<void()> handler;
+        std::function<bool()> isChecked;
         bool separatorBefore = false;
     };
     void addItem(const QString& menu, const QString& name, const QString& text, bool separatorBefore = false);

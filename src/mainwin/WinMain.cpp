@@ -436,6 +436,11 @@ void WinMain::bindMenus()
     });
     menus.bind(QStringLiteral("WinTteFenPplan"), [] { Fncts::TteFenPplan(); });
     menus.bind(QStringLiteral("WinProgMenu"), [this] { raise(); activateWindow(); });
+    menus.setItemChecker(QStringLiteral("WinProgMenu"), [this] { return isVisible(); });
+    menus.setItemChecker(QStringLiteral("WinFicheMenu"), [this] { return editorOpen(); });
+    menus.setItemChecker(QStringLiteral("WinChiAffsMenu"), [this] { return revenueOpen(); });
+    menus.setItemChecker(QStringLiteral("WinEvntsMenu"), [this] { return eventsOpen(); });
+    menus.setItemChecker(QStringLiteral("WinNotesMenu"), [this] { return notesPort.isOpen(); });
     menus.bind(QStringLiteral("AppleApropos"), [this] {
         if (Fncts::DrapMenu)
             WinInfos::Afficher(this);

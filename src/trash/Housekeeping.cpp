@@ -194,6 +194,7 @@ void Install(mainwin::WinMain& w)
     menus.bind(QStringLiteral("FichierViderCorb"), [&w] { FichierViderCorb(w); });
     menus.bind(QStringLiteral("FichierExpFiches"), [&w] { FichierExpFiches(w); });
     menus.bind(QStringLiteral("WinFhSuppMenu"), [&w] { WinFhSupp::Afficher(w); });
+    menus.setItemChecker(QStringLiteral("WinFhSuppMenu"), [] { return WinFhSupp::instance() != nullptr; });
 }
 
 } // namespace trash

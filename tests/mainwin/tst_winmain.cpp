@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1013,6 +1014,45 @@ private Q_SLOTS:
         QCOMPARE(c.calls, QStringList({QStringLiteral("FermFiche(0,0) @%1").arg(alpha),
                                        QStringLiteral("InitFiche(1,%1) @%2").arg(int(front)).arg(gamma)}));
         QCOMPARE(w.NoFiche, gamma);
+    }
+
+    // The Window menu marks the windows that are open when it opens.
+    void windowMenuMarksOpenWindows_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<bool>("revenue");
+        QTest::addColumn<bool>("events");
+        QTest::newRow("none") << false << false << false;
+        QTest::newRow("card") << true << false << false;
+        QTest::newRow("revenue and events") << false << true << true;
+    }
+    void windowMenuMarksOpenWindows()
+    {
+        QFETCH(bool, editor);
+        QFETCH(bool, revenue);
+        QFETCH(bool, events);
+        Session s;
+        QVERIFY(s.startWithCards());
+        WinMain& w = *s.window;
+        Companions c;
+        c.install(w);
+        auto* menu = w.menuBar()->findChild<QMenu*>(QStringLiteral("WinMenu"));
+        QVERIFY(menu);
+        // Marks left from a former state must go as well as new ones come.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool on = pass == 1;
+            c.editor = on && editor;
+            c.revenue = on && revenue;
+            c.events = on && events;
+            Q_EMIT menu->aboutToShow();
+            QCOMPARE(AppMenus().action(QStringLiteral("WinFicheMenu"))->isChecked(), c.editor);
+            QCOMPARE(AppMenus().action(QStringLiteral("WinChiAffsMenu"))->isChecked(), c.revenue);
+            QCOMPARE(AppMenus().action(QStringLiteral("WinEvntsMenu"))->isChecked(), c.events);
+            QVERIFY(AppMenus().action(QStringLiteral("WinProgMenu"))->isChecked());
+        }
+        c.editor = c.revenue = c.events = false;
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(!AppMenus().action(QStringLiteral("WinFicheMenu"))->isChecked());
     }
 };
 MEROVANT_TEST(TestWinMainOpenCard)

@@ -223,10 +223,15 @@ private Q_SLOTS:
     {
         Run run;
         QVERIFY(run.addCard("Alpha"));
-        mainwin::WinMain& w = run.start();
-        AppMenus().action("WinFhSuppMenu")->trigger();
+        run.start();
+        QAction* item = AppMenus().action("WinFhSuppMenu");
+        AppMenus().refreshChecks();
+        QVERIFY(!item->isChecked());
+        item->trigger();
         trash::WinFhSupp* win = trash::WinFhSupp::instance();
         QVERIFY(win);
+        AppMenus().refreshChecks(QStringLiteral("WinMenu"));
+        QVERIFY(item->isChecked()); // the Window menu marks the open trash window
         run.select({"Alpha"});
         run.platform->dialogs.answers = {1};
         AppMenus().action("FichierSuppFiche")->trigger();
