@@ -253,21 +253,28 @@ QString makeCard(Rng& r, cards::CardTable& t, const QString& name, int targetByt
     return t.CreerTxtFiche(0);
 }
 
+// A revenue file as the revenue window writes it: line 1 is "Y-L" and the
+// total line's cells, then one line per designation; whole amounts, field i
+// (i >= 2) of a line for year Y - (i - 2). Y is this year, so that the list's
+// two revenue columns (this year and last year) have something to show.
 QByteArray revenueText(Rng& r)
 {
     const int years = uniform(r, 2, 8);
     const int lines = uniform(r, 1, 10);
-    QByteArray t = QByteArray::number(2025) + "-" + QByteArray::number(uniform(r, 0, lines)) + "\tTotal";
-    for (int y = 0; y < years; ++y)
-        t += "\t=sum";
-    t += '\n';
+    std::vector<qint64> totals(size_t(years), 0);
+    QByteArray body;
     for (int l = 0; l < lines; ++l) {
-        t += pick(r, kWords).toUtf8();
-        for (int y = 0; y < years; ++y)
-            t += '\t' + QByteArray::number(uniform(r, 0, 99999)) + "." + QByteArray::number(uniform(r, 10, 99));
-        t += '\n';
+        body += '\n' + pick(r, kWords).toUtf8();
+        for (int y = 0; y < years; ++y) {
+            const qint64 v = uniform(r, 0, 99999);
+            totals[size_t(y)] += v;
+            body += '\t' + QByteArray::number(v);
+        }
     }
-    return t;
+    QByteArray t = QByteArray::number(QDate::currentDate().year()) + "-" + QByteArray::number(uniform(r, 0, lines));
+    for (qint64 total : totals)
+        t += '\t' + QByteArray::number(total);
+    return t + body;
 }
 
 // Plants duplicates into card 0 of t (the card just made) from the first
