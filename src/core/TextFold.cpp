@@ -2,12 +2,20 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// AVX2 code is compiled apart (target attribute) and chosen at run time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define FOLD_SCAN_AVX2 1
+#include <immintrin.h>
+#else
+#define FOLD_SCAN_AVX2 0
 #endif
 
 namespace Fncts {
@@ -177,40 +185,151 @@ bool ContainsFolded(QStringView haystack, QStringView needle)
     return FindFolded(h, n) >= 0;
 }
 
-qsizetype FindFolded(std::string_view hay, std::string_view needle)
+namespace {
+
+// How common a byte is in folded French text, roughly (higher: more common).
+// The scan looks for the needle's two least common bytes first: the blanks
+// that pad a whole-word search (" brest ") would stop it at every word.
+constexpr std::array<unsigned char, 256> kByteCommonness = [] {
+    std::array<unsigned char, 256> r{};
+    for (int b = 0; b < 256; ++b)
+        r[size_t(b)] = b < 0x80 ? 60 : 40; // punctuation, controls; UTF-8 bytes
+    for (int d = '0'; d <= '9'; ++d)
+        r[size_t(d)] = 120;
+    for (char c : {'.', ',', '-', '\'', '@', '/', ':'})
+        r[size_t(c)] = 100;
+    // Letters, most common first.
+    const char* order = "esaitnrulodcpmvqfbghjxyzwk";
+    for (int k = 0; order[k]; ++k)
+        r[size_t(order[k])] = static_cast<unsigned char>(250 - 5 * k);
+    r[size_t(' ')] = 255;
+    return r;
+}();
+
+// The needle's two least common byte positions, first < second (m >= 2).
+std::pair<size_t, size_t> anchorsOf(std::string_view nd)
+{
+    const auto rank = [&](size_t k) { return kByteCommonness[static_cast<unsigned char>(nd[k])]; };
+    size_t a = 0;
+    for (size_t k = 1; k < nd.size(); ++k)
+        if (rank(k) < rank(a))
+            a = k;
+    size_t b = a == 0 ? 1 : 0;
+    for (size_t k = 0; k < nd.size(); ++k)
+        if (k != a && rank(k) < rank(b))
+            b = k;
+    return a < b ? std::pair{a, b} : std::pair{b, a};
+}
+
+// One scan: needle (m >= 2 bytes, anchors a < b) in hay from position i on.
+struct Scan {
+    const char* h;
+    size_t n;
+    const char* nd;
+    size_t m;
+    size_t a, b;
+
+    bool at(size_t i) const { return std::memcmp(h + i, nd, m) == 0; }
+
+    qsizetype plain(size_t i) const
+    {
+        for (; i + m <= n; ++i)
+            if (h[i + a] == nd[a] && h[i + b] == nd[b] && at(i))
+                return qsizetype(i);
+        return -1;
+    }
+
+#if defined(__SSE2__)
+    // Sixteen positions at a time: only those where both anchors match are
+    // compared in full, in order, so the first match is the one found.
+    qsizetype sse2(size_t i) const
+    {
+        const __m128i va = _mm_set1_epi8(nd[a]);
+        const __m128i vb = _mm_set1_epi8(nd[b]);
+        for (; i + m - 1 + 16 <= n; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + b));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb))));
+            for (; mask; mask &= mask - 1)
+                if (at(i + unsigned(__builtin_ctz(mask))))
+                    return qsizetype(i + unsigned(__builtin_ctz(mask)));
+        }
+        return plain(i);
+    }
+#endif
+
+#if FOLD_SCAN_AVX2
+    // The same, thirty-two positions at a time, on processors that have AVX2
+    // (chosen at run time: the program runs on any x86-64).
+    __attribute__((target("avx2"))) qsizetype avx2(size_t i) const
+    {
+        const __m256i va = _mm256_set1_epi8(nd[a]);
+        const __m256i vb = _mm256_set1_epi8(nd[b]);
+        for (; i + m - 1 + 32 <= n; i += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + a));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + b));
+            unsigned mask =
+                unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+            for (; mask; mask &= mask - 1)
+                if (at(i + unsigned(__builtin_ctz(mask))))
+                    return qsizetype(i + unsigned(__builtin_ctz(mask)));
+        }
+        return sse2(i);
+    }
+#endif
+};
+
+ScanLevel bestLevel()
+{
+#if FOLD_SCAN_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return ScanLevel::Avx2;
+#endif
+#if defined(__SSE2__)
+    return ScanLevel::Sse2;
+#else
+    return ScanLevel::Plain;
+#endif
+}
+
+} // namespace
+
+ScanLevel BestScanLevel()
+{
+    static const ScanLevel level = bestLevel();
+    return level;
+}
+
+qsizetype FindFoldedWith(ScanLevel level, std::string_view hay, std::string_view needle)
 {
     const size_t m = needle.size();
     const size_t n = hay.size();
     if (m == 0 || m > n)
         return -1;
-    const char* h = hay.data();
-    const char* nd = needle.data();
     if (m == 1) {
-        const void* at = std::memchr(h, nd[0], n);
-        return at ? qsizetype(static_cast<const char*>(at) - h) : -1;
+        const void* at = std::memchr(hay.data(), needle[0], n);
+        return at ? qsizetype(static_cast<const char*>(at) - hay.data()) : -1;
     }
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Candidates are where both the needle's first and last bytes sit at the
-    // right distance, sixteen positions at a time; only those are compared.
-    const __m128i first = _mm_set1_epi8(nd[0]);
-    const __m128i last = _mm_set1_epi8(nd[m - 1]);
-    for (; i + m - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            const unsigned bit = unsigned(__builtin_ctz(mask));
-            if (std::memcmp(h + i + bit + 1, nd + 1, m - 2) == 0)
-                return qsizetype(i + bit);
-            mask &= mask - 1;
-        }
-    }
+    const auto [a, b] = anchorsOf(needle);
+    const Scan scan{hay.data(), n, needle.data(), m, a, b};
+    switch (std::min(level, BestScanLevel())) {
+#if FOLD_SCAN_AVX2
+    case ScanLevel::Avx2:
+        return scan.avx2(0);
 #endif
-    for (; i + m <= n; ++i)
-        if (h[i] == nd[0] && h[i + m - 1] == nd[m - 1] && std::memcmp(h + i + 1, nd + 1, m - 2) == 0)
-            return qsizetype(i);
-    return -1;
+#if defined(__SSE2__)
+    case ScanLevel::Sse2:
+        return scan.sse2(0);
+#endif
+    default:
+        return scan.plain(0);
+    }
+}
+
+qsizetype FindFolded(std::string_view hay, std::string_view needle)
+{
+    return FindFoldedWith(BestScanLevel(), hay, needle);
 }
 
 } // namespace Fncts

@@ -37,4 +37,11 @@ bool ContainsFolded(QStringView haystack, QStringView needle);
 // needle is empty. Fast enough to scan hundreds of megabytes a second.
 qsizetype FindFolded(std::string_view haystack, std::string_view needle);
 
+// The widest scan this processor runs (FindFolded uses it), and FindFolded
+// through a given one (a wider one than the processor has falls back): the
+// tests compare them.
+enum class ScanLevel { Plain, Sse2, Avx2 };
+ScanLevel BestScanLevel();
+qsizetype FindFoldedWith(ScanLevel level, std::string_view haystack, std::string_view needle);
+
 } // namespace Fncts

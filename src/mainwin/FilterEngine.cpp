@@ -472,16 +472,20 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
     }
 
     CardTester tester(table, texts, c, true);
+    constexpr qsizetype kYieldEvery = 64;
     for (qsizetype n = 0; n < count; ++n) {
         const Decision d = decisionOf(n);
         bool kept = d == Decision::Add;
+        bool testedHere = false;
         if (d == Decision::Test) {
             if (!result.filterOn)
                 kept = true;
             else if (!verdict.empty() && verdict[size_t(n)] != 0)
                 kept = verdict[size_t(n)] == 1;
-            else
+            else {
                 kept = tester.passes(n);
+                testedHere = true;
+            }
         }
 
         if (!table.CP_DateModif.at(n).isValid()) {
@@ -499,7 +503,10 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
             result.stopped = true;
             break;
         }
-        platform::CoopThread::yield();
+        // A card tested here may take long; one the helpers decided costs a
+        // row at most, less than the yield's own clock read.
+        if (testedHere || (n & (kYieldEvery - 1)) == 0)
+            platform::CoopThread::yield();
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "core/Localisation.h"
 
+#include <QVarLengthArray>
+
 namespace mainwin {
 
 QString AmountForm(qint64 value)
@@ -20,7 +22,7 @@ QString SqlForm(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
-qint64 ReadAmount(const QString& cell)
+qint64 ReadAmount(QStringView cell)
 {
     // Totals are signed: a "-" before the first digit makes the value negative.
     qint64 v = 0;
@@ -39,11 +41,24 @@ qint64 ReadAmount(const QString& cell)
 
 QString RetCAdeuxAns(const QString& revenueText, int yearN, bool masqValNul)
 {
-    QString line = revenueText.section(QLatin1Char('\n'), 0, 0);
-    QStringList fields = line.split(QLatin1Char('\t'));
+    // Made for every row of the list: the first line's cells are read where
+    // they lie, not copied (the text below it may be long).
+    QStringView line(revenueText);
+    if (const qsizetype eol = line.indexOf(u'\n'); eol >= 0)
+        line = line.left(eol);
+    QVarLengthArray<QStringView, 16> fields;
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = line.indexOf(u'\t', from);
+        fields.append(tab < 0 ? line.mid(from) : line.mid(from, tab - from));
+        if (tab < 0)
+            break;
+        from = tab + 1;
+    }
     if (fields.size() < 2)
-        fields = {QStringLiteral("1604-0"), QStringLiteral("0"), QStringLiteral("0")};
-    const QString yearPart = fields.at(0).section(QLatin1Char('-'), 0, 0);
+        fields = {u"1604-0", u"0", u"0"};
+    QStringView yearPart = fields.at(0);
+    if (const qsizetype dash = yearPart.indexOf(u'-'); dash >= 0)
+        yearPart = yearPart.left(dash);
     int storedYear = 0;
     for (QChar c : yearPart)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))

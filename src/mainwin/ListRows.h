@@ -14,7 +14,7 @@ QString NumberForm(qint64 value);
 QString SqlForm(const QDateTime& dt);
 // Reads a cell written in amount form back as a signed number (blanks dropped);
 // 0 when it holds no digit.
-qint64 ReadAmount(const QString& cell);
+qint64 ReadAmount(QStringView cell);
 
 // The revenue cells of years N and N-1 from a card's revenue text, joined by a
 // TAB. A zero value gives an empty cell when masqValNul is set.

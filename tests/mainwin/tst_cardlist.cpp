@@ -49,6 +49,9 @@ private Q_SLOTS:
         QTest::newRow("year without digits") << "abc-1\t5\t6" << 2030 << false << "0\t0";
         QTest::newRow("negative total keeps its sign") << "2030-0\t-1 500\t20" << 2030 << true << "-1 500\t20";
         QTest::newRow("far future year") << "9999-0\t1\t2" << 2030 << true << "\t";
+        QTest::newRow("only the first line counts") << "2030-3\t1\n2030-3\t5\t6" << 2030 << false << "1\t0";
+        QTest::newRow("empty first line") << "\n2030-0\t1\t2" << 2030 << false << "0\t0";
+        QTest::newRow("empty cells") << "2030-0\t\t7\t" << 2030 << false << "0\t7";
     }
     void revenueCells()
     {
