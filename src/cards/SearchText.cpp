@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace cards {
@@ -77,15 +78,24 @@ void appendLinesUtf8(std::string& out, QByteArrayView src)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(src.data());
     const qsizetype n = src.size();
-    out.reserve(out.size() + size_t(n));
+    if (n == 0)
+        return;
+    // Written through a pointer into room made once: most of a note is ASCII,
+    // which folds to one byte each. A folded character longer than its bytes
+    // makes more room.
+    size_t pos = out.size();
+    out.resize(pos + size_t(n) + 16);
+    char* w = out.data() + pos;
+    char* end = out.data() + out.size();
+    std::string one; // one folded character (short: no allocation)
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
             if (c == '\t' || c == '\n' || c == '\r') {
-                out.push_back(' ');
+                *w++ = ' ';
                 i += c == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
             } else {
-                out.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : char(c));
+                *w++ = c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
                 ++i;
             }
             continue;
@@ -105,9 +115,20 @@ void appendLinesUtf8(std::string& out, QByteArrayView src)
                 cp = (cp << 6) | (p[i + k] & 0x3F);
             }
         }
-        Fncts::AppendFoldedCodePoint(out, cp);
         i += len;
+        one.clear();
+        Fncts::AppendFoldedCodePoint(one, cp);
+        const size_t rest = size_t(n - i); // at most one byte each from here, plus the slack
+        if (size_t(end - w) < one.size() + rest + 16) {
+            pos = size_t(w - out.data());
+            out.resize(pos + one.size() + rest + 16 + size_t(n) / 8);
+            w = out.data() + pos;
+            end = out.data() + out.size();
+        }
+        std::memcpy(w, one.data(), one.size());
+        w += one.size();
     }
+    out.resize(size_t(w - out.data()));
 }
 
 } // namespace

@@ -53,6 +53,8 @@ private Q_SLOTS:
         QTest::newRow("outside the BMP and CJK") << QStringLiteral("Dîner 😀 東京") << QByteArray("diner 😀 東京");
         QTest::newRow("CR LF as one blank, lone CR and LF, TAB")
             << QStringLiteral("Ligne 1\r\nLigne 2\rLigne 3\nFin\t!") << QByteArray("ligne 1 ligne 2 ligne 3 fin !");
+        QTest::newRow("characters that fold longer than their bytes")
+            << QString(300, QChar(0x0149)) + QStringLiteral("ΐ İ ﬃ Straße") << QByteArray();
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("leading U+FEFF is a character") << QChar(0xFEFF) + QStringLiteral("Note") << QByteArray();
     }
