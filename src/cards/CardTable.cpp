@@ -208,7 +208,8 @@ QString CardTable::CreerTxtFiche(qint32 n)
     }
     const QChar lf = QLatin1Char('\n');
     QString t;
-    t.reserve(1024 + CP_Note.utf8(n).size() + CP_Rapport.utf8(n).size());
+    const auto bytes = [n](const TextColumn& c) { return n < c.size() ? c.utf8(n).size() : 0; };
+    t.reserve(1024 + bytes(CP_Note) + bytes(CP_Rapport));
 
     // Every value is cleaned of what a line of the file cannot carry, so that
     // no value can ever be read back as a separator, a heading or another field.
