@@ -378,6 +378,11 @@ int main(int argc, char** argv)
     // Warm the page cache with one load, untimed.
     loadJob(Mode::Straight, table, model, folder);
     const int cards = table->FinFiches + 1;
+    // What one load and its list hold, as when the program starts: the runs
+    // below load the folder again and again, and the heap an emptied table
+    // leaves is not all taken up again by the next one.
+    rusage firstLoad{};
+    getrusage(RUSAGE_SELF, &firstLoad);
 
     auto measure = [&ticker](Steps& s) {
         s.gap = ticker.longestGap(s.start, s.sorted);
@@ -462,8 +467,12 @@ int main(int argc, char** argv)
     {
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("peak memory: %.0f MB (the folder: %.0f MB of card and revenue files)\n", ru.ru_maxrss / 1024.0,
-                    folderBytes(folder) / 1048576.0);
+        const double folderMb = folderBytes(folder) / 1048576.0;
+        std::printf("peak memory after the first load and list: %.0f MB = %.2f x the folder\n",
+                    firstLoad.ru_maxrss / 1024.0, firstLoad.ru_maxrss / 1024.0 / folderMb);
+        std::printf("peak memory: %.0f MB (the folder: %.0f MB of card and revenue files) = %.2f x the folder, after"
+                    " %d loads\n",
+                    ru.ru_maxrss / 1024.0, folderMb, ru.ru_maxrss / 1024.0 / folderMb, 1 + 2 * runs);
     }
 
     printGap("loading", load[1].worstGapSteps);

@@ -233,7 +233,7 @@ QString makeCard(Rng& r, cards::CardTable& t, const QString& name, int targetByt
     if (remaining > 40) {
         const int note = std::min(2000, int(remaining * std::uniform_real_distribution<double>(0.1, 0.5)(r)));
         t.CP_Note[0] = prose(r, std::max(1, note * 9 / 10)); // accents take two bytes
-        remaining -= int(t.CP_Note[0].toUtf8().size());
+        remaining -= int(t.CP_Note.utf8(0).size());
     }
     if (remaining > 60) {
         const int count = std::clamp(remaining / 1500 + uniform(r, 0, 3), 1, 30);

@@ -1,6 +1,7 @@
 #include "CardReader.h"
 
 #include "DateText.h"
+#include "TextColumn.h"
 #include "TextFiles.h"
 #include "platform/CoopThread.h"
 
@@ -25,13 +26,12 @@ enum PersField { PFnct, PPrenom, PNom, PTel, PPort, PEmail };
 
 QString toQ(SV v)
 {
-    if (v.empty())
-        return QString();
-    // QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and drops
-    // it; inside a card file it is a character of the value.
-    if (v.size() >= 3 && v.substr(0, 3) == "\xEF\xBB\xBF")
-        return QChar(0xFEFF) + toQ(v.substr(3));
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    return TextColumn::decode(QByteArrayView(v.data(), qsizetype(v.size())));
+}
+
+QByteArray bytesOf(SV v)
+{
+    return v.empty() ? QByteArray() : QByteArray(v.data(), qsizetype(v.size()));
 }
 
 // Line number idx (0-based) of text split at LF; empty when missing.
@@ -272,8 +272,8 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     for (int i = 0; i < 6; ++i)
         out.pers[i] = toQ(ctx.pers[i]);
 
-    out.note = toQ(withoutTrailingLfs(sectionBody(sec[4])));
-    out.rapport = toQ(sectionBody(sec[5]));
+    out.noteUtf8 = bytesOf(withoutTrailingLfs(sectionBody(sec[4])));
+    out.rapportUtf8 = bytesOf(sectionBody(sec[5]));
     if (mayYield)
         platform::CoopThread::yield();
 
@@ -302,8 +302,8 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     src.rang = out.rang;
     src.marque = out.marque;
     src.siteWeb = out.siteWeb;
-    src.note = out.note;
-    src.rapport = out.rapport;
+    src.note = out.noteUtf8;
+    src.rapport = out.rapportUtf8;
     out.search = BuildSearchText(src);
 }
 

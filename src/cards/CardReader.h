@@ -21,7 +21,11 @@ struct ParsedCard {
     QString ets[7];  // name, street, second line, postcode, town, country, GPS
     QString pers[6]; // function, first name, surname, phone, mobile, e-mail
     std::vector<QDateTime> births; // one per person, invalid for none
+    // The notes and the reports: the file reader hands the file's own UTF-8
+    // bytes (noteUtf8, rapportUtf8; note and rapport left empty), which the
+    // table keeps as they are; other makers of a card fill note and rapport.
     QString note, rapport, chiAff;
+    QByteArray noteUtf8, rapportUtf8;
     qint16 order = 0;
     bool damaged = false; // unreadable, or not plain UTF-8 text
     CardSearchText search; // its folded searchable text, made by the reader's thread

@@ -152,8 +152,11 @@ SearchSource CardTable::SearchSourceOf(qint32 n) const
     s.codeClient = v(CP_CodeClient);
     s.persNom = v(CPPersNom);
     s.persPrenom = v(CPPersPrenom);
-    s.note = v(CP_Note);
-    s.rapport = v(CP_Rapport);
+    // Views into the stored bytes, not into a decoded copy that would be gone
+    // before the views are read.
+    const auto bytes = [n](const TextColumn& c) { return n >= 0 && n < c.size() ? c.utf8(n) : QByteArrayView(); };
+    s.note = bytes(CP_Note);
+    s.rapport = bytes(CP_Rapport);
     s.siteWeb = v(CP_SiteWeb);
     s.etsRue = v(CPEtsRue);
     s.etsRuZip = v(CPEtsRuZip);
@@ -205,7 +208,8 @@ QString CardTable::CreerTxtFiche(qint32 n)
     }
     const QChar lf = QLatin1Char('\n');
     QString t;
-    t.reserve(1024 + CP_Note.value(n).size() + CP_Rapport.value(n).size());
+    const auto bytes = [n](const TextColumn& c) { return n < c.size() ? c.utf8(n).size() : 0; };
+    t.reserve(1024 + bytes(CP_Note) + bytes(CP_Rapport));
 
     // Every value is cleaned of what a line of the file cannot carry, so that
     // no value can ever be read back as a separator, a heading or another field.
@@ -358,8 +362,15 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
     CPPersDateId.append(std::move(dateIds));
     for (const QDateTime& b : c.births)
         TabDateNaiss.append(b);
-    CP_Note.append(std::move(c.note));
-    CP_Rapport.append(std::move(c.rapport));
+    // The reader's bytes are kept as read; other makers give QStrings.
+    if (c.note.isEmpty())
+        CP_Note.appendUtf8(std::move(c.noteUtf8));
+    else
+        CP_Note.append(c.note);
+    if (c.rapport.isEmpty())
+        CP_Rapport.appendUtf8(std::move(c.rapportUtf8));
+    else
+        CP_Rapport.append(c.rapport);
     CP_ChiAff.append(std::move(c.chiAff));
     if (m_searchTexts.size() == size_t(FinFiches))
         m_searchTexts.push_back(std::move(c.search));

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "SearchText.h"
+#include "TextColumn.h"
 
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     QList<QString> CPPersPort;
     QList<QString> CPPersEmail;
     QList<QString> CPPersDateId;   // per person, its index in TabDateNaiss
-    QList<QString> CP_Note;
-    QList<QString> CP_Rapport;
+    TextColumn CP_Note;            // the long texts, kept in UTF-8
+    TextColumn CP_Rapport;
     QList<QString> CP_ChiAff;
 
     qint32 FinFiches = -1;         // last card number; -1 for an empty table

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace cards {
@@ -70,6 +71,66 @@ void appendPart(std::string& out, QStringView src, Treat how)
     flush(n);
 }
 
+// Folds the UTF-8 text src into out, TABs and line ends (CR LF as one) as
+// blanks: the same bytes as decoding it and folding it with
+// TabAndLineEndsToBlank, without the decoded copy.
+void appendLinesUtf8(std::string& out, QByteArrayView src)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(src.data());
+    const qsizetype n = src.size();
+    if (n == 0)
+        return;
+    // Written through a pointer into room made once: most of a note is ASCII,
+    // which folds to one byte each. A folded character longer than its bytes
+    // makes more room.
+    size_t pos = out.size();
+    out.resize(pos + size_t(n) + 16);
+    char* w = out.data() + pos;
+    char* end = out.data() + out.size();
+    std::string one; // one folded character (short: no allocation)
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == '\t' || c == '\n' || c == '\r') {
+                *w++ = ' ';
+                i += c == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            } else {
+                *w++ = c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
+                ++i;
+            }
+            continue;
+        }
+        int len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
+        char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
+        if (len == 1 || i + len > n) {
+            cp = 0xFFFD; // not UTF-8: one replacement character per byte
+            len = 1;
+        } else {
+            for (int k = 1; k < len; ++k) {
+                if ((p[i + k] & 0xC0) != 0x80) {
+                    cp = 0xFFFD;
+                    len = 1;
+                    break;
+                }
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            }
+        }
+        i += len;
+        one.clear();
+        Fncts::AppendFoldedCodePoint(one, cp);
+        const size_t rest = size_t(n - i); // at most one byte each from here, plus the slack
+        if (size_t(end - w) < one.size() + rest + 16) {
+            pos = size_t(w - out.data());
+            out.resize(pos + one.size() + rest + 16 + size_t(n) / 8);
+            w = out.data() + pos;
+            end = out.data() + out.size();
+        }
+        std::memcpy(w, one.data(), one.size());
+        w += one.size();
+    }
+    out.resize(size_t(w - out.data()));
+}
+
 } // namespace
 
 CardSearchText BuildSearchText(const SearchSource& s)
@@ -81,15 +142,17 @@ CardSearchText BuildSearchText(const SearchSource& s)
     thread_local std::string scratch;
     std::string& text = scratch;
     text.clear();
-    const struct {
+    struct Part {
         QStringView src;
         Treat how;
-    } parts[SP_Count] = {
+        QByteArrayView utf8 = {}; // instead of src, for the notes and the reports
+    };
+    const Part parts[SP_Count] = {
         {s.etsNom, Treat::TabToBlank},     {s.etsCodePost, Treat::TabToBlank},
         {s.etsVille, Treat::TabToBlank},   {s.etsPays, Treat::TabToBlank},
         {s.codeClient, Treat::AsIs},       {s.persNom, Treat::TabToBlank},
-        {s.persPrenom, Treat::TabToBlank}, {s.note, Treat::TabAndLineEndsToBlank},
-        {s.rapport, Treat::TabAndLineEndsToBlank}, {s.siteWeb, Treat::TabAndCommaToBlank},
+        {s.persPrenom, Treat::TabToBlank}, {{}, Treat::TabAndLineEndsToBlank, s.note},
+        {{}, Treat::TabAndLineEndsToBlank, s.rapport}, {s.siteWeb, Treat::TabAndCommaToBlank},
         {s.etsRue, Treat::TabToBlank},     {s.etsRuZip, Treat::TabToBlank},
         {s.persFnct, Treat::TabToBlank},   {s.persEmail, Treat::TabToBlank},
         {s.persTel, Treat::PhoneDigits},   {s.type, Treat::AsIs},
@@ -98,7 +161,10 @@ CardSearchText BuildSearchText(const SearchSource& s)
     text.push_back(' ');
     for (int p = 0; p < SP_Count; ++p) {
         t.at[size_t(p)] = uint32_t(text.size());
-        appendPart(text, parts[p].src, parts[p].how);
+        if (p == SP_Note || p == SP_Rapport)
+            appendLinesUtf8(text, parts[p].utf8);
+        else
+            appendPart(text, parts[p].src, parts[p].how);
         if (p < SP_Phones)
             text.push_back(' ');
     }

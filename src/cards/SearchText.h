@@ -13,6 +13,7 @@
 // (TABs become blanks; in notes and reports line ends too, CR LF as one; in web
 // sites commas too); the phones lose TABs, blanks, ".", ",", ";", no-break
 // spaces and "-". Folding is Fncts::AppendFoldedUtf8 (letter case and accents).
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -61,9 +62,11 @@ struct CardSearchText {
 };
 
 // The values a card's searchable text is made from (a card of the table, or
-// one being read).
+// one being read). The notes and the reports come as the table keeps them, in
+// UTF-8.
 struct SearchSource {
-    QStringView etsNom, etsCodePost, etsVille, etsPays, codeClient, persNom, persPrenom, note, rapport;
+    QStringView etsNom, etsCodePost, etsVille, etsPays, codeClient, persNom, persPrenom;
+    QByteArrayView note, rapport;
     QStringView siteWeb, etsRue, etsRuZip, persFnct, persEmail, persTel, type, rang, marque, etsGps;
 };
 

@@ -188,7 +188,7 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
     const QString head = QStringLiteral("Error ! Please contact the authors, VrifModifFiche");
 
     // A stored value differs from the cleaned one: letter case counts.
-    const auto differs = [&](const QList<QString>& stored, const QString& value) {
+    const auto differs = [&](const auto& stored, const QString& value) {
         if (isNew)
             return false;
         const bool d = stored.value(N) != value;

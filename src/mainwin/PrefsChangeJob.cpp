@@ -187,10 +187,15 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
             break;
         if (i != T.NoFiche) {
             const qint16 wasOrder = T.CP_NoFormDate.at(i);
-            const QString wasReport = T.CP_Rapport.at(i);
+            // Reports are decoded from the table's UTF-8 only for the cards whose
+            // dates change.
+            QString wasReport;
+            bool reportRebuilt = false;
             const QString wasType = T.CP_Type.at(i);
             bool mark = false;
             if (dateChange && wasOrder == oldOrder) {
+                wasReport = T.CP_Rapport.at(i);
+                reportRebuilt = true;
                 T.CP_Rapport[i] = RebuildReportDates(wasReport, oldOrder, app.NoFormDate);
                 T.CP_NoFormDate[i] = app.NoFormDate;
                 mark = true;
@@ -214,7 +219,8 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                 } else {
                     // The file still holds the old values: so does the table.
                     T.CP_NoFormDate[i] = wasOrder;
-                    T.CP_Rapport[i] = wasReport;
+                    if (reportRebuilt)
+                        T.CP_Rapport[i] = wasReport;
                     T.CP_Type[i] = wasType;
                     res.notRewritten.append(i);
                 }

@@ -122,7 +122,7 @@ private Q_SLOTS:
             QCOMPARE(t.FinFiches, 1);
 
             const QString where = QStringLiteral("round %1").arg(round);
-            const auto same = [&](const QList<QString>& list, const QString& expected, const char* field) {
+            const auto same = [&](const auto& list, const QString& expected, const char* field) {
                 if (list.value(1) != expected)
                     QFAIL(qPrintable(where + QStringLiteral(", ") + QLatin1String(field) + QStringLiteral(": ") +
                                      list.value(1) + QStringLiteral(" ≠ ") + expected));

@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(damagedCards, (QStringList{QStringLiteral("binary"), QStringLiteral("damaged")}));
         const qsizetype n = t.CP_NomFich.indexOf(QStringLiteral("damaged"));
         QCOMPARE(t.CP_CodeClient[n], QStringLiteral("Dmg"));
-        QCOMPARE(t.CP_Note[n], QStringLiteral("Note de Dmg"));
+        QCOMPARE(t.CP_Note.at(n), QStringLiteral("Note de Dmg"));
     }
 
     // Many cards are read ahead by helper threads: the table must be exactly

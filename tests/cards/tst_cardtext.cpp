@@ -45,9 +45,12 @@ QString fieldOf(const CardTable& t, qint32 n, const QString& name)
         {QStringLiteral("CPEtsVille"), &t.CPEtsVille},       {QStringLiteral("CPEtsGps"), &t.CPEtsGps},
         {QStringLiteral("CPPersFnct"), &t.CPPersFnct},       {QStringLiteral("CPPersPrenom"), &t.CPPersPrenom},
         {QStringLiteral("CPPersNom"), &t.CPPersNom},         {QStringLiteral("CPPersDateId"), &t.CPPersDateId},
-        {QStringLiteral("CP_Note"), &t.CP_Note},             {QStringLiteral("CP_Rapport"), &t.CP_Rapport},
         {QStringLiteral("CP_ChiAff"), &t.CP_ChiAff},
     };
+    if (name == QLatin1String("CP_Note"))
+        return t.CP_Note.value(n);
+    if (name == QLatin1String("CP_Rapport"))
+        return t.CP_Rapport.value(n);
     if (name == QLatin1String("CP_NoFormDate"))
         return QString::number(t.CP_NoFormDate.value(n));
     if (name == QLatin1String("LastBirth"))
@@ -121,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(t.TabDateNaiss.size(), 3);
         QCOMPARE(t.TabDateNaiss[1], QDateTime(QDate(1970, 3, 5), QTime(12, 0)));
         QVERIFY(!t.TabDateNaiss[2].isValid());
-        QCOMPARE(t.CP_Note[n], QStringLiteral("Client fidèle.\nRelancer en mars."));
+        QCOMPARE(t.CP_Note.at(n), QStringLiteral("Client fidèle.\nRelancer en mars."));
         QVERIFY(t.CP_DateModif[n].isValid());
         QVERIFY(t.damagedCards.isEmpty());
         t.CtrlNbFiches(QStringLiteral("test"), true);
@@ -135,8 +138,10 @@ private Q_SLOTS:
         QCOMPARE(n, 0);
         for (const auto* list : {&t.CP_CodeClient, &t.CP_Type, &t.CP_Rang, &t.CP_SiteWeb, &t.CP_AccesId,
                                  &t.CP_AccesCd, &t.CP_Marque, &t.CPEtsNom, &t.CPEtsGps, &t.CPPersFnct,
-                                 &t.CPPersDateId, &t.CP_Note, &t.CP_Rapport, &t.CP_ChiAff})
+                                 &t.CPPersDateId, &t.CP_ChiAff})
             QVERIFY(list->at(0).isEmpty());
+        QVERIFY(t.CP_Note.at(0).isEmpty());
+        QVERIFY(t.CP_Rapport.at(0).isEmpty());
         QCOMPARE(t.CP_NoFormDate[0], qint16(1));
         QVERIFY(t.TabDateNaiss.isEmpty());
     }

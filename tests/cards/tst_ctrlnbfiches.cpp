@@ -143,7 +143,7 @@ private Q_SLOTS:
         t.CreerTabFiche(QStringLiteral("New"), file, QString(), CardTable::SepSections());
         QCOMPARE(t.FinFiches, 2);
         QCOMPARE(t.CP_NomFich[2], QStringLiteral("New"));
-        QCOMPARE(t.CP_Note[2], source.CP_Note[0]);
+        QCOMPARE(t.CP_Note.at(2), source.CP_Note.at(0));
         QCOMPARE(t.CPPersDateId[2], QStringLiteral("\t3\t4"));
 
         merovant_test::testPlatform().dialogs.plainMessages.clear();

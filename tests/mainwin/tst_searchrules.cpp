@@ -783,9 +783,10 @@ private Q_SLOTS:
             ++t.FinFiches;
             for (auto* a : {&t.CP_NomFich, &t.CP_CodeClient, &t.CP_Type, &t.CP_Rang, &t.CP_SiteWeb, &t.CP_Marque,
                             &t.CPEtsRue, &t.CPEtsRuZip, &t.CPEtsCodePost, &t.CPEtsVille, &t.CPEtsPays, &t.CPEtsGps,
-                            &t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom, &t.CPPersTel, &t.CPPersEmail, &t.CP_Note,
-                            &t.CP_Rapport, &t.CP_ChiAff})
+                            &t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom, &t.CPPersTel, &t.CPPersEmail, &t.CP_ChiAff})
                 a->append(QString());
+            t.CP_Note.append(QString());
+            t.CP_Rapport.append(QString());
             t.CPEtsNom << "\t" + name;
             t.CP_DateModif << QDateTime(QDate(2025, 1, 1), QTime(8, 0));
         }
