@@ -72,40 +72,17 @@ QString CardTable::SepSections()
 
 void CardTable::clearAll()
 {
-    CP_NomFich.clear();
-    CP_DateModif.clear();
-    CP_CodeClient.clear();
-    CP_Type.clear();
-    CP_Rang.clear();
-    CP_SiteWeb.clear();
-    CP_AccesId.clear();
-    CP_AccesCd.clear();
-    CP_NoFormDate.clear();
-    CP_Marque.clear();
-    CPEtsNom.clear();
-    CPEtsRue.clear();
-    CPEtsRuZip.clear();
-    CPEtsCodePost.clear();
-    CPEtsVille.clear();
-    CPEtsPays.clear();
-    CPEtsGps.clear();
-    CPPersFnct.clear();
-    CPPersPrenom.clear();
-    CPPersNom.clear();
-    CPPersTel.clear();
-    CPPersPort.clear();
-    CPPersEmail.clear();
-    CPPersDateId.clear();
-    CP_Note.clear();
-    CP_Rapport.clear();
-    CP_ChiAff.clear();
-    TabDateNaiss.clear();
-    damagedCards.clear();
-    m_extensions.clear();
-    std::vector<CardSearchText>().swap(m_searchTexts);
-    NbDateNaissSupp = 0;
-    FinFiches = -1;
-    NoFiche = -1;
+    // Freeing a hundred thousand cards' strings keeps a thread busy for a good
+    // part of a second: a large table's values leave on a thread of their own,
+    // so that the window that empties it stays responsive. Nothing else refers
+    // to them once they are moved out.
+    if (FinFiches >= 5000) {
+        auto* old = new CardTable(std::move(*this));
+        *this = CardTable();
+        std::thread([old] { delete old; }).detach();
+        return;
+    }
+    *this = CardTable();
 }
 
 void CardTable::reserveMore(qsizetype extra)
