@@ -8,6 +8,7 @@
 #include <QList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     };
 
     explicit CardListModel(QObject* parent = nullptr);
+    ~CardListModel() override;
 
     void setTitles(const QStringList& titles);
 
@@ -53,8 +55,18 @@ public:
     int CardOfRow(int row) const; // column 9 read as a number; -1 when empty
 
     // Rows compare columns 6 and 7 as signed whole numbers, the others in the
-    // list's French order (ListCollator).
+    // list's French order (ListCollator); rows equal on every key keep their
+    // order.
     void SortBy(const QList<SortKey>& keys);
+    // The same order, worked out on a helper thread and applied in one short
+    // step of this object's thread (rowsSorted() then), for lists long enough
+    // to be felt; shorter lists are sorted at once. Meanwhile the rows stay as
+    // they were. A change of the rows stops the work and starts it again on the
+    // new rows; another SortBy or SortInBackground replaces it. Returns whether
+    // the work goes on in the background.
+    bool SortInBackground(const QList<SortKey>& keys);
+    bool SortPending() const;
+    static constexpr qsizetype kBackgroundRows = 5000;
     // Sorts rows that no model holds yet (a worker's own), making each key
     // cell's collation key once; tick() is called every few thousand comparisons so that a
     // worker can yield.
@@ -72,10 +84,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
+Q_SIGNALS:
+    void rowsSorted(); // a background sort was applied
+
 private:
+    struct BackgroundSort;
+    void applyOrder(QList<Row>&& sorted, const std::vector<int>& order, const QList<SortKey>& keys);
+    void finishBackgroundSort(quint64 serial, QList<Row>&& sorted, const std::vector<int>& order);
+    // Stops and joins the helper; with resumeLater, starts its sort again from
+    // the event loop (the rows are about to change under it).
+    void stopBackgroundSort(bool resumeLater);
+
     QList<Row> m_rows;
     QStringList m_titles;
     std::optional<QList<SortKey>> m_sortedBy; // the rows' order, while nothing changed it
+    std::unique_ptr<BackgroundSort> m_bg;
+    quint64 m_sortSerial = 0;
+    std::optional<QList<SortKey>> m_resumeKeys;
 };
 
 // Shows on header which column the list is sorted by first, and which way.

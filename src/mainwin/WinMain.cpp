@@ -222,6 +222,7 @@ void WinMain::buildForm()
     m_list->setColumnHidden(10, true);
     setCardListColumnWidths(QString());
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::headerPressed);
+    connect(m_model, &CardListModel::rowsSorted, this, &WinMain::scrollToSelection);
     connect(m_list, &QTableView::clicked, this, [this](const QModelIndex& i) { ListboxFichCP_CellPressed(i.row()); });
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex&) { ListboxFichCP_DoublePressed(); });
     m_list->installEventFilter(this);
@@ -1317,8 +1318,15 @@ QList<CardListModel::SortKey> WinMain::currentSortKeys() const
 
 void WinMain::SortList()
 {
-    m_model->SortBy(currentSortKeys());
+    // A long list is sorted away from the UI thread: the heading shows the
+    // order at once, the rows take it when it is ready.
     ShowSortIndicator(m_list->horizontalHeader(), currentSortKeys());
+    if (!m_model->SortInBackground(currentSortKeys()))
+        scrollToSelection();
+}
+
+void WinMain::scrollToSelection()
+{
     const int sel = m_selection->SelectedRowIndex();
     if (sel >= 0)
         m_list->scrollTo(m_model->index(sel, 0));

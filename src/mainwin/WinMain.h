@@ -120,6 +120,7 @@ public:
     void RemplirListe();
     void AffNbFiches(int shown);
     void SortList();
+    void scrollToSelection();
     QList<CardListModel::SortKey> currentSortKeys() const;
 
     // ---- Opening cards and revenue tables ---------------------------------------------
