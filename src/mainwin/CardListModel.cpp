@@ -64,6 +64,7 @@ void CardListModel::AddRow(const QString& firstCell)
     Row row;
     row[0] = firstCell;
     m_rows.append(std::move(row));
+    m_ranks = {};
     m_sortedBy.reset();
     endInsertRows();
 }
@@ -81,6 +82,7 @@ void CardListModel::SetCell(int row, int column, const QString& text)
         return;
     stopBackgroundSort(true);
     m_rows[row][column] = text;
+    m_ranks.of[size_t(column)].clear();
     m_sortedBy.reset();
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
@@ -92,6 +94,7 @@ void CardListModel::RemoveAllRows()
     beginResetModel();
     QList<Row> old = std::move(m_rows);
     m_rows = QList<Row>();
+    m_ranks = {};
     m_sortedBy.reset();
     endResetModel();
     releaseAway(std::move(old));
@@ -104,10 +107,13 @@ void CardListModel::RemoveRow(int row)
     stopBackgroundSort(true);
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
+    for (std::vector<int>& ranks : m_ranks.of) // the others keep their order
+        if (ranks.size() == size_t(m_rows.size()) + 1)
+            ranks.erase(ranks.begin() + row);
     endRemoveRows();
 }
 
-void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy)
+void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy, ListRanks ranks)
 {
     if (rows.isEmpty())
         return;
@@ -123,6 +129,7 @@ void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy
         m_sortedBy = sortedBy;
     else
         m_sortedBy.reset();
+    m_ranks = wasEmpty ? std::move(ranks) : ListRanks();
     endInsertRows();
 }
 
@@ -136,14 +143,17 @@ int CardListModel::CardOfRow(int row) const
 
 
 
-void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick)
+void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick,
+                             ListRanks* ranks)
 {
     const QList<SortKey> valid = validKeys(keys);
     if (valid.isEmpty() || rows.size() < 2)
         return;
     ListSortWork work;
     work.tick = tick;
-    const std::vector<int> order = ListOrder(rows, valid, work);
+    const std::vector<int> order = ListOrder(rows, valid, work, ranks);
+    if (ranks)
+        *ranks = ranks->Reordered(order);
     QList<Row> sorted(rows.size());
     Row* to = sorted.data();
     Row* from = rows.data();
@@ -160,7 +170,7 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
 }
 
 QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
-                                                     const std::function<void()>& tick)
+                                                     const std::function<void()>& tick, ListRanks* ranks)
 {
     // Split on a few threads, each writing its own rows and freeing its own lines.
     QList<Row> rows(lines.size());
@@ -189,7 +199,7 @@ QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const 
         },
         work);
     lines = QStringList();
-    SortRows(rows, keys, tick);
+    SortRows(rows, keys, tick, ranks);
     return rows;
 }
 
@@ -200,7 +210,8 @@ void CardListModel::SortBy(const QList<SortKey>& keys)
     m_resumeKeys.reset();
     if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))
         return;
-    const std::vector<int> order = ListOrder(m_rows, valid);
+    const std::vector<int> order = ListOrder(m_rows, valid, {}, &m_ranks);
+    m_ranks = m_ranks.Reordered(order);
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
     for (const int r : order)
@@ -258,28 +269,37 @@ bool CardListModel::SortInBackground(const QList<SortKey>& keys)
                                 stop = &m_bg->stop]() mutable {
         ListSortWork work;
         work.stop = stop;
-        std::vector<int> order = ListOrder(snapshot, keys, work);
+        ListRanks ranks = m_ranks;
+        std::vector<int> order = ListOrder(snapshot, keys, work, &ranks);
         if (stop->load() || order.size() != size_t(snapshot.size()))
             return;
+        ranks = ranks.Reordered(order);
         QList<Row> sorted(snapshot.size());
         Row* to = sorted.data();
-        for (size_t n = 0; n < order.size(); ++n) {
-            if ((n & 4095) == 0 && stop->load(std::memory_order_relaxed))
-                return;
-            to[n] = snapshot.at(order[n]);
-        }
+        const int parts = ListThreads(snapshot.size());
+        RunInParts(
+            parts,
+            [&](int p) {
+                const size_t end = order.size() * size_t(p + 1) / size_t(parts);
+                for (size_t n = order.size() * size_t(p) / size_t(parts); n < end; ++n)
+                    to[n] = snapshot.at(order[n]);
+            },
+            work);
         snapshot = QList<Row>();
+        if (stop->load())
+            return;
         QMetaObject::invokeMethod(
             this,
-            [this, serial, sorted = std::move(sorted), order = std::move(order)]() mutable {
-                finishBackgroundSort(serial, std::move(sorted), order);
+            [this, serial, sorted = std::move(sorted), order = std::move(order), ranks = std::move(ranks)]() mutable {
+                finishBackgroundSort(serial, std::move(sorted), order, std::move(ranks));
             },
             Qt::QueuedConnection);
     });
     return true;
 }
 
-void CardListModel::finishBackgroundSort(quint64 serial, QList<Row>&& sorted, const std::vector<int>& order)
+void CardListModel::finishBackgroundSort(quint64 serial, QList<Row>&& sorted, const std::vector<int>& order,
+                                         ListRanks&& ranks)
 {
     if (!m_bg || m_bg->serial != serial) {
         releaseAway(std::move(sorted)); // made stale by a change of the rows or another order
@@ -288,6 +308,7 @@ void CardListModel::finishBackgroundSort(quint64 serial, QList<Row>&& sorted, co
     m_bg->thread.join();
     const QList<SortKey> keys = m_bg->keys;
     m_bg.reset();
+    m_ranks = std::move(ranks);
     applyOrder(std::move(sorted), order, keys);
     Q_EMIT rowsSorted();
 }

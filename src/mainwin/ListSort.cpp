@@ -247,8 +247,22 @@ std::vector<int> ColumnRanks(const QList<Row>& rows, int column, int& count, con
     return textRanks(rows, column, count, work);
 }
 
+ListRanks ListRanks::Reordered(const std::vector<int>& order) const
+{
+    ListRanks r;
+    r.count = count;
+    for (size_t c = 0; c < of.size(); ++c) {
+        if (of[c].size() != order.size())
+            continue;
+        r.of[c].resize(order.size());
+        for (size_t n = 0; n < order.size(); ++n)
+            r.of[c][n] = of[c][size_t(order[n])];
+    }
+    return r;
+}
+
 std::vector<int> ListOrder(const QList<Row>& rows, const QList<CardListModel::SortKey>& keys,
-                           const ListSortWork& work)
+                           const ListSortWork& work, ListRanks* known)
 {
     const qsizetype n = rows.size();
     std::vector<int> order(static_cast<size_t>(n));
@@ -259,17 +273,51 @@ std::vector<int> ListOrder(const QList<Row>& rows, const QList<CardListModel::So
             valid.append(k);
     if (n < 2 || valid.isEmpty())
         return order;
+
+    // The key columns not ranked yet: several at once, one thread each (a
+    // collator of its own in each); a single one on a few threads.
+    ListRanks local;
+    ListRanks& ranks = known ? *known : local;
+    QList<int> missing;
+    for (const auto& k : valid)
+        if (!ranks.Known(k.column, n) && !missing.contains(k.column))
+            missing.append(k.column);
+    if (missing.size() == 1) {
+        const int c = missing.first();
+        ranks.of[size_t(c)] = ColumnRanks(rows, c, ranks.count[size_t(c)], work);
+    } else if (!missing.isEmpty()) {
+        const int parts = std::min(partsFor(n, work), int(missing.size()));
+        ListSortWork one;
+        one.stop = work.stop;
+        one.threads = 1;
+        ListSortWork wait = work;
+        wait.threads = parts;
+        RunInParts(
+            parts,
+            [&](int p) {
+                for (qsizetype m = p; m < missing.size(); m += parts) {
+                    const int c = missing[m];
+                    ranks.of[size_t(c)] = ColumnRanks(rows, c, ranks.count[size_t(c)], one);
+                }
+            },
+            wait);
+    }
+    if (stopped(work))
+        return {};
+
     std::vector<int> tmp(static_cast<size_t>(n));
     std::vector<int> start;
     // Least significant key first: each counting pass is stable, so rows equal
     // on a key keep the order the less significant keys gave them.
     for (qsizetype k = valid.size() - 1; k >= 0; --k) {
-        int count = 0;
-        const std::vector<int> ranks = ColumnRanks(rows, valid[k].column, count, work);
-        if (stopped(work) || ranks.size() != size_t(n))
+        const std::vector<int>& rk = ranks.of[size_t(valid[k].column)];
+        const int count = ranks.count[size_t(valid[k].column)];
+        if (rk.size() != size_t(n))
             return {};
+        if (count < 2)
+            continue;
         const bool ascending = valid[k].ascending;
-        auto slot = [&](int row) { return ascending ? ranks[size_t(row)] : count - 1 - ranks[size_t(row)]; };
+        auto slot = [&](int row) { return ascending ? rk[size_t(row)] : count - 1 - rk[size_t(row)]; };
         start.assign(size_t(count) + 1, 0);
         for (qsizetype i = 0; i < n; ++i)
             ++start[size_t(slot(int(i))) + 1];

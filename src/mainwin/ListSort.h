@@ -38,7 +38,9 @@ std::vector<int> ColumnRanks(const QList<CardListModel::Row>& rows, int column, 
 
 // The rows' indices in the order given by keys (valid columns only), most
 // significant first, ties kept in their present order. Empty when stopped.
+// With ranks, the columns it knows are not ranked again, and those ranked are
+// added to it (for the rows in their present order).
 std::vector<int> ListOrder(const QList<CardListModel::Row>& rows, const QList<CardListModel::SortKey>& keys,
-                           const ListSortWork& work = {});
+                           const ListSortWork& work = {}, ListRanks* ranks = nullptr);
 
 } // namespace mainwin

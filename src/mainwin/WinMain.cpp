@@ -948,8 +948,10 @@ void WinMain::ThreadFaireListe_Run()
     // has to move them into the list.
     const QList<CardListModel::SortKey> keys = currentSortKeys();
     m_preparedCount = TabRemplListe.size();
+    ListRanks ranks;
     QList<CardListModel::Row> rows =
-        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); });
+        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); }, &ranks);
+    m_preparedRanks = std::move(ranks);
     TabRemplListe = QStringList();
     m_preparedRows = std::move(rows);
     m_preparedKeys = keys;
@@ -1273,9 +1275,11 @@ void WinMain::RemplirListe()
     const QString open = NumberForm(NoFiche);
     QList<CardListModel::Row> rows;
     QList<CardListModel::SortKey> sortedBy;
+    ListRanks ranks;
     if (TabRemplListe.isEmpty() && m_preparedRows.size() == m_preparedCount) {
         rows = std::move(m_preparedRows);
         sortedBy = m_preparedKeys;
+        ranks = std::move(m_preparedRanks);
     } else {
         rows.reserve(TabRemplListe.size());
         for (const QString& line : std::as_const(TabRemplListe)) {
@@ -1287,6 +1291,7 @@ void WinMain::RemplirListe()
         }
     }
     m_preparedRows = {};
+    m_preparedRanks = {};
     m_preparedCount = 0;
     int selected = -1;
     for (int j = 0; j < rows.size() && selected < 0; ++j)
@@ -1294,7 +1299,7 @@ void WinMain::RemplirListe()
             selected = j;
     const int added = int(rows.size());
     TabRemplListe.clear();
-    m_model->AppendRows(std::move(rows), sortedBy);
+    m_model->AppendRows(std::move(rows), sortedBy, std::move(ranks));
     if (selected >= 0)
         m_selection->SelectOnly(selected);
     AffNbFiches(added);
