@@ -172,32 +172,27 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
 QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
                                                      const std::function<void()>& tick, ListRanks* ranks)
 {
-    // Split on a few threads, each writing its own rows and freeing its own lines.
-    QList<Row> rows(lines.size());
+    // Split on this thread: each line freed as its cells are made, so that
+    // the cells reuse its memory (threads of their own would each take fresh
+    // memory, slower to come by than the splitting itself).
+    const qsizetype n = lines.size();
+    QList<Row> rows(n);
     Row* to = rows.data();
     QString* from = lines.data();
-    const qsizetype n = lines.size();
-    ListSortWork work;
-    work.tick = tick;
-    const int parts = ListThreads(n);
-    RunInParts(
-        parts,
-        [&](int p) {
-            const qsizetype end = n * (p + 1) / parts;
-            for (qsizetype j = n * p / parts; j < end; ++j) {
-                const QString line = std::exchange(from[j], QString());
-                Row& row = to[j];
-                qsizetype at = 0;
-                for (int c = 0; c < 10 && at <= line.size(); ++c) {
-                    const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
-                    const qsizetype stop = tab < 0 ? line.size() : tab;
-                    if (stop > at)
-                        row[c] = line.mid(at, stop - at);
-                    at = stop + 1;
-                }
-            }
-        },
-        work);
+    for (qsizetype j = 0; j < n; ++j) {
+        const QString line = std::exchange(from[j], QString());
+        Row& row = to[j];
+        qsizetype at = 0;
+        for (int c = 0; c < 10 && at <= line.size(); ++c) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
+            const qsizetype stop = tab < 0 ? line.size() : tab;
+            if (stop > at)
+                row[c] = line.mid(at, stop - at);
+            at = stop + 1;
+        }
+        if (tick && (j & 1023) == 1023)
+            tick();
+    }
     lines = QStringList();
     SortRows(rows, keys, tick, ranks);
     return rows;
