@@ -22,15 +22,6 @@ QCollator ListCollator()
 }
 
 namespace {
-QList<CardListModel::SortKey> validKeys(const QList<CardListModel::SortKey>& keys)
-{
-    QList<CardListModel::SortKey> v;
-    for (const auto& k : keys)
-        if (k.column >= 0 && k.column < 10)
-            v.append(k);
-    return v;
-}
-
 // Freeing a hundred thousand rows takes tens of milliseconds: done away from
 // the UI thread (rows no longer shared with anything but their cells' texts,
 // whose sharing is thread-safe).
@@ -146,7 +137,7 @@ int CardListModel::CardOfRow(int row) const
 void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick,
                              ListRanks* ranks)
 {
-    const QList<SortKey> valid = validKeys(keys);
+    const QList<SortKey> valid = ValidSortKeys(keys);
     if (valid.isEmpty() || rows.size() < 2)
         return;
     ListSortWork work;
@@ -200,7 +191,7 @@ QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const 
 
 void CardListModel::SortBy(const QList<SortKey>& keys)
 {
-    const QList<SortKey> valid = validKeys(keys);
+    const QList<SortKey> valid = ValidSortKeys(keys);
     stopBackgroundSort(false);
     m_resumeKeys.reset();
     if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))
@@ -245,7 +236,7 @@ struct CardListModel::BackgroundSort {
 
 bool CardListModel::SortInBackground(const QList<SortKey>& keys)
 {
-    const QList<SortKey> valid = validKeys(keys);
+    const QList<SortKey> valid = ValidSortKeys(keys);
     stopBackgroundSort(false); // another order asked: the one under way is dropped
     m_resumeKeys.reset();
     if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))

@@ -183,6 +183,15 @@ std::vector<int> amountRanks(const QList<Row>& rows, int column, int& count, con
 
 } // namespace
 
+QList<CardListModel::SortKey> ValidSortKeys(const QList<CardListModel::SortKey>& keys)
+{
+    QList<CardListModel::SortKey> v;
+    for (const auto& k : keys)
+        if (k.column >= 0 && k.column < 10)
+            v.append(k);
+    return v;
+}
+
 int ListThreads(qsizetype n)
 {
     if (n < 4096)
@@ -267,10 +276,7 @@ std::vector<int> ListOrder(const QList<Row>& rows, const QList<CardListModel::So
     const qsizetype n = rows.size();
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    QList<CardListModel::SortKey> valid;
-    for (const auto& k : keys)
-        if (k.column >= 0 && k.column < 10)
-            valid.append(k);
+    const QList<CardListModel::SortKey> valid = ValidSortKeys(keys);
     if (n < 2 || valid.isEmpty())
         return order;
 

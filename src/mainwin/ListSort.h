@@ -23,6 +23,9 @@ struct ListSortWork {
     int threads = 0;
 };
 
+// The keys that name a column of cells (0 to 9).
+QList<CardListModel::SortKey> ValidSortKeys(const QList<CardListModel::SortKey>& keys);
+
 // The threads worth using for n rows: one for small lists, a few for large ones.
 int ListThreads(qsizetype n);
 
