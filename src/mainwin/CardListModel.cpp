@@ -149,14 +149,7 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
     Row* to = sorted.data();
     Row* from = rows.data();
     const int parts = ListThreads(rows.size());
-    RunInParts(
-        parts,
-        [&](int p) {
-            const size_t end = order.size() * size_t(p + 1) / size_t(parts);
-            for (size_t n = order.size() * size_t(p) / size_t(parts); n < end; ++n)
-                to[n] = std::move(from[order[n]]);
-        },
-        work);
+    ForEachInParts(parts, rows.size(), [&](qsizetype n) { to[n] = std::move(from[order[size_t(n)]]); }, work);
     rows = std::move(sorted);
 }
 
@@ -263,12 +256,11 @@ bool CardListModel::SortInBackground(const QList<SortKey>& keys)
         QList<Row> sorted(snapshot.size());
         Row* to = sorted.data();
         const int parts = ListThreads(snapshot.size());
-        RunInParts(
-            parts,
-            [&](int p) {
-                const size_t end = order.size() * size_t(p + 1) / size_t(parts);
-                for (size_t n = order.size() * size_t(p) / size_t(parts); n < end; ++n)
-                    to[n] = snapshot.at(order[n]);
+        ForEachInParts(
+            parts, snapshot.size(),
+            [&](qsizetype n) {
+                if (!stop->load(std::memory_order_relaxed)) // a change of the rows waits for this
+                    to[n] = snapshot.at(order[size_t(n)]);
             },
             work);
         snapshot = QList<Row>();

@@ -46,12 +46,10 @@ std::vector<int> textRanks(const QList<Row>& rows, int column, int& count, const
     const int parts = std::min(partsFor(n, work), 255);
     std::vector<quint8> partOfRow(size_t(n), 0);
     if (parts > 1)
-        RunInParts(
-            parts,
-            [&](int p) {
-                const Range r = partOf(p, parts, n);
-                for (qsizetype i = r.first; i < r.end; ++i)
-                    partOfRow[size_t(i)] = quint8(qHash(QStringView(rows.at(i)[column])) % size_t(parts));
+        ForEachInParts(
+            parts, n,
+            [&](qsizetype i) {
+                partOfRow[size_t(i)] = quint8(qHash(QStringView(rows.at(i)[column])) % size_t(parts));
             },
             work);
 
@@ -135,16 +133,11 @@ std::vector<int> textRanks(const QList<Row>& rows, int column, int& count, const
     count = rank + 1;
 
     std::vector<int> ranks(static_cast<size_t>(n));
-    RunInParts(
-        parts,
-        [&](int p) {
-            const Range r = partOf(p, parts, n);
-            for (qsizetype i = r.first; i < r.end; ++i)
-                ranks[size_t(i)] = ps[partOfRow[size_t(i)]].rankOf[size_t(local[size_t(i)])];
-            // A hundred thousand keys take a while to free: each part its own.
-            ps[size_t(p)].keys = {};
-        },
+    ForEachInParts(
+        parts, n, [&](qsizetype i) { ranks[size_t(i)] = ps[partOfRow[size_t(i)]].rankOf[size_t(local[size_t(i)])]; },
         work);
+    // A hundred thousand keys take a while to free: each part its own.
+    RunInParts(parts, [&](int p) { ps[size_t(p)].keys = {}; }, work);
     return ranks;
 }
 
@@ -154,14 +147,7 @@ std::vector<int> amountRanks(const QList<Row>& rows, int column, int& count, con
     const qsizetype n = rows.size();
     const int parts = partsFor(n, work);
     std::vector<qint64> values(static_cast<size_t>(n));
-    RunInParts(
-        parts,
-        [&](int p) {
-            const Range r = partOf(p, parts, n);
-            for (qsizetype i = r.first; i < r.end; ++i)
-                values[size_t(i)] = ReadAmount(rows.at(i)[column]);
-        },
-        work);
+    ForEachInParts(parts, n, [&](qsizetype i) { values[size_t(i)] = ReadAmount(rows.at(i)[column]); }, work);
     if (stopped(work))
         return {};
     std::vector<qint64> distinct = values;
@@ -169,13 +155,11 @@ std::vector<int> amountRanks(const QList<Row>& rows, int column, int& count, con
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     count = int(distinct.size());
     std::vector<int> ranks(static_cast<size_t>(n));
-    RunInParts(
-        parts,
-        [&](int p) {
-            const Range r = partOf(p, parts, n);
-            for (qsizetype i = r.first; i < r.end; ++i)
-                ranks[size_t(i)] =
-                    int(std::lower_bound(distinct.begin(), distinct.end(), values[size_t(i)]) - distinct.begin());
+    ForEachInParts(
+        parts, n,
+        [&](qsizetype i) {
+            ranks[size_t(i)] =
+                int(std::lower_bound(distinct.begin(), distinct.end(), values[size_t(i)]) - distinct.begin());
         },
         work);
     return ranks;
@@ -246,6 +230,18 @@ void RunInParts(int parts, const std::function<void(int)>& part, const ListSortW
         throw;
     }
     joinAll();
+}
+
+void ForEachInParts(int parts, qsizetype n, const std::function<void(qsizetype)>& item, const ListSortWork& work)
+{
+    RunInParts(
+        parts,
+        [&](int p) {
+            const Range r = partOf(p, parts, n);
+            for (qsizetype i = r.first; i < r.end; ++i)
+                item(i);
+        },
+        work);
 }
 
 std::vector<int> ColumnRanks(const QList<Row>& rows, int column, int& count, const ListSortWork& work)

@@ -33,6 +33,10 @@ int ListThreads(qsizetype n);
 // ended; one part runs directly on the calling thread.
 void RunInParts(int parts, const std::function<void(int)>& part, const ListSortWork& work);
 
+// Runs item(i) for every i in [0, n), the range cut in parts pieces, one
+// thread each (as RunInParts).
+void ForEachInParts(int parts, qsizetype n, const std::function<void(qsizetype)>& item, const ListSortWork& work);
+
 // The rank of each row's cell in column, in the list's order (equal texts,
 // and texts the collator holds equal, share a rank); count receives the number
 // of ranks. Empty when stopped.

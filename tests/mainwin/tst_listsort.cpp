@@ -74,6 +74,18 @@ std::vector<int> plainOrder(const QList<CardListModel::Row>& rows, const Keys& k
     return order;
 }
 
+QList<CardListModel::Row> rowsOf(const CardListModel& m)
+{
+    QList<CardListModel::Row> rows;
+    for (int r = 0; r <= m.LastIndex(); ++r) {
+        CardListModel::Row row;
+        for (int c = 0; c < 10; ++c)
+            row[c] = m.Cell(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
 QList<int> cards(const CardListModel& m)
 {
     QList<int> got;
@@ -149,13 +161,7 @@ private Q_SLOTS:
         m.AppendRows(std::move(prepared), {{2, true}, {4, true}}, std::move(ranks));
         m.SortBy({{6, false}, {2, true}});
         // Equal to sorting the model's present rows plainly.
-        QList<CardListModel::Row> now;
-        for (int r = 0; r <= m.LastIndex(); ++r) {
-            CardListModel::Row row;
-            for (int c = 0; c < 10; ++c)
-                row[c] = m.Cell(r, c);
-            now << row;
-        }
+        const QList<CardListModel::Row> now = rowsOf(m);
         QCOMPARE(cards(now, plainOrder(now, {{6, false}, {2, true}})), cards(m));
     }
 
@@ -227,13 +233,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(int(sorted.size()), applied);
         QCOMPARE(int(laidOut.size()) - layoutsBefore, applied);
-        QList<CardListModel::Row> now;
-        for (int r = 0; r <= m.LastIndex(); ++r) {
-            CardListModel::Row row;
-            for (int c = 0; c < 10; ++c)
-                row[c] = m.Cell(r, c);
-            now << row;
-        }
+        const QList<CardListModel::Row> now = rowsOf(m);
         std::vector<int> same(size_t(now.size()));
         std::iota(same.begin(), same.end(), 0);
         QCOMPARE(cards(now, same), cards(now, plainOrder(now, keys)));
