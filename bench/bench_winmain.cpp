@@ -1,5 +1,6 @@
 // How long the real main window keeps its UI thread from answering while it
-// loads a database folder and while it searches it in all ten search-in boxes.
+// loads a database folder, while it sorts the full list at a click on a column
+// heading, and while it searches the folder in all ten search-in boxes.
 //
 //   bench_winmain FOLDER [WORD]
 //
@@ -23,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -95,6 +98,36 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("BENCH_SHOT"))
         w.grab().save(qEnvironmentVariable("BENCH_SHOT"));
 
+    // Clicks on column headings of the full list, as a user makes them: the
+    // time until the rows stand in their new order (the model's last layout
+    // change after the click) and the longest UI gap meanwhile.
+    struct Click {
+        int column;
+        const char* what;
+        double seconds = 0, gap = 0;
+    };
+    std::vector<Click> clicks{{4, "town"}, {2, "name"}, {6, "revenue"}, {4, "town again"}};
+    const int listed = w.listModel().rowCount();
+    Clock::time_point laidOut{};
+    QObject::connect(&w.listModel(), &QAbstractItemModel::layoutChanged, &w, [&] { laidOut = Clock::now(); });
+    for (Click& c : clicks) {
+        settle(100);
+        laidOut = {};
+        from = Clock::now();
+        Q_EMIT w.ListboxFichCP()->horizontalHeader()->sectionClicked(c.column);
+        QElapsedTimer waited;
+        waited.start();
+        while (laidOut == Clock::time_point{} && waited.elapsed() < 60000)
+            settle(2);
+        if (laidOut == Clock::time_point{}) {
+            std::fprintf(stderr, "bench_winmain: the click on column %d sorted nothing\n", c.column);
+            return 1;
+        }
+        settle(50); // the repaint that follows counts in the gap
+        c.seconds = benchutil::ms(laidOut - from) / 1000.0;
+        c.gap = ticker.longestGap(from, Clock::now()).ms;
+    }
+
     for (int i = 0; i < 10; ++i)
         if (w.ChBoxRech(i))
             w.ChBoxRech(i)->setChecked(true);
@@ -121,6 +154,10 @@ int main(int argc, char** argv)
                 startGap);
     std::printf("main window: %d cards loaded and listed in %.2f s, longest UI gap while loading: %.0f ms\n", loaded,
                 loadSeconds, loadGap);
+    for (const Click& c : clicks)
+        std::printf("main window: click on the %s heading (column %d), %d rows: sorted in %.3f s,"
+                    " longest UI gap meanwhile: %.0f ms\n",
+                    c.what, c.column, listed, c.seconds, c.gap);
     std::printf("main window: \"%s\" in all ten search-in boxes, %d rows, best of 3: %.3f s (to idle, 5 ms polling),"
                 " longest UI gap while searching: %.0f ms\n",
                 qPrintable(word), rows, searchSeconds, searchGap);

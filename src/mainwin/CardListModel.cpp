@@ -1,10 +1,11 @@
 #include "CardListModel.h"
 
 #include "ListRows.h"
+#include "ListSort.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QHeaderView>
+#include <QTimer>
 
 #include <algorithm>
 #include <thread>
@@ -20,7 +21,25 @@ QCollator ListCollator()
     return c;
 }
 
+namespace {
+// Freeing a hundred thousand rows takes tens of milliseconds: done away from
+// the UI thread (rows no longer shared with anything but their cells' texts,
+// whose sharing is thread-safe).
+void releaseAway(QList<CardListModel::Row>&& rows)
+{
+    if (rows.size() > 5000)
+        std::thread([old = std::move(rows)]() mutable { old = QList<CardListModel::Row>(); }).detach();
+    else
+        rows = QList<CardListModel::Row>();
+}
+} // namespace
+
 CardListModel::CardListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+CardListModel::~CardListModel()
+{
+    stopBackgroundSort(false);
+}
 
 void CardListModel::setTitles(const QStringList& titles)
 {
@@ -30,11 +49,13 @@ void CardListModel::setTitles(const QStringList& titles)
 
 void CardListModel::AddRow(const QString& firstCell)
 {
+    stopBackgroundSort(true);
     const int r = int(m_rows.size());
     beginInsertRows({}, r, r);
     Row row;
     row[0] = firstCell;
     m_rows.append(std::move(row));
+    m_ranks = {};
     m_sortedBy.reset();
     endInsertRows();
 }
@@ -50,7 +71,9 @@ void CardListModel::SetCell(int row, int column, const QString& text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= 10)
         return;
+    stopBackgroundSort(true);
     m_rows[row][column] = text;
+    m_ranks.of[size_t(column)].clear();
     m_sortedBy.reset();
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
@@ -58,30 +81,34 @@ void CardListModel::SetCell(int row, int column, const QString& text)
 
 void CardListModel::RemoveAllRows()
 {
+    stopBackgroundSort(true);
     beginResetModel();
     QList<Row> old = std::move(m_rows);
     m_rows = QList<Row>();
+    m_ranks = {};
     m_sortedBy.reset();
     endResetModel();
-    // Freeing a hundred thousand rows takes tens of milliseconds: done away
-    // from the UI thread (the rows are no longer shared with anything).
-    if (old.size() > 5000)
-        std::thread([rows = std::move(old)]() mutable { rows = QList<Row>(); }).detach();
+    releaseAway(std::move(old));
 }
 
 void CardListModel::RemoveRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
+    stopBackgroundSort(true);
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
+    for (std::vector<int>& ranks : m_ranks.of) // the others keep their order
+        if (ranks.size() == size_t(m_rows.size()) + 1)
+            ranks.erase(ranks.begin() + row);
     endRemoveRows();
 }
 
-void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy)
+void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy, ListRanks ranks)
 {
     if (rows.isEmpty())
         return;
+    stopBackgroundSort(true);
     const bool wasEmpty = m_rows.isEmpty();
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
@@ -93,6 +120,7 @@ void CardListModel::AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy
         m_sortedBy = sortedBy;
     else
         m_sortedBy.reset();
+    m_ranks = wasEmpty ? std::move(ranks) : ListRanks();
     endInsertRows();
 }
 
@@ -105,152 +133,186 @@ int CardListModel::CardOfRow(int row) const
 }
 
 
-namespace {
-// The order that sorts rows by keys: each key cell turned once into its French
-// collation key (or read as an amount), then compared plainly.
-std::vector<int> sortOrder(const QList<CardListModel::Row>& rows, const QList<CardListModel::SortKey>& keys,
-                           const std::function<void()>& tick)
-{
-    const int n = int(rows.size());
-    const QCollator collator = ListCollator();
-    // Columns repeat their values (towns, types, ranks): each distinct text is
-    // turned into a collation key once, and rows refer to it by number.
-    std::vector<std::vector<QCollatorSortKey>> texts(size_t(keys.size()));
-    std::vector<std::vector<int>> textOf(size_t(keys.size()));
-    std::vector<std::vector<qint64>> amounts(size_t(keys.size()));
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const int column = keys[k].column;
-        const bool amount = column == 6 || column == 7;
-        QHash<QString, int> seen;
-        if (amount)
-            amounts[size_t(k)].reserve(size_t(n));
-        else
-            textOf[size_t(k)].reserve(size_t(n));
-        for (int r = 0; r < n; ++r) {
-            if (tick && (r & 1023) == 1023)
-                tick();
-            if (amount) {
-                amounts[size_t(k)].push_back(ReadAmount(rows[r][column]));
-                continue;
-            }
-            const QString& cell = rows[r][column];
-            const auto it = seen.constFind(cell);
-            if (it != seen.constEnd()) {
-                textOf[size_t(k)].push_back(*it);
-                continue;
-            }
-            const int id = int(texts[size_t(k)].size());
-            texts[size_t(k)].push_back(collator.sortKey(cell));
-            seen.insert(cell, id);
-            textOf[size_t(k)].push_back(id);
-        }
-    }
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    unsigned comparisons = 0;
-    std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
-        if (tick && (++comparisons & 4095) == 0)
-            tick();
-        for (size_t k = 0; k < size_t(keys.size()); ++k) {
-            int c;
-            if (!amounts[k].empty()) {
-                const qint64 a = amounts[k][size_t(l)], b = amounts[k][size_t(r)];
-                c = a < b ? -1 : (a > b ? 1 : 0);
-            } else {
-                const int a = textOf[k][size_t(l)], b = textOf[k][size_t(r)];
-                c = a == b ? 0 : texts[k][size_t(a)].compare(texts[k][size_t(b)]);
-            }
-            if (c != 0)
-                return keys[qsizetype(k)].ascending ? c < 0 : c > 0;
-        }
-        return false;
-    });
-    // Freeing a hundred thousand keys takes long enough to be felt: in steps.
-    if (tick)
-        for (auto& col : texts) {
-            while (!col.empty()) {
-                const size_t keep = col.size() > 4096 ? col.size() - 4096 : 0;
-                col.erase(col.begin() + qsizetype(keep), col.end());
-                tick();
-            }
-        }
-    return order;
-}
 
-QList<CardListModel::SortKey> validKeys(const QList<CardListModel::SortKey>& keys)
+void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick,
+                             ListRanks* ranks)
 {
-    QList<CardListModel::SortKey> v;
-    for (const auto& k : keys)
-        if (k.column >= 0 && k.column < 10)
-            v.append(k);
-    return v;
-}
-} // namespace
-
-void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick)
-{
-    const QList<SortKey> valid = validKeys(keys);
+    const QList<SortKey> valid = ValidSortKeys(keys);
     if (valid.isEmpty() || rows.size() < 2)
         return;
-    const std::vector<int> order = sortOrder(rows, valid, tick);
-    QList<Row> sorted;
-    sorted.reserve(rows.size());
-    for (size_t n = 0; n < order.size(); ++n) {
-        sorted.append(std::move(rows[order[n]]));
-        if (tick && (n & 4095) == 4095)
-            tick();
-    }
+    ListSortWork work;
+    work.tick = tick;
+    const std::vector<int> order = ListOrder(rows, valid, work, ranks);
+    if (ranks)
+        *ranks = ranks->Reordered(order);
+    QList<Row> sorted(rows.size());
+    Row* to = sorted.data();
+    Row* from = rows.data();
+    const int parts = ListThreads(rows.size());
+    ForEachInParts(parts, rows.size(), [&](qsizetype n) { to[n] = std::move(from[order[size_t(n)]]); }, work);
     rows = std::move(sorted);
 }
 
 QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
-                                                     const std::function<void()>& tick)
+                                                     const std::function<void()>& tick, ListRanks* ranks)
 {
-    QList<Row> rows;
-    rows.reserve(lines.size());
-    for (qsizetype j = 0; j < lines.size(); ++j) {
-        const QString line = lines.at(j);
-        Row row;
-        qsizetype from = 0;
-        for (int c = 0; c < 10 && from <= line.size(); ++c) {
-            const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
-            row[c] = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
-            from = tab < 0 ? line.size() + 1 : tab + 1;
+    // Split on this thread: each line freed as its cells are made, so that
+    // the cells reuse its memory (threads of their own would each take fresh
+    // memory, slower to come by than the splitting itself).
+    const qsizetype n = lines.size();
+    QList<Row> rows(n);
+    Row* to = rows.data();
+    QString* from = lines.data();
+    for (qsizetype j = 0; j < n; ++j) {
+        const QString line = std::exchange(from[j], QString());
+        Row& row = to[j];
+        qsizetype at = 0;
+        for (int c = 0; c < 10 && at <= line.size(); ++c) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
+            const qsizetype stop = tab < 0 ? line.size() : tab;
+            if (stop > at)
+                row[c] = line.mid(at, stop - at);
+            at = stop + 1;
         }
-        rows.append(std::move(row));
-        lines[j] = QString();
         if (tick && (j & 1023) == 1023)
             tick();
     }
     lines = QStringList();
-    SortRows(rows, keys, tick);
+    SortRows(rows, keys, tick, ranks);
     return rows;
 }
 
 void CardListModel::SortBy(const QList<SortKey>& keys)
 {
-    const QList<SortKey> valid = validKeys(keys);
+    const QList<SortKey> valid = ValidSortKeys(keys);
+    stopBackgroundSort(false);
+    m_resumeKeys.reset();
     if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))
         return;
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    const std::vector<int> order = sortOrder(m_rows, valid, {});
-    std::vector<int> newRowOf(order.size());
+    const std::vector<int> order = ListOrder(m_rows, valid, {}, &m_ranks);
+    m_ranks = m_ranks.Reordered(order);
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
-    for (int n = 0; n < int(order.size()); ++n) {
-        newRowOf[order[n]] = n;
-        sorted.append(std::move(m_rows[order[n]]));
+    for (const int r : order)
+        sorted.append(std::move(m_rows[r]));
+    applyOrder(std::move(sorted), order, valid);
+}
+
+// The rows replaced by the same rows in order (order[n]: the old row now at n),
+// selection and current row following their rows.
+void CardListModel::applyOrder(QList<Row>&& sorted, const std::vector<int>& order, const QList<SortKey>& keys)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<Row> old = std::exchange(m_rows, std::move(sorted));
+    m_sortedBy = keys;
+    if (!before.isEmpty()) {
+        std::vector<int> newRowOf(order.size());
+        for (size_t n = 0; n < order.size(); ++n)
+            newRowOf[size_t(order[n])] = int(n);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& i : before)
+            after.append(index(newRowOf[size_t(i.row())], i.column()));
+        changePersistentIndexList(before, after);
     }
-    m_rows = std::move(sorted);
-    m_sortedBy = valid;
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before)
-        after.append(index(newRowOf[i.row()], i.column()));
-    changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    releaseAway(std::move(old));
+}
+
+struct CardListModel::BackgroundSort {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    QList<SortKey> keys;
+    quint64 serial = 0;
+};
+
+bool CardListModel::SortInBackground(const QList<SortKey>& keys)
+{
+    const QList<SortKey> valid = ValidSortKeys(keys);
+    stopBackgroundSort(false); // another order asked: the one under way is dropped
+    m_resumeKeys.reset();
+    if (valid.isEmpty() || m_rows.size() < 2 || (m_sortedBy && *m_sortedBy == valid))
+        return false;
+    if (m_rows.size() < kBackgroundRows) {
+        SortBy(valid);
+        return false;
+    }
+    m_bg = std::make_unique<BackgroundSort>();
+    m_bg->keys = valid;
+    m_bg->serial = ++m_sortSerial;
+    // The helper works on a snapshot that shares the rows; every change of the
+    // rows stops and joins it first (stopBackgroundSort), so that the rows are
+    // never written while it reads them, and never copied for it.
+    m_bg->thread = std::thread([this, snapshot = m_rows, keys = valid, serial = m_bg->serial,
+                                stop = &m_bg->stop]() mutable {
+        ListSortWork work;
+        work.stop = stop;
+        ListRanks ranks = m_ranks;
+        std::vector<int> order = ListOrder(snapshot, keys, work, &ranks);
+        if (stop->load() || order.size() != size_t(snapshot.size()))
+            return;
+        ranks = ranks.Reordered(order);
+        QList<Row> sorted(snapshot.size());
+        Row* to = sorted.data();
+        const int parts = ListThreads(snapshot.size());
+        ForEachInParts(
+            parts, snapshot.size(),
+            [&](qsizetype n) {
+                if (!stop->load(std::memory_order_relaxed)) // a change of the rows waits for this
+                    to[n] = snapshot.at(order[size_t(n)]);
+            },
+            work);
+        snapshot = QList<Row>();
+        if (stop->load())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, sorted = std::move(sorted), order = std::move(order), ranks = std::move(ranks)]() mutable {
+                finishBackgroundSort(serial, std::move(sorted), order, std::move(ranks));
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CardListModel::finishBackgroundSort(quint64 serial, QList<Row>&& sorted, const std::vector<int>& order,
+                                         ListRanks&& ranks)
+{
+    if (!m_bg || m_bg->serial != serial) {
+        releaseAway(std::move(sorted)); // made stale by a change of the rows or another order
+        return;
+    }
+    m_bg->thread.join();
+    const QList<SortKey> keys = m_bg->keys;
+    m_bg.reset();
+    m_ranks = std::move(ranks);
+    applyOrder(std::move(sorted), order, keys);
+    Q_EMIT rowsSorted();
+}
+
+void CardListModel::stopBackgroundSort(bool resumeLater)
+{
+    if (!m_bg)
+        return;
+    m_bg->stop = true;
+    if (m_bg->thread.joinable())
+        m_bg->thread.join();
+    if (resumeLater) {
+        // The rows changed under the sort: it starts again on the new rows,
+        // unless another order or sort comes first.
+        m_resumeKeys = m_bg->keys;
+        QTimer::singleShot(0, this, [this] {
+            if (m_resumeKeys)
+                SortInBackground(*std::exchange(m_resumeKeys, std::nullopt));
+        });
+    }
+    m_bg.reset();
+}
+
+bool CardListModel::SortPending() const
+{
+    return m_bg != nullptr || m_resumeKeys.has_value();
 }
 
 int CardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

@@ -222,6 +222,7 @@ void WinMain::buildForm()
     m_list->setColumnHidden(10, true);
     setCardListColumnWidths(QString());
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::headerPressed);
+    connect(m_model, &CardListModel::rowsSorted, this, &WinMain::scrollToSelection);
     connect(m_list, &QTableView::clicked, this, [this](const QModelIndex& i) { ListboxFichCP_CellPressed(i.row()); });
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex&) { ListboxFichCP_DoublePressed(); });
     m_list->installEventFilter(this);
@@ -952,8 +953,10 @@ void WinMain::ThreadFaireListe_Run()
     // has to move them into the list.
     const QList<CardListModel::SortKey> keys = currentSortKeys();
     m_preparedCount = TabRemplListe.size();
+    ListRanks ranks;
     QList<CardListModel::Row> rows =
-        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); });
+        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); }, &ranks);
+    m_preparedRanks = std::move(ranks);
     TabRemplListe = QStringList();
     m_preparedRows = std::move(rows);
     m_preparedKeys = keys;
@@ -1277,9 +1280,11 @@ void WinMain::RemplirListe()
     const QString open = NumberForm(NoFiche);
     QList<CardListModel::Row> rows;
     QList<CardListModel::SortKey> sortedBy;
+    ListRanks ranks;
     if (TabRemplListe.isEmpty() && m_preparedRows.size() == m_preparedCount) {
         rows = std::move(m_preparedRows);
         sortedBy = m_preparedKeys;
+        ranks = std::move(m_preparedRanks);
     } else {
         rows.reserve(TabRemplListe.size());
         for (const QString& line : std::as_const(TabRemplListe)) {
@@ -1291,6 +1296,7 @@ void WinMain::RemplirListe()
         }
     }
     m_preparedRows = {};
+    m_preparedRanks = {};
     m_preparedCount = 0;
     int selected = -1;
     for (int j = 0; j < rows.size() && selected < 0; ++j)
@@ -1298,7 +1304,7 @@ void WinMain::RemplirListe()
             selected = j;
     const int added = int(rows.size());
     TabRemplListe.clear();
-    m_model->AppendRows(std::move(rows), sortedBy);
+    m_model->AppendRows(std::move(rows), sortedBy, std::move(ranks));
     if (selected >= 0)
         m_selection->SelectOnly(selected);
     AffNbFiches(added);
@@ -1322,8 +1328,15 @@ QList<CardListModel::SortKey> WinMain::currentSortKeys() const
 
 void WinMain::SortList()
 {
-    m_model->SortBy(currentSortKeys());
+    // A long list is sorted away from the UI thread: the heading shows the
+    // order at once, the rows take it when it is ready.
     ShowSortIndicator(m_list->horizontalHeader(), currentSortKeys());
+    if (!m_model->SortInBackground(currentSortKeys()))
+        scrollToSelection();
+}
+
+void WinMain::scrollToSelection()
+{
     const int sel = m_selection->SelectedRowIndex();
     if (sel >= 0)
         m_list->scrollTo(m_model->index(sel, 0));

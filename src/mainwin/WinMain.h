@@ -120,6 +120,7 @@ public:
     void RemplirListe();
     void AffNbFiches(int shown);
     void SortList();
+    void scrollToSelection();
     QList<CardListModel::SortKey> currentSortKeys() const;
 
     // ---- Opening cards and revenue tables ---------------------------------------------
@@ -257,6 +258,7 @@ private:
     // that the UI thread only moves them into the list.
     QList<CardListModel::Row> m_preparedRows;
     QList<CardListModel::SortKey> m_preparedKeys;
+    ListRanks m_preparedRanks; // their key columns' ranks
     qsizetype m_preparedCount = 0;
 
     CardListModel* m_model = nullptr;
