@@ -6,6 +6,7 @@
 #include "TextFiles.h"
 #include "TextFilters.h"
 #include "core/Localisation.h"
+#include "core/SlicedRelease.h"
 #include "core/SoundsT.h"
 #include "core/TextCleaning.h"
 #include "platform/CoopThread.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <condition_variable>
 #include <cctype>
@@ -72,17 +74,26 @@ QString CardTable::SepSections()
 
 void CardTable::clearAll()
 {
-    // Freeing a hundred thousand cards' strings keeps a thread busy for a good
-    // part of a second: a large table's values leave on a thread of their own,
-    // so that the window that empties it stays responsive. Nothing else refers
-    // to them once they are moved out.
+    // A large table's values are freed between the UI thread's events, so
+    // that the window that empties it stays responsive.
     if (FinFiches >= 5000) {
-        auto* old = new CardTable(std::move(*this));
+        auto old = std::make_shared<CardTable>(std::move(*this));
         *this = CardTable();
-        std::thread([old] { delete old; }).detach();
+        Fncts::ReleaseInSlices([old] { return old->releaseSome(4096); });
         return;
     }
     *this = CardTable();
+}
+
+bool CardTable::releaseSome(qsizetype n)
+{
+    const auto some = [n](auto& list) { return Fncts::ReleaseSomeOf(list, n); };
+    return some(m_searchTexts) || some(CP_Note) || some(CP_Rapport) || some(CP_NomFich) || some(CP_DateModif) ||
+           some(CP_CodeClient) || some(CP_Type) || some(CP_Rang) || some(CP_SiteWeb) || some(CP_AccesId) ||
+           some(CP_AccesCd) || some(CP_NoFormDate) || some(CP_Marque) || some(CPEtsNom) || some(CPEtsRue) ||
+           some(CPEtsRuZip) || some(CPEtsCodePost) || some(CPEtsVille) || some(CPEtsPays) || some(CPEtsGps) ||
+           some(CPPersFnct) || some(CPPersPrenom) || some(CPPersNom) || some(CPPersTel) || some(CPPersPort) ||
+           some(CPPersEmail) || some(CPPersDateId) || some(CP_ChiAff) || some(TabDateNaiss);
 }
 
 void CardTable::reserveMore(qsizetype extra)

@@ -144,6 +144,9 @@ public:
     bool RemoveCard(qint32 Card);
 
 private:
+    // Frees at most n values of a table given up; false once all are gone.
+    bool releaseSome(qsizetype n);
+
     QHash<QString, QString> m_extensions; // card name → extension, only where not ".txt"
 
     std::vector<CardSearchText> m_searchTexts;

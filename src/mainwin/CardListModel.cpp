@@ -1,6 +1,7 @@
 #include "CardListModel.h"
 
 #include "ListRows.h"
+#include "core/SlicedRelease.h"
 #include "ListSort.h"
 
 #include <QCollator>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace mainwin {
@@ -22,15 +24,16 @@ QCollator ListCollator()
 }
 
 namespace {
-// Freeing a hundred thousand rows takes tens of milliseconds: done away from
-// the UI thread (rows no longer shared with anything but their cells' texts,
-// whose sharing is thread-safe).
+// Freeing a hundred thousand rows takes tens of milliseconds: done between
+// the UI thread's events, a slice at a time.
 void releaseAway(QList<CardListModel::Row>&& rows)
 {
-    if (rows.size() > 5000)
-        std::thread([old = std::move(rows)]() mutable { old = QList<CardListModel::Row>(); }).detach();
-    else
+    if (rows.size() <= 5000) {
         rows = QList<CardListModel::Row>();
+        return;
+    }
+    auto old = std::make_shared<QList<CardListModel::Row>>(std::move(rows));
+    Fncts::ReleaseInSlices([old] { return Fncts::ReleaseSomeOf(*old, 2048); });
 }
 } // namespace
 
@@ -145,12 +148,31 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
     const std::vector<int> order = ListOrder(rows, valid, work, ranks);
     if (ranks)
         *ranks = ranks->Reordered(order);
-    QList<Row> sorted(rows.size());
-    Row* to = sorted.data();
-    Row* from = rows.data();
-    const int parts = ListThreads(rows.size());
-    ForEachInParts(parts, rows.size(), [&](qsizetype n) { to[n] = std::move(from[order[size_t(n)]]); }, work);
-    rows = std::move(sorted);
+    // Moved in place, cycle by cycle: a second list of a hundred thousand
+    // rows would be fresh memory, and taking fresh pages costs more than the
+    // moves themselves.
+    Row* at = rows.data();
+    const qsizetype count = rows.size();
+    std::vector<bool> placed(size_t(count), false);
+    qsizetype moves = 0;
+    for (qsizetype start = 0; start < count; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        Row held = std::move(at[start]);
+        qsizetype to = start;
+        for (;;) {
+            placed[size_t(to)] = true;
+            const qsizetype from = order[size_t(to)];
+            if (from == start) {
+                at[to] = std::move(held);
+                break;
+            }
+            at[to] = std::move(at[from]);
+            to = from;
+            if (tick && (++moves & 4095) == 0)
+                tick();
+        }
+    }
 }
 
 QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
@@ -160,12 +182,14 @@ QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const 
     // the cells reuse its memory (threads of their own would each take fresh
     // memory, slower to come by than the splitting itself).
     const qsizetype n = lines.size();
-    QList<Row> rows(n);
-    Row* to = rows.data();
+    // Room reserved but the rows made one by one: the new memory's pages are
+    // then taken between two yields, not all at once.
+    QList<Row> rows;
+    rows.reserve(n);
     QString* from = lines.data();
     for (qsizetype j = 0; j < n; ++j) {
         const QString line = std::exchange(from[j], QString());
-        Row& row = to[j];
+        Row& row = rows.emplace_back();
         qsizetype at = 0;
         for (int c = 0; c < 10 && at <= line.size(); ++c) {
             const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
