@@ -152,8 +152,10 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &ru);
     std::printf("main window: built and shown (constructor and show(), one UI-thread step): %.0f ms\n",
                 startGap);
-    std::printf("main window: %d cards loaded and listed in %.2f s, longest UI gap while loading: %.0f ms\n", loaded,
-                loadSeconds, loadGap);
+    std::printf("main window: %d cards loaded and listed in %.2f s, longest UI gap while loading: %.0f ms"
+                " (from %+.0f ms after show())\n",
+                loaded, loadSeconds, loadGap,
+                loadG.ms >= ticker.waitFrom(shown) ? benchutil::ms(loadG.from - shown) : 0.0);
     for (const Click& c : clicks)
         std::printf("main window: click on the %s heading (column %d), %d rows: sorted in %.3f s,"
                     " longest UI gap meanwhile: %.0f ms\n",
