@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace Fncts {
 
@@ -80,6 +81,11 @@ void ReleaseInSlices(std::function<bool()> step)
         g_steps.push_back(std::move(step));
     }
     schedule();
+}
+
+void ReleaseBufferAway(std::function<void()> release)
+{
+    std::thread(std::move(release)).detach();
 }
 
 void ReleasePendingNow()

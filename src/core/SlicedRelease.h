@@ -22,6 +22,9 @@ void ReleasePendingNow();
 
 namespace Fncts {
 
+// Runs release (the freeing of one emptied buffer) on a thread of its own.
+void ReleaseBufferAway(std::function<void()> release);
+
 // For a step: takes at most n values off the end of list (a QList, a
 // std::vector or any list with size() and resize()) and gives its memory back
 // once it is empty. False when the list was empty already.
@@ -30,6 +33,14 @@ bool ReleaseSomeOf(List& list, long long n)
 {
     const long long size = static_cast<long long>(list.size());
     if (size == 0) {
+        // The emptied buffer itself: a big one is unmapped, which makes every
+        // processor drop its address translations; the UI thread does not
+        // wait for that.
+        bool big = true;
+        if constexpr (requires { list.capacity(); })
+            big = static_cast<long long>(list.capacity()) >= 65536;
+        if (big)
+            ReleaseBufferAway([old = std::move(list)]() mutable { old = List(); });
         list = List();
         return false;
     }
