@@ -514,7 +514,15 @@ namespace {
 void growHeapsInLargeSteps()
 {
     static std::once_flag once;
-    std::call_once(once, [] { ::mallopt(M_TOP_PAD, 64 << 20); });
+    std::call_once(once, [] {
+        ::mallopt(M_TOP_PAD, 64 << 20);
+        // Small blocks freed go straight back into the heap's ordered bins
+        // instead of quick lists: once a table of a hundred thousand cards was
+        // freed, millions of them waited in those lists, and the next larger
+        // request merged them all in one go (tens of milliseconds holding the
+        // heap, and the job that asked, hence the window waiting for its turn).
+        ::mallopt(M_MXFAST, 0);
+    });
 }
 
 } // namespace
