@@ -23,9 +23,9 @@ namespace mainwin {
 // "Lot 10").
 QCollator ListCollator();
 
-// Each column's ranks (ListSort.h: whole numbers in the list's order) for the rows as they stand, kept
-// between sorts: a column whose ranks are known is not ranked again. A column
-// is known when its ranks hold one entry per row.
+// Each column's ranks (whole numbers in the list's order, see ListSort.h) for
+// the rows as they stand, kept between sorts: a column whose ranks are known is
+// not ranked again. A column is known when its ranks hold one entry per row.
 struct ListRanks {
     std::array<std::vector<int>, 10> of;
     std::array<int, 10> count{};
@@ -80,9 +80,9 @@ public:
     bool SortInBackground(const QList<SortKey>& keys);
     bool SortPending() const;
     static constexpr qsizetype kBackgroundRows = 5000;
-    // Sorts rows that no model holds yet (a worker's own), making each key
-    // cell's collation key once; tick() is called every few thousand comparisons so that a
-    // worker can yield.
+    // Sorts rows that no model holds yet (a worker's own) in place, in the
+    // same order; tick() is called every few thousand rows or every
+    // millisecond of waiting for helper threads, so that a worker can yield.
     // With ranks, the columns it knows are not ranked again, and it is left
     // holding the key columns' ranks for the sorted rows.
     static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {},
