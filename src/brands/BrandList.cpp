@@ -24,7 +24,9 @@ void notice(const QString& text, QWidget* parent)
     Fncts::MyDialogBox(text, QString(), Localisation::Btn_Ok(), QString(), QString(), 0, parent, true);
 }
 
-// Paths on a file system that tells letter case apart name different files.
+// Two entries may not share one access file. On Linux two paths that differ
+// only in letter case are two files, so both entries keep theirs; where the
+// file system ignores letter case they are one file and the later entry loses it.
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
 #else

@@ -59,6 +59,27 @@ QString BrandTable::ListText() const
     return text;
 }
 
+QString StoredFile(const QString& pathText)
+{
+    if (pathText.isEmpty())
+        return {};
+    // A link is kept as the link: the access file is the name the user chose,
+    // and it is read and written through that link at every run.
+    const QString item = Fncts::GetFitemAbsPath(pathText, false);
+    if (!item.isEmpty())
+        return item;
+    // A folder that is not there now (a share not mounted yet) does not make
+    // the path wrong: it is kept, shown as a missing file, and written back,
+    // until the user changes it. A text that does not name one place (relative,
+    // or with "." and ".." in it) is not a path the program wrote: none.
+    QString body = pathText;
+    if (body.size() > 1 && body.endsWith(QLatin1Char('/')))
+        body.chop(1);
+    if (!QDir::isAbsolutePath(body) || QDir::cleanPath(body) != body)
+        return {};
+    return body;
+}
+
 BrandTable ParseListeMarques(const QString& text, const std::function<void()>& yield)
 {
     BrandTable t;
@@ -71,13 +92,13 @@ BrandTable ParseListeMarques(const QString& text, const std::function<void()>& y
         // language of the interface reads the same.
         if (rawName.startsWith(kMarqueBase)) {
             t.TabMarques.append(kMarqueBase);
-            t.TabMarqFich.append(Fncts::GetFitemAbsPath(path, true));
+            t.TabMarqFich.append(StoredFile(path));
             baseFound = true;
         } else if (const QString name = CleanName(rawName); !name.isEmpty()) {
             // Cleaned as the brands window cleans what it keeps, so that a
             // hand-edited line reads as the name the window would save.
             t.TabMarques.append(name);
-            t.TabMarqFich.append(path.isEmpty() ? QString() : Fncts::GetFitemAbsPath(path, true));
+            t.TabMarqFich.append(StoredFile(path));
         }
         if (yield)
             yield();

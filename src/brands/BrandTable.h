@@ -72,6 +72,11 @@ QString LignMarque(const QString& writtenName, const QString& pathText);
 // The stored path text of an entry's file, "" for none.
 QString PathText(const QString& file);
 
+// The access file that a stored path text names: the path itself, a symbolic
+// link included (never its target), also when its folder is missing just now;
+// "" for an empty or malformed text.
+QString StoredFile(const QString& pathText);
+
 // The table that a brands list file's text gives: names cleaned, empty names
 // dropped with their path, the base line recognised by its marker and a base
 // entry put first when there is none. yield runs after each line.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,49 @@ private Q_SLOTS:
         l.PathPressed(2, false);
         QVERIFY(!l.rows[2].italic);
         QCOMPARE(l.TabTpMarqFich[l.rows[2].entry], c);
+    }
+
+    // A stored access path comes back from a restart as it was written, is
+    // shown (in italics when no file is there) and is written back by the next
+    // save that changes the list.
+    void storedPathSurvivesARestart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("folder missing at start-up") << "share/sub/x.htpasswd" << true;
+        QTest::newRow("link to an access file") << "link.htpasswd" << false;
+    }
+    void storedPathSurvivesARestart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, italic);
+        QVERIFY(QFile::link(existing("target.htpasswd"), m_tmp->filePath("link.htpasswd")));
+        const QString path = m_tmp->filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(listFile()).path()));
+        QVERIFY(cardtest::writeBytes(listFile(), QStringLiteral("Acme \t %1\n⊂  ⊃ Marque de base \t \n").arg(path).toUtf8()));
+        BrandTable t;
+        LireMarques(t, m_db, [](const QString&) {});
+        QCOMPARE(t.TabMarqFich, (QStringList{path, ""}));
+        BrandList l = filled(t, "");
+        QCOMPARE(l.rows[0].path, path);
+        QCOMPARE(l.rows[0].italic, italic);
+        const int added = l.AddRow();
+        l.rows[added].name = QStringLiteral("New");
+        QVERIFY(l.Validate(t, m_db));
+        QCOMPARE(QString::fromUtf8(cardtest::readBytes(listFile())),
+                 QStringLiteral("Acme \t %1\n⊂  ⊃ Marque de base \t \nNew \t \n").arg(path));
+    }
+
+    // Two entries may not share an access file; on Linux paths that differ only
+    // in letter case are two files, and both entries keep theirs.
+    void pathsInOtherLetterCaseAreTwoFiles()
+    {
+        const QString lower = existing("acces.txt"), upper = existing("ACCES.txt");
+        BrandTable t = table({B, "A", "Z"}, {"", lower, upper});
+        BrandList l = filled(t, "");
+        l.Validate(t, m_db);
+        QCOMPARE(t.TabMarqFich, (QStringList{"", lower, upper}));
+        QVERIFY(fakes().dialogs.boxes.isEmpty());
     }
 
     void cancelledChooserOffersToRemoveTheFile_data()

@@ -84,15 +84,34 @@ private Q_SLOTS:
         QCOMPARE(t.TabMarqFich, files);
     }
 
-    void missingAccessFileKeepsItsPlace()
+    // What a stored path reads back as. "@" stands for the temporary folder.
+    // A path is kept as written, so that the next save writes it back, unless
+    // it does not name one place.
+    void storedPaths_data()
     {
-        // A path whose file is gone still names a place; its folder gone too: none.
-        const QString gone = m_tmp->filePath(QStringLiteral("gone.txt"));
-        const QString text = QStringLiteral("A \t %1\nB \t %2\n")
-                                 .arg(Fncts::AbsPath_f(gone, true), QStringLiteral("/no/such/folder/x.txt"));
-        const BrandTable t = ParseListeMarques(text);
-        QCOMPARE(t.TabMarques, (QStringList{B, "A", "B"}));
-        QCOMPARE(t.TabMarqFich, (QStringList{"", gone, ""}));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing file") << "@/gone.txt" << "@/gone.txt";
+        QTest::newRow("missing folder (share not mounted)") << "@/share/sub/x.txt" << "@/share/sub/x.txt";
+        QTest::newRow("link, not its target") << "@/link.txt" << "@/link.txt";
+        QTest::newRow("link to a missing folder") << "@/lost.txt" << "@/lost.txt";
+        QTest::newRow("relative") << "share/x.txt" << "";
+        QTest::newRow("dot-dot inside") << "@/share/../x.txt" << "";
+    }
+    void storedPaths()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, file);
+        QVERIFY(QFile::link(m_access, m_tmp->filePath(QStringLiteral("link.txt"))));
+        QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("nowhere/x.txt")), m_tmp->filePath(QStringLiteral("lost.txt"))));
+        const QString root = m_tmp->path();
+        text.replace(QStringLiteral("@"), root);
+        file.replace(QStringLiteral("@"), root);
+        const BrandTable t = ParseListeMarques(QStringLiteral("A \t %1\n").arg(text));
+        QCOMPARE(t.TabMarques, (QStringList{B, "A"}));
+        QCOMPARE(t.TabMarqFich, (QStringList{"", file}));
+        if (!file.isEmpty())
+            QCOMPARE(t.ListText(), QStringLiteral("⊂  ⊃ Marque de base \t \nA \t %1\n").arg(text));
     }
 
     void readsTheDatabaseFile()
