@@ -10,10 +10,15 @@
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brands {
 
@@ -48,27 +53,73 @@ QString cardLabel(const cards::CardTable& t, qsizetype n, const QString& id)
     return QStringLiteral("« %1 » (fiche « %2 »)").arg(id, t.CP_NomFich.value(n));
 }
 
+// The file as the user knows it, and where its link leads when it is one.
+QString shownPath(const QString& file, const QString& target)
+{
+    return target == file ? file : file + QStringLiteral(" → ") + target;
+}
+
+QString entryLabel(const QString& entryName) { return entryName == kMarqueBase ? BaseLabel() : entryName; }
+
 // A file whose lines are not all ours may be something else that the user's
-// typed path happens to name: never replaced without asking.
-bool mayReplace(const QString& file, const QString& entryName, const QStringList& current,
+// typed path happens to name, and a file that could not be read whole may hold
+// anything: neither is replaced without asking.
+bool mayReplace(const QString& shown, const QString& entryName, bool readWhole, const QStringList& current,
                 const QStringList& firstLines, QWidget* parent)
 {
-    const auto odd = std::find_if(current.cbegin(), current.cend(), [&](const QString& l) {
-        return !firstLines.contains(l) && !LooksLikeUserHash(l);
-    });
-    if (odd == current.cend())
-        return true;
-    const QString name = entryName == kMarqueBase ? BaseLabel() : entryName;
-    QString line = *odd;
-    if (line.size() > 80)
-        line = line.left(80) + QStringLiteral("…");
+    QString question, detail;
+    if (!readWhole) {
+        question = QStringLiteral("Le fichier d'accès de « %1 » n'a pas pu être lu en entier (trop grand, illisible "
+                                  "ou pas un fichier ordinaire). Le remplacer quand même ?");
+    } else {
+        const auto odd = std::find_if(current.cbegin(), current.cend(), [&](const QString& l) {
+            return !firstLines.contains(l) && !LooksLikeUserHash(l);
+        });
+        if (odd == current.cend())
+            return true;
+        question = QStringLiteral("Le fichier d'accès de « %1 » ne ressemble pas à un fichier Id:Pass. Le remplacer "
+                                  "quand même ?");
+        QString line = *odd;
+        if (line.size() > 80)
+            line = line.left(80) + QStringLiteral("…");
+        detail = platform::platformEol() + QStringLiteral("Ligne : « %1 »").arg(line);
+    }
     Fncts::BeepNbT(1);
-    const int answer = Fncts::MyDialogBox(
-        QStringLiteral("Le fichier d'accès de « %1 » ne ressemble pas à un fichier Id:Pass. Le remplacer quand même ?")
-            .arg(name),
-        file + platform::platformEol() + QStringLiteral("Ligne : « %1 »").arg(line),
-        QStringLiteral("Ne pas remplacer"), QStringLiteral("Remplacer"), QString(), 1, parent);
+    const int answer = Fncts::MyDialogBox(question.arg(entryLabel(entryName)), shown + detail,
+                                          QStringLiteral("Ne pas remplacer"), QStringLiteral("Remplacer"), QString(),
+                                          1, parent);
     return answer == 2;
+}
+
+// Replaces the file at target (no link) with text in one step. The new file
+// gets the owner, group and mode of the one it replaces before it takes its
+// name: a web server that reads the file through its group must go on reading
+// it. When they cannot be kept the file is left as it was. Returns why it was
+// not written, "" when it was.
+QString writeAccessFile(const QString& target, const QString& text)
+{
+    struct stat old {};
+    const bool replaces = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    QSaveFile f(target);
+    const QByteArray bytes = text.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        return f.errorString();
+    if (replaces) {
+        // Owner and group first: changing them may clear the set-id bits of the mode.
+        if (::fchown(f.handle(), old.st_uid, old.st_gid) != 0) {
+            f.cancelWriting();
+            return QStringLiteral("son propriétaire et son groupe (%1:%2) ne peuvent pas être gardés")
+                .arg(old.st_uid)
+                .arg(old.st_gid);
+        }
+        if (::fchmod(f.handle(), old.st_mode & 07777) != 0) {
+            f.cancelWriting();
+            return QStringLiteral("ses droits d'accès ne peuvent pas être gardés");
+        }
+    }
+    if (!f.commit())
+        return f.errorString();
+    return {};
 }
 
 } // namespace
@@ -142,6 +193,13 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
     QHash<QString, QString> hashes = ParseIdPass(oldCache.join(QLatin1Char('\n')));
     QSet<QString> failedKeys;
     QSet<qsizetype> toldCards;
+    QSet<QString> toldTexts;
+    auto tellOnce = [&](const QString& text) {
+        if (!toldTexts.contains(text)) {
+            toldTexts.insert(text);
+            run.problems << text;
+        }
+    };
     auto tell = [&](qsizetype n, const QString& text) {
         if (!toldCards.contains(n)) {
             toldCards.insert(n);
@@ -155,29 +213,63 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
 
     for (qsizetype k = 0; k < table.TabMarques.size(); ++k) {
         const QString file = table.TabMarqFich.value(k);
-        if (!Fncts::PasNil_Existe_Alias(file, true) || QFileInfo(file).isDir())
+        if (!Fncts::PasNil_Existe_Alias(file, true))
+            continue;
+        // A link is read and written where it leads; the entry keeps the link.
+        const QString target = Fncts::GetItemMoT_f(file, true);
+        if (target.isEmpty() || QFileInfo(target).isDir())
             continue;
         const QString name = table.TabMarques.at(k);
-        const QStringList current = nonEmptyLines(cards::LireTxt(file));
-        QStringList lines = firstLines;
+        QByteArray raw;
+        const bool readWhole = cards::ReadTextBytes(target, raw).ok;
+        const QStringList current = nonEmptyLines(QString::fromUtf8(raw));
+
+        // The cards of the entry that would get a line, and the codes of each
+        // identifier among them: two codes for one identifier give two lines a
+        // server cannot tell apart, so that identifier gets none.
+        QList<qsizetype> members;
+        QHash<QString, QSet<QString>> codesOf;
         for (qsizetype n = 0; n < cardCount; ++n) {
             const QString& id = t.CP_AccesId.at(n);
             const QString& code = t.CP_AccesCd.at(n);
             if (id.isEmpty() || code.isEmpty() || !HasBrand(t.CP_Marque.at(n), name))
                 continue;
+            members << n;
+            if (!IdentifierRefused(id))
+                codesOf[id].insert(code);
+        }
+
+        QStringList lines = firstLines;
+        for (const qsizetype n : std::as_const(members)) {
+            const QString& id = t.CP_AccesId.at(n);
+            const QString& code = t.CP_AccesCd.at(n);
             if (IdentifierRefused(id)) {
                 tell(n, cardLabel(t, n, id) + QStringLiteral(" : l'identifiant contient « : » ou un caractère de "
                                                               "contrôle, aucune ligne n'est écrite."));
+                continue;
+            }
+            if (codesOf.value(id).size() > 1) {
+                QStringList names;
+                for (const qsizetype m : std::as_const(members))
+                    if (t.CP_AccesId.at(m) == id)
+                        names << QStringLiteral("« %1 »").arg(t.CP_NomFich.value(m));
+                tellOnce(QStringLiteral("« %1 » : les fiches %2 ont cet identifiant avec des codes différents, aucune "
+                                        "ligne n'est écrite pour lui dans le fichier de « %3 ».")
+                             .arg(id, names.join(QStringLiteral(", ")), entryLabel(name)));
                 continue;
             }
             const QString key = id + QLatin1Char(':') + code;
             QString hash = hashes.value(key);
             if (hash.isEmpty() && !failedKeys.contains(key)) {
                 const QString clear = Fncts::CoDec(code, Fncts::CoDecKey(), false, 1);
-                // A line end would cut the code short on the tool's input.
-                const HashResult h = hasControl(clear)
-                                         ? HashResult{false, {}, QStringLiteral("le code contient un caractère de contrôle")}
-                                         : RunHtpasswd(id, clear);
+                // A line end would cut the code short on the tool's input; an
+                // empty password would let anyone who knows the identifier in.
+                const HashResult h =
+                    hasControl(clear) ? HashResult{false, {}, QStringLiteral("le code contient un caractère de contrôle")}
+                    : clear.isEmpty()
+                        ? HashResult{false, {}, QStringLiteral("le code d'accès enregistré ne donne aucun mot de passe "
+                                                               "une fois décodé (valeur abîmée ?)")}
+                        : RunHtpasswd(id, clear);
                 if (h.ok) {
                     hash = h.hash;
                     hashes.insert(key, hash);
@@ -199,14 +291,16 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
                         lines << old;
             }
         }
-        if (sortedText(current) == sortedText(lines))
+        if (readWhole && sortedText(current) == sortedText(lines))
             continue;
-        if (!mayReplace(file, name, current, firstLines, parent))
+        const QString shown = shownPath(file, target);
+        if (!mayReplace(shown, name, readWhole, current, firstLines, parent))
             continue;
         run.written = true;
-        const QFileInfo fi(file);
-        cards::SauvTxt(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), fi.absolutePath(), fi.fileName(), QString(),
-                       true, false);
+        const QString why = writeAccessFile(target, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        if (!why.isEmpty())
+            tellOnce(QStringLiteral("Le fichier d'accès de « %1 » n'a pas été remplacé (%2) : %3")
+                         .arg(entryLabel(name), why, shown));
     }
 
     if (!settings.isEmpty()) {

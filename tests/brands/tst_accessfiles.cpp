@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brands;
 
@@ -308,16 +311,194 @@ private Q_SLOTS:
             QVERIFY(verified(f, "al", "pw"));
     }
 
-    void rewriteKeepsTheFileMode()
+    // A rewritten file keeps its owner, group and mode: a web server that reads
+    // it through its group goes on reading it. Owners other than the running
+    // user need root, as the tests have here and in CI.
+    void rewriteKeepsOwnerGroupAndMode_data()
     {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("groupName");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group www-data, 0640") << "root" << "www-data" << 0640;
+        QTest::newRow("owner and group daemon, 0604") << "daemon" << "daemon" << 0604;
+        QTest::newRow("own file, 0600") << "" << "" << 0600;
+    }
+    void rewriteKeepsOwnerGroupAndMode()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, groupName);
+        QFETCH(int, mode);
         const QString f = addEntry(QStringLiteral("Auto"));
-        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0640) == 0);
+        const QByteArray native = QFile::encodeName(f);
+        struct stat before {};
+        QVERIFY(::stat(native.constData(), &before) == 0);
+        uid_t uid = before.st_uid;
+        gid_t gid = before.st_gid;
+        if (!owner.isEmpty()) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another owner needs root");
+            const passwd* pw = ::getpwnam(owner.toLocal8Bit().constData());
+            const struct group* gr = ::getgrnam(groupName.toLocal8Bit().constData());
+            QVERIFY2(pw && gr, "the system user and group of this row");
+            uid = pw->pw_uid;
+            gid = gr->gr_gid;
+            QVERIFY(::chown(native.constData(), uid, gid) == 0);
+        }
+        QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
         addCard(QStringLiteral("A"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
-        QVERIFY(runOnce().written);
+        const AccessRun run = runOnce();
+        QVERIFY(run.written);
+        QVERIFY(run.problems.isEmpty());
         QVERIFY(verified(f, "al", "pw"));
-        struct stat st;
-        QVERIFY(::stat(QFile::encodeName(f).constData(), &st) == 0);
-        QCOMPARE(int(st.st_mode & 07777), 0640);
+        struct stat after {};
+        QVERIFY(::stat(native.constData(), &after) == 0);
+        QCOMPARE(after.st_uid, uid);
+        QCOMPARE(after.st_gid, gid);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+    }
+
+    // An access file may be a link (the path the user chose): it is read and
+    // written where it leads and stays a link. A write that fails is told in
+    // French, leaves the file as it was and plays no success sound.
+    void rewriteThroughLinksAndFailedWrites_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("file") << false << false;
+        QTest::newRow("link") << true << false;
+        QTest::newRow("file, write fails") << false << true;
+        QTest::newRow("link, write fails") << true << true;
+    }
+    void rewriteThroughLinksAndFailedWrites()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, diskFull);
+        const QString target = file(QStringLiteral("real.htpasswd"));
+        QVERIFY(cardtest::writeBytes(target, "old:$apr1$a$b\n"));
+        const QString entry = link ? file(QStringLiteral("link.htpasswd")) : target;
+        if (link)
+            QVERIFY(QFile::link(target, entry));
+        m_table.TabMarques << QStringLiteral("Auto");
+        m_table.TabMarqFich << entry;
+        addCard(QStringLiteral("A"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        // A first run fills the cache, so that the run under test writes the
+        // access file only.
+        QVERIFY(runOnce().problems.isEmpty());
+        QVERIFY(cardtest::writeBytes(target, "old:$apr1$a$b\n"));
+        QCOMPARE(QFileInfo(entry).isSymLink(), link);
+        fakes().dialogs.clear();
+        AccessRun run;
+        {
+            std::unique_ptr<merovant_test::FileSizeLimit> full;
+            if (diskFull)
+                full = std::make_unique<merovant_test::FileSizeLimit>(4);
+            run = runOnce();
+        }
+        QVERIFY(run.written);
+        QCOMPARE(QFileInfo(entry).isSymLink(), link);
+        if (link)
+            QCOMPARE(QFileInfo(entry).symLinkTarget(), target);
+        fakes().sounds.played.clear();
+        PlayRunSound(run);
+        if (diskFull) {
+            QCOMPARE(run.problems.size(), 1);
+            QVERIFY(run.problems.first().startsWith(QStringLiteral("Le fichier d'accès de « Auto » n'a pas été remplacé")));
+            QVERIFY(run.problems.first().contains(entry));
+            QVERIFY(fakes().dialogs.plainMessages.isEmpty()); // no internal-error box
+            QCOMPARE(cardtest::readBytes(target), QByteArray("old:$apr1$a$b\n"));
+            QVERIFY(!fakes().sounds.played.contains(QStringLiteral("Msg")));
+        } else {
+            QVERIFY(run.problems.isEmpty());
+            QVERIFY(verified(target, "al", "pw"));
+            QCOMPARE(fakes().sounds.played, QStringList{"Msg"});
+        }
+    }
+
+    // A file that cannot be read whole may hold anything: it is only replaced
+    // when the user agrees.
+    void unreadableFileIsOnlyReplacedWhenTheUserAgrees_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("too large, kept") << false << 1;
+        QTest::newRow("too large, replaced") << false << 2;
+        QTest::newRow("a pipe, kept") << true << 1;
+    }
+    void unreadableFileIsOnlyReplacedWhenTheUserAgrees()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(int, answer);
+        const QString f = file(QStringLiteral("big.htpasswd"));
+        if (pipe) {
+            QVERIFY(::mkfifo(QFile::encodeName(f).constData(), 0600) == 0);
+        } else {
+            QFile big(f);
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(cards::kMaxTextFileBytes + 1)); // sparse
+        }
+        m_table.TabMarques << QStringLiteral("Auto");
+        m_table.TabMarqFich << f;
+        addCard(QStringLiteral("A"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        fakes().dialogs.answers = {answer};
+        const AccessRun run = runOnce();
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QVERIFY(fakes().dialogs.boxes.first().text.contains(QStringLiteral("n'a pas pu être lu en entier")));
+        QVERIFY(fakes().dialogs.boxes.first().text.contains(f));
+        QCOMPARE(run.written, answer == 2);
+        if (answer == 2) {
+            QVERIFY(verified(f, "al", "pw"));
+        } else {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(f).constData(), &st) == 0);
+            QVERIFY(pipe ? S_ISFIFO(st.st_mode) : st.st_size == cards::kMaxTextFileBytes + 1);
+        }
+    }
+
+    // One identifier with two codes in one file: a server would take one line
+    // and refuse the other card's password. No line for it, and the cards told.
+    void identifierWithTwoCodesGetsNoLine()
+    {
+        const QString autoF = addEntry(QStringLiteral("Auto"), "bob:$apr1$old$hash\n");
+        const QString motoF = addEntry(QStringLiteral("Moto"));
+        addCard(QStringLiteral("Alpha"), QStringLiteral("bob"), QStringLiteral("pw1"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Beta"), QStringLiteral("bob"), QStringLiteral("pw2"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Gamma"), QStringLiteral("carol"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Delta"), QStringLiteral("bob"), QStringLiteral("pw3"), QStringLiteral("Moto"));
+        addCard(QStringLiteral("Echo"), QStringLiteral("carol"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        const AccessRun run = runOnce();
+        QCOMPARE(run.problems.size(), 1);
+        QCOMPARE(run.problems.first(), QStringLiteral("« bob » : les fiches « Alpha », « Beta » ont cet identifiant "
+                                                      "avec des codes différents, aucune ligne n'est écrite pour lui "
+                                                      "dans le fichier de « Auto »."));
+        QCOMPARE(lines(autoF).size(), 1); // carol, once: same identifier, same code
+        QVERIFY(verified(autoF, "carol", "pw"));
+        QVERIFY(verified(motoF, "bob", "pw3")); // another file: no clash there
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+    }
+
+    // A code that gives no usable password gets no new line: the identifier
+    // keeps the line it had, and the card is told.
+    void unusableCodeGetsNoNewLine_data()
+    {
+        QTest::addColumn<QString>("storedCode");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("decodes to nothing") << "x" << "ne donne aucun mot de passe";
+        QTest::newRow("control character")
+            << Fncts::CoDec(QStringLiteral("a\nb"), Fncts::CoDecKey(), true, 1) << "caractère de contrôle";
+    }
+    void unusableCodeGetsNoNewLine()
+    {
+        QFETCH(QString, storedCode);
+        QFETCH(QString, why);
+        const QString f = addEntry(QStringLiteral("Auto"), "al:$apr1$old$hash\n");
+        addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        m_cards.CP_AccesCd[0] = storedCode;
+        const AccessRun run = runOnce();
+        QCOMPARE(m_tool.runs, 0);
+        QCOMPARE(lines(f), QStringList{"al:$apr1$old$hash"});
+        QVERIFY(!verified(f, "al", ""));
+        QCOMPARE(run.problems.size(), 1);
+        QVERIFY(run.problems.first().startsWith(QStringLiteral("« al » (fiche « Alpha ») : ")));
+        QVERIFY(run.problems.first().contains(why));
     }
 
     void missingFilesAreNeverCreated()
