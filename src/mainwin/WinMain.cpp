@@ -609,7 +609,6 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
 
 void WinMain::saveAtShutdown()
 {
-    CreerFichsIdPass();
     QString searchText = m_search->text();
     searchText.remove(QLatin1Char('\t'));
     searchText.remove(QLatin1Char('\n'));
@@ -624,6 +623,9 @@ void WinMain::saveAtShutdown()
     SauvEvnts();
     prefs::PrefsSauver(AppProps(), *this, eventsShown, searchText);
     batchPort.FaireMemEmail(false);
+    // Last: the access files may ask questions and run the hashing tool for
+    // every card, and nothing the user typed waits on them.
+    CreerFichsIdPass();
 }
 
 void WinMain::SauvEvnts()
@@ -879,7 +881,6 @@ void WinMain::performRequest()
         }
         if (revenueOpen())
             revenuePort.close();
-        CreerFichsIdPass();
         if (eventsOpen()) {
             eventsPort.focus();
             ThrPn1 = -4;
@@ -887,6 +888,7 @@ void WinMain::performRequest()
             ThrPn1 = -5;
         }
         SauvEvnts();
+        CreerFichsIdPass(); // after the events: they are the user's own data
         Fncts::PlayT(Fncts::Msg(), true);
         Fncts::DrapMenu = false;
         break;

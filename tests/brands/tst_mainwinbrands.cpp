@@ -112,6 +112,53 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 5000));
         QCOMPARE(cardtest::readBytes(m_access), built);
     }
+
+    // The access files come last, at shut-down and before a change of
+    // database: while their question is up, the new event and (at shut-down)
+    // the preferences are already on disk.
+    void userDataIsSavedBeforeTheAccessFiles_data()
+    {
+        QTest::addColumn<bool>("shutDown");
+        QTest::newRow("shut-down") << true;
+        QTest::newRow("before a database change") << false;
+    }
+    void userDataIsSavedBeforeTheAccessFiles()
+    {
+        QFETCH(bool, shutDown);
+        int quits = 0;
+        m_win = std::make_unique<WinMain>(WinMain::Options{m_world->path("lock"), [&quits] { ++quits; }, false});
+        m_win->show();
+        QVERIFY(QTest::qWaitFor([this] { return Fncts::DrapMenu && !m_win->ProcessEnCours; }, 15000));
+        const qint32 n = m_win->Evnts.AjoutEvnt(QDateTime::currentDateTime(), -1);
+        m_win->Evnts.SetTexte(n, QStringLiteral("Rappeler Garage"));
+        QVERIFY(write(m_access, "<?php\n")); // not an access file: the run asks first
+        const QString events = QDir(m_db).filePath("@@_Settings/ListeEvenmts.txt");
+        const QString prefsFile =
+            QDir(QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref())).filePath(prefs::kPrefsFileName);
+        QString eventsSeen, prefsSeen;
+        bool asked = false;
+        fakes().dialogs.whileShown = [&] {
+            if (asked || fakes().dialogs.boxes.isEmpty() ||
+                !fakes().dialogs.boxes.last().text.contains(QStringLiteral("ne ressemble pas")))
+                return;
+            asked = true;
+            eventsSeen = QString::fromUtf8(cardtest::readBytes(events));
+            prefsSeen = QString::fromUtf8(cardtest::readBytes(prefsFile));
+        };
+        fakes().dialogs.answers = {1};
+        if (shutDown) {
+            m_win->close();
+            QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 5000));
+        } else {
+            m_win->PostRequest(8, 0);
+            QTRY_VERIFY(!m_win->TimerThr.isActive());
+        }
+        QVERIFY(asked);
+        QVERIFY(eventsSeen.contains(QStringLiteral("Rappeler Garage")));
+        if (shutDown)
+            QVERIFY(prefsSeen.contains(QStringLiteral("Volume Sonore")));
+        QCOMPARE(cardtest::readBytes(m_access), QByteArray("<?php\n")); // kept, as answered
+    }
 };
 
 MEROVANT_TEST(MainWinBrandsTest)
