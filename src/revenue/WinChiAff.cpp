@@ -394,19 +394,21 @@ void WinChiAff::takeListOrder()
     m_table.CherchLignTot(m_table.lastRow());
 }
 
-void WinChiAff::FermChiAff()
+void WinChiAff::FermChiAff() { saveTable(SaveFailure::Tell); }
+
+SaveOutcome WinChiAff::saveTable(SaveFailure failure)
 {
     m_canvFocus->setFocus();
     // Focus moves into a window in the background end no edit.
     m_list->endEditing();
     const SaveOutcome outcome =
-        SauvChiAff(m_table, m_main.T, m_main.NoFiche, AppProps().DossBdD, this);
+        SauvChiAff(m_table, m_main.T, m_main.NoFiche, AppProps().DossBdD, this, failure);
     if (outcome != SaveOutcome::Written && outcome != SaveOutcome::Removed)
-        return;
+        return outcome;
     // The card's two revenue cells in the main list, also for an emptied table.
     const int row = m_main.ChLignListBoxCP(m_main.NoFiche, true);
     if (row == -1)
-        return;
+        return outcome;
     const QString cells =
         mainwin::RetCAdeuxAns(m_main.T.CP_ChiAff.value(m_main.NoFiche), m_main.AnneeCAlist, AppProps().MasqValNul);
     m_main.listModel().SetCell(row, 6, cells.section(QLatin1Char('\t'), 0, 0));
@@ -414,6 +416,7 @@ void WinChiAff::FermChiAff()
     const auto keys = m_main.currentSortKeys();
     if (!keys.isEmpty() && (keys.first().column == 6 || keys.first().column == 7))
         m_main.SortList();
+    return outcome;
 }
 
 void WinChiAff::ChgtPosTotal()
@@ -449,7 +452,10 @@ bool WinChiAff::Event_CancelClosing(bool appQuitting)
         beep1();
         return true;
     }
-    FermChiAff();
+    // A table that could not be saved stays on screen with its edits, unless
+    // the user chose to close without saving it.
+    if (saveTable(SaveFailure::AskToLeave) == SaveOutcome::Failed)
+        return true;
     app.LargeColListChiAff = WidthsToKeep(columnWidths());
     if (isMinimized())
         showNormal();

@@ -8,6 +8,7 @@
 // (showTable) and hands back what the user does in it: finished cell edits,
 // sorts and row drags go into the table, which the list then shows again.
 #include "core/MvWindow.h"
+#include "revenue/RevenueSave.h"
 #include "revenue/RevenueTable.h"
 
 #include <QColor>
@@ -64,6 +65,8 @@ public:
     void FaireListeChiAff(bool reset, bool show);
     // Saves the table when it changed and refreshes the card's row in the main list.
     void FermChiAff();
+    // The same, telling a failure as asked; what the save gave.
+    SaveOutcome saveTable(SaveFailure failure);
     void ChgtPosTotal();
     // A finished cell edit (the list control calls it).
     void ListboxChiAff_CellAction(int row, int column, const QString& typed);

@@ -196,6 +196,120 @@ private Q_SLOTS:
         QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800)), used);
     }
 
+    // A failed save at closing keeps the window and what was typed, and says
+    // why; the user goes back to the table (the next close saves again) or
+    // closes without saving.
+    void failedSaveAtClosing_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("revenue folder is a file, then mended")
+            << "folder file" << "« @@_ChiAff » n'est pas un dossier" << false;
+        QTest::newRow("revenue folder is a file, closed without saving")
+            << "folder file" << "« @@_ChiAff » n'est pas un dossier" << true;
+        QTest::newRow("revenue folder is a link") << "folder link" << "« @@_ChiAff » est un lien symbolique" << true;
+        QTest::newRow("file name taken by a folder, then mended")
+            << "file folder" << "« @@_ChiAff/Alpha_$.txt » n'est pas un fichier ordinaire" << false;
+    }
+    void failedSaveAtClosing()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        QFETCH(bool, leave);
+        Session s;
+        const QString stored = s.window->T.CP_ChiAff.at(0);
+        const QString folder = QDir(s.db).filePath(QStringLiteral("@@_ChiAff"));
+        const QString elsewhere = s.tmp.filePath(QStringLiteral("Ailleurs"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (obstacle == "folder file")
+            QVERIFY(cardtest::writeBytes(folder, "x"));
+        else if (obstacle == "folder link")
+            QVERIFY(QFile::link(elsewhere, folder));
+        else
+            QVERIFY(QDir().mkpath(s.revenueFile(QStringLiteral("Alpha"))));
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        w->ListboxChiAff_CellAction(0, 1, QStringLiteral("4321"));
+
+        s.platform->dialogs.answers << 1; // "Revenir"
+        QVERIFY(!w->close());
+        QCOMPARE(WinChiAff::instance(), w);
+        QCOMPARE(w->table().cell(0, 1), QStringLiteral("4 321"));
+        QCOMPARE(w->ListboxChiAff()->cellText(0, 1), QStringLiteral("4 321"));
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), stored);
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        const platform::MessageBoxSpec box = s.platform->dialogs.boxes.first();
+        QVERIFY2(box.text.startsWith(QStringLiteral("Les chiffres d'affaires n'ont pas pu être enregistrés.")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(cause), qPrintable(box.text));
+        QCOMPARE(box.action, QStringLiteral("Revenir"));
+        QCOMPARE(box.cancel, QStringLiteral("Ne pas enregistrer"));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+
+        if (leave) {
+            s.platform->dialogs.answers << 2; // "Ne pas enregistrer"
+            QVERIFY(w->close());
+            QVERIFY(!WinChiAff::instance());
+            QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+            QCOMPARE(s.window->T.CP_ChiAff.at(0), stored);
+            QVERIFY(!QFile::exists(QDir(elsewhere).filePath(QStringLiteral("Alpha_$.txt"))));
+            return;
+        }
+        QVERIFY(obstacle == "folder file" ? QFile::remove(folder)
+                                          : QDir(s.revenueFile(QStringLiteral("Alpha"))).removeRecursively());
+        QVERIFY(w->close());
+        QVERIFY(!WinChiAff::instance());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t4 321\t500\nConseil\t4 321\t500"));
+        QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))),
+                 QByteArray("2026-1\t4 321\t500\nConseil\t4 321\t500\n"));
+        QCOMPARE(s.listCells(0), QStringList({"4 321", "500"}));
+    }
+
+    // A revenue text that cannot be read whole is told when the window opens
+    // and never saved over its file: closed untouched quietly, edited after
+    // the question.
+    void damagedTextIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("year 1025") << QStringLiteral("1025-1\t100\nA\t100");
+        QTest::newRow("year 5") << QStringLiteral("5-1\t100\nA\t100");
+        QTest::newRow("year 20 of 20-25-1") << QStringLiteral("20-25-1\t100\nA\t100");
+        QTest::newRow("amount beyond 64 bits") << QStringLiteral("2026-1\t1\nA\t99999999999999999999");
+    }
+    void damagedTextIsNeverSaved()
+    {
+        QFETCH(QString, text);
+        Session s;
+        s.window->T.CP_ChiAff[0] = text;
+        QVERIFY(QDir().mkpath(QDir(s.db).filePath(QStringLiteral("@@_ChiAff"))));
+        const QByteArray bytes = text.toUtf8() + '\n';
+        QVERIFY(cardtest::writeBytes(s.revenueFile(QStringLiteral("Alpha")), bytes));
+        auto& boxes = s.platform->dialogs.boxes;
+        for (bool edited : {false, true}) {
+            boxes.clear();
+            WinChiAff* w = s.open(0);
+            QVERIFY(w);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().text.contains(QStringLiteral("n'ont pas pu être lus en entier")),
+                     qPrintable(boxes.first().text));
+            QVERIFY(boxes.first().text.contains(QStringLiteral("« Alpha_$.txt » reste tel quel")));
+            if (edited) {
+                w->ListboxChiAff_CellAction(0, 1, QStringLiteral("5"));
+                s.platform->dialogs.answers << 1 << 2; // "Revenir", then "Ne pas enregistrer"
+                QVERIFY(!w->close());
+                QCOMPARE(boxes.size(), 2);
+                QCOMPARE(boxes.last().cancel, QStringLiteral("Ne pas enregistrer"));
+            }
+            QVERIFY(w->close());
+            QVERIFY(!WinChiAff::instance());
+            QCOMPARE(boxes.size(), edited ? 3 : 1);
+            QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))), bytes);
+            QCOMPARE(s.window->T.CP_ChiAff.at(0), text);
+        }
+    }
+
     // Looked at by a person: set MEROVANT_SHOTS to a folder to get a picture.
     void screenshot()
     {
