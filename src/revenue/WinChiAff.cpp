@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -84,9 +85,9 @@ std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark)
     return Fncts::ListRowColour(row, dark, totalLine);
 }
 
-QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen)
+QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen, const QRect& fallback)
 {
-    return Fncts::StoredRectFits(stored, minimum, screen) ? stored : kDefaultRevenueRect;
+    return Fncts::StoredRectFits(stored, minimum, screen) ? stored : fallback;
 }
 
 // ---------------------------------------------------------------- the form
@@ -258,6 +259,17 @@ void WinChiAff::connectList()
 
 QString WinChiAff::columnWidths() const { return m_list->columnWidthsText(); }
 
+QRect WinChiAff::defaultRect() const
+{
+    const int list = m_list->horizontalHeader()->sizeHint().height() +
+                     kDefaultRevenueRows * m_list->defaultRowHeight() + 2 * m_list->frameWidth() +
+                     m_list->horizontalScrollBar()->sizeHint().height();
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    const int buttons = m_add->minimumHeight(); // the row of fixed-size buttons
+    const int height = margins.top() + list + centralWidget()->layout()->spacing() + buttons + margins.bottom();
+    return QRect(300, 200, 400, std::max(height, kRevenueDesignSize.height()));
+}
+
 void WinChiAff::applyWidths(const QString& widths)
 {
     m_widths = widths;
@@ -301,7 +313,7 @@ void WinChiAff::Opening()
     // The stored rectangle is the content's, under the menu bar, as where the
     // menu bar sits at the top of the screen: the same size shows the same rows.
     const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]),
-                                          minimumSize() - QSize(0, menuBarHeight()), screenSize);
+                                          minimumSize() - QSize(0, menuBarHeight()), screenSize, defaultRect());
     app.WchiaffCoord = {qint16(rect.left()), qint16(rect.top()), qint16(rect.width()), qint16(rect.height())};
     setGeometry(rect.adjusted(0, 0, 0, menuBarHeight()));
 

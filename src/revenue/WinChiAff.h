@@ -28,10 +28,12 @@ class WinMain;
 namespace revenue {
 
 // The stored rectangle when it fits (left >= 0, top >= 20, at least the
-// minimum size, inside the first screen), else the default 300, 200, 400, 140.
-QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen);
-inline const QRect kDefaultRevenueRect(300, 200, 400, 140);
+// minimum size, inside the first screen), else the default rectangle given.
+QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen, const QRect& fallback);
 inline const QSize kRevenueDesignSize(360, 108);
+// Rows the default rectangle shows under the heading: three lines and the
+// total line.
+inline constexpr int kDefaultRevenueRows = 4;
 
 // The fill of a row of the revenue list (also of the empty rows drawn below
 // the last one): the total line's colour, else the stripes; none where the
@@ -60,6 +62,10 @@ public:
     QPushButton* button(const QString& name) const;
     // The list's column widths, one per column, comma-separated.
     QString columnWidths() const;
+    // The rectangle (under the menu bar) a window opens in when none fits:
+    // 300, 200, 400 wide, high enough for the heading, kDefaultRevenueRows
+    // rows and a horizontal scroll bar in the list font.
+    QRect defaultRect() const;
 
     // ---- Table --------------------------------------------------------------------------
     void FaireListeChiAff(bool reset, bool show);

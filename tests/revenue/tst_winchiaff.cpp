@@ -8,9 +8,11 @@
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
+#include "platform/ListBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 using mainwin::WinMain;
 using revenue::WinChiAff;
+using platform::ListBox;
 using revenuetest::Session;
 
 class WinChiAffTest : public QObject {
@@ -167,8 +170,11 @@ private Q_SLOTS:
         // The rectangle kept is the content's, under the menu bar.
         const int bar = w->menuWidget()->sizeHint().height();
         QVERIFY(bar > 0);
-        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, 140}));
-        QCOMPARE(w->geometry(), QRect(300, 200, 400, 140 + bar));
+        const QRect fallback = w->defaultRect();
+        QCOMPARE(fallback.topLeft(), QPoint(300, 200));
+        QCOMPARE(fallback.width(), 400);
+        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, qint16(fallback.height())}));
+        QCOMPARE(w->geometry(), QRect(300, 200, 400, fallback.height() + bar));
         w->setGeometry(100, 40, 420, 170 + bar);
         QVERIFY(w->close());
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{100, 40, 420, 170}));
@@ -180,20 +186,55 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QRect>("used");
-        const QSize screen(1280, 800);
-        QTest::newRow("never stored") << QRect(0, 0, 0, 0) << revenue::kDefaultRevenueRect;
-        QTest::newRow("top 19") << QRect(10, 19, 400, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("left -1") << QRect(-1, 40, 400, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("too narrow") << QRect(10, 40, 359, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("too low") << QRect(10, 40, 400, 107) << revenue::kDefaultRevenueRect;
-        QTest::newRow("on a second screen") << QRect(1300, 40, 400, 200) << revenue::kDefaultRevenueRect;
+        const QRect fallback(300, 200, 400, 180);
+        QTest::newRow("never stored") << QRect(0, 0, 0, 0) << fallback;
+        QTest::newRow("top 19") << QRect(10, 19, 400, 200) << fallback;
+        QTest::newRow("left -1") << QRect(-1, 40, 400, 200) << fallback;
+        QTest::newRow("too narrow") << QRect(10, 40, 359, 200) << fallback;
+        QTest::newRow("too low") << QRect(10, 40, 400, 107) << fallback;
+        QTest::newRow("on a second screen") << QRect(1300, 40, 400, 200) << fallback;
         QTest::newRow("right edge on the screen's") << QRect(880, 40, 400, 200) << QRect(880, 40, 400, 200);
     }
     void storedRectangles()
     {
         QFETCH(QRect, stored);
         QFETCH(QRect, used);
-        QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800)), used);
+        QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800), QRect(300, 200, 400, 180)),
+                 used);
+    }
+
+    // At its default size the window shows the heading, three lines and the
+    // total line; a line added with "+" is scrolled to, wherever it goes.
+    void defaultSizeShowsThreeLinesAndTheTotal_data()
+    {
+        QTest::addColumn<int>("totalPlace");
+        QTest::newRow("total line last") << 2;
+        QTest::newRow("total line where the user put it") << 1;
+    }
+    void defaultSizeShowsThreeLinesAndTheTotal()
+    {
+        QFETCH(int, totalPlace);
+        Session s;
+        AppProps().PosTotChiAff = qint16(totalPlace);
+        s.window->T.CP_ChiAff[0] = QStringLiteral("2026-3\t6\t6\t6\nA\t1\t1\t1\nB\t2\t2\t2\nC\t3\t3\t3");
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        ListBox* list = w->ListboxChiAff();
+        QCOMPARE(list->rowCount(), 4);
+        auto shown = [list](int row) {
+            return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 1)));
+        };
+        QVERIFY(list->horizontalHeader()->isVisible());
+        for (int row = 0; row < 4; ++row)
+            QVERIFY2(shown(row), qPrintable(QString::number(row)));
+        QVERIFY(w->table().isTotalRow(3));
+        for (int added = 1; added <= 3; ++added) {
+            w->button(QStringLiteral("PushButtAddChiAff"))->click();
+            QCOMPARE(list->rowCount(), 4 + added);
+            const int row = w->table().LBchiaffLign;
+            QVERIFY(list->isEditing());
+            QVERIFY2(shown(row), qPrintable(QString::number(row)));
+        }
     }
 
     // A failed save at closing keeps the window and what was typed, and says
