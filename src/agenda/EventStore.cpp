@@ -153,9 +153,14 @@ EventsReadReport EventStore::LireTexte(const QString& Text, const cards::CardTab
 
     const QDateTime today = NoonOf(Now);
     const QStringList lines = Fncts::NormalizeLineEnds(Text).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
+    for (QString line : lines) {
         if (blankLine(line))
             continue;
+        // An editor that strips trailing blanks leaves the last separator as
+        // " \t": that TAB ends the text (or the card name), it is not part of it.
+        if (line.endsWith(QLatin1Char('\t')))
+            while (line.endsWith(QLatin1Char('\t')) || line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
         const QString f1 = nthField(line, 0);
         const QString f2 = nthField(line, 1);
         const QString f3 = nthField(line, 2);

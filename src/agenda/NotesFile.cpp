@@ -1,6 +1,7 @@
 #include "NotesFile.h"
 
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/TextCleaning.h"
 
 #include <QDir>
@@ -44,19 +45,20 @@ QString NotesText(const QString& AreaText)
     return t;
 }
 
-bool NotesChanged(const QString& AreaText, const QString& AncTexte)
+bool NotesChanged(const QString& AreaText, const QString& Shown, const QString& AncTexte)
 {
-    return NotesText(AreaText).compare(AncTexte, Qt::CaseSensitive) != 0;
+    const QString text = NotesText(AreaText);
+    return text.compare(NotesText(Shown), Qt::CaseSensitive) != 0 && text.compare(AncTexte, Qt::CaseSensitive) != 0;
 }
 
-NotesSave SauvNotes(const QString& DossBdD, const QString& AreaText, const QString& AncTexte)
+bool SauvNotes(const QString& DossBdD, const QString& AreaText, QString* Cause)
 {
-    if (!NotesChanged(AreaText, AncTexte))
-        return NotesSave::Unchanged;
     const QString folder = cards::VrifCreerSsDoss(DossBdD, cards::kSsDossSettings, false);
     bool written = false;
-    cards::SauvTxt(NotesText(AreaText), folder, kFichNotes, QString(), true, false, &written);
-    return written ? NotesSave::Written : NotesSave::Failed;
+    cards::SauvTxt(NotesText(AreaText), folder, kFichNotes, QString(), false, false, &written);
+    if (!written && Cause)
+        *Cause = cards::WriteFailureCause(DossBdD, cards::kSsDossSettings, kFichNotes);
+    return written;
 }
 
 } // namespace agenda

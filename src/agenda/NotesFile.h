@@ -19,12 +19,15 @@ NotesRead LireNotes(const QString& DossBdD);
 
 // The text of the window as it is stored: every line end made LF.
 QString NotesText(const QString& AreaText);
-// Whether the window's text differs from what was read (letter case counts).
-bool NotesChanged(const QString& AreaText, const QString& AncTexte);
+// Whether the window's text is to be written: it differs (letter case counts)
+// both from what the window showed when it opened, so that notes left
+// untouched are never rewritten whatever the file's own line ends, and from
+// the text as read.
+bool NotesChanged(const QString& AreaText, const QString& Shown, const QString& AncTexte);
 
-enum class NotesSave { Unchanged, Written, Failed };
-// Writes the notes into DossBdD when they changed, creating "@@_Settings".
-// A failure is told by the text-file layer.
-NotesSave SauvNotes(const QString& DossBdD, const QString& AreaText, const QString& AncTexte);
+// Writes the notes into DossBdD, creating "@@_Settings". True when written;
+// otherwise Cause, when given, tells the user why (the failure gives its beeps
+// but no box: the window asks what to do).
+bool SauvNotes(const QString& DossBdD, const QString& AreaText, QString* Cause = nullptr);
 
 } // namespace agenda

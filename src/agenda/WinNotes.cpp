@@ -27,6 +27,14 @@ void tell(QWidget* parent, const QString& message, const QString& explanation)
     Fncts::BeepNbT(1);
     Fncts::MyDialogBox(message, explanation, Localisation::Btn_Ok(), QString(), QString(), 1, parent);
 }
+
+// The notes cannot be kept: the user goes back to them (true) or closes
+// without saving them, so that a lasting failure never keeps the program open.
+bool backToTheNotes(QWidget* parent, const QString& message, const QString& explanation)
+{
+    return Fncts::MyDialogBox(message, explanation, Localisation::Btn_Revenir(), Localisation::Btn_NePasEnreg(),
+                              QString(), 1, parent) != 2;
+}
 } // namespace
 
 WinNotes::WinNotes()
@@ -91,6 +99,7 @@ void WinNotes::Opening()
     m_unreadable = read.unreadable;
     if (read.found)
         m_text->setPlainText(read.shown);
+    m_shown = m_text->toPlainText();
     m_text->setFocus();
     EnableButtons(false);
     if (m_unreadable)
@@ -136,22 +145,24 @@ bool WinNotes::Event_CancelClosing(bool appQuitting)
 
     // The text goes back where it was read from, even when the database
     // folder was changed meanwhile: the new folder's notes stay as they are.
-    const bool changed = NotesChanged(m_text->toPlainText(), m_ancTexte);
-    if (changed && m_unreadable) {
-        tell(this,
-             QStringLiteral("Le fichier des notes n'a pas pu être lu à l'ouverture : il n'est pas remplacé et la "
-                            "fenêtre reste ouverte."),
-             QStringLiteral("Copiez votre texte ailleurs, ou effacez-le pour fermer la fenêtre."));
-        return true;
+    const QString text = m_text->toPlainText();
+    if (NotesChanged(text, m_shown, m_ancTexte)) {
+        QString cause;
+        if (m_unreadable) {
+            Fncts::BeepNbT(1);
+            if (backToTheNotes(this,
+                               QStringLiteral("Le fichier des notes n'a pas pu être lu à l'ouverture : il n'est pas "
+                                              "remplacé par votre texte."),
+                               QStringLiteral("Copiez votre texte ailleurs avant de fermer sans enregistrer.")))
+                return true;
+        } else if (!SauvNotes(m_dossBdD, text, &cause)) {
+            if (backToTheNotes(this, QStringLiteral("Les notes n'ont pas pu être enregistrées."), cause))
+                return true;
+        } else {
+            m_ancTexte = NotesText(text);
+            m_shown = text;
+        }
     }
-    if (changed && SauvNotes(m_dossBdD, m_text->toPlainText(), m_ancTexte) == NotesSave::Failed) {
-        tell(this, QStringLiteral("Les notes n'ont pas pu être enregistrées : la fenêtre reste ouverte pour que "
-                                  "votre texte ne soit pas perdu."),
-             QString());
-        return true;
-    }
-    if (changed)
-        m_ancTexte = NotesText(m_text->toPlainText());
 
     if (!appQuitting || !app.DrapOkQuit) {
         app.WnotesCoord = NormalRect(this);

@@ -1,8 +1,8 @@
 #pragma once
 // The notes window: one free text for the whole database, read from
 // "@@_Settings/Notes.txt" when the window opens and written back when it
-// closes, only when the text changed. A text that cannot be written keeps the
-// window open (the user is told why) so that nothing typed is lost.
+// closes, only when the user changed the text. A text that cannot be written
+// is told with its cause; the user goes back to it or closes without saving.
 #include "core/MvWindow.h"
 
 #include <QPointer>
@@ -42,6 +42,7 @@ protected:
 private:
     QPlainTextEdit* m_text = nullptr;
     QString m_ancTexte;
+    QString m_shown;         // the text the window showed when it opened
     QString m_dossBdD;       // the database folder the notes were read from
     bool m_unreadable = false;
 };

@@ -7,6 +7,7 @@
 #include "core/TextPieces.h"
 #include "core/WindowHelpers.h"
 #include "platform/Services.h"
+#include "revenue/RevenueText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +46,16 @@ QString BuildTable(RevenueTable& table, const cards::CardTable& T, qint32 noFich
         text = T.CP_ChiAff.at(noFiche);
     }
     const RevenueTable::BuildResult built = table.FaireListeChiAff(text, currentYear);
-    if (built.laterYears) {
+    if (built.unreadable) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(
+            QStringLiteral("Les chiffres d'affaires de cette fiche n'ont pas pu être lus en entier : leur texte est "
+                           "endommagé (une année trop ancienne ou un montant trop grand)."),
+            QStringLiteral("Le tableau affiché ne sera pas enregistré : le fichier « ") +
+                RevenueFileName(T.CP_NomFich.value(noFiche)) +
+                QStringLiteral(" » reste tel quel. Corrigez-le dans un éditeur de texte."),
+            Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
+    } else if (built.laterYears) {
         Fncts::BeepNbT(1);
         noteBox(Localisation::Txt_ChiAffRecents(), QString(), Localisation::Btn_Ok(), QString(), QString(), parent);
     }

@@ -18,7 +18,9 @@ namespace revenue {
 // Builds the table of card noFiche (-1: a new card) for currentYear and
 // returns the window title. A new card gets one beep and the notice that
 // nothing will be saved; a text of a later year one beep and the notice that
-// its newer amounts are lost.
+// its newer amounts are lost; a text that cannot be read whole (a damaged
+// year, an amount beyond 64 bits) one beep and the notice that the table will
+// not be saved over it.
 QString BuildTable(RevenueTable& table, const cards::CardTable& T, qint32 noFiche, int currentYear,
                    QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/DialogBox.h"
 #include "core/Localisation.h"
 #include "core/PrefsFolder.h"
@@ -38,29 +39,32 @@ bool fileHolds(const QString& path, const QString& text)
     return r.ok && !r.hadNul && !r.hadInvalid && onDisk == expected.toUtf8();
 }
 
-void tellFolderMissing(QWidget* parent)
+// A failure told as the caller asked: a notice, or the question whether to
+// go back to the table.
+SaveOutcome failure(SaveFailure mode, const QString& message, const QString& cause, QWidget* parent)
 {
-    Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(Localisation::Txt_DossBdDerr(), QString(), Localisation::Btn_Ok(), QString(), QString(), 1,
-                       parent, true);
+    if (mode == SaveFailure::Tell) {
+        Fncts::MyDialogBox(message, cause, Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
+        return SaveOutcome::Failed;
+    }
+    const int answer = Fncts::MyDialogBox(message, cause, Localisation::Btn_Revenir(), Localisation::Btn_NePasEnreg(),
+                                          QString(), 1, parent, true);
+    return answer == 2 ? SaveOutcome::Abandoned : SaveOutcome::Failed;
 }
 
-void tellNotRemoved(const QString& fileName, QWidget* parent)
-{
-    Fncts::BeepNbT(1);
-    const QString t = Localisation::Txt_PbEffFich();
-    Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + fileName + Fncts::FracTexte(t, 2), QString(), Localisation::Btn_Ok(),
-                       QString(), QString(), 1, parent, true);
-}
+const QString kNotSaved = QStringLiteral("Les chiffres d'affaires n'ont pas pu être enregistrés.");
 
 } // namespace
 
 SaveOutcome SauvChiAff(RevenueTable& table, cards::CardTable& T, qint32 noFiche, const QString& dossBdD,
-                       QWidget* parent)
+                       QWidget* parent, SaveFailure mode)
 {
     const std::optional<RevenueTable::Body> body = table.CreerTxtChiAff();
-    if (!body) // no total line: already reported, and nothing half-made is stored
+    if (!body) { // no total line: already reported, and nothing half-made is stored
+        if (mode == SaveFailure::AskToLeave)
+            return failure(mode, kNotSaved, QString(), parent);
         return SaveOutcome::Failed;
+    }
 
     if (noFiche == -1) {
         if (!body->body.isEmpty())
@@ -71,7 +75,19 @@ SaveOutcome SauvChiAff(RevenueTable& table, cards::CardTable& T, qint32 noFiche,
         T.CP_NomFich.at(noFiche).isEmpty()) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinChiAff.FermChiAff") +
                              platform::platformEol() + QStringLiteral("NoFiche = ") + QString::number(noFiche));
-        return SaveOutcome::Failed;
+        return mode == SaveFailure::AskToLeave ? failure(mode, kNotSaved, QString(), parent) : SaveOutcome::Failed;
+    }
+
+    const QString fileName = RevenueFileName(T.CP_NomFich.at(noFiche));
+    if (table.Unreadable()) {
+        // What the table lacks of its text would be lost with it.
+        if (!table.ChangedSinceBuild())
+            return SaveOutcome::Unchanged;
+        Fncts::BeepNbT(1);
+        return failure(mode,
+                       QStringLiteral("Les modifications des chiffres d'affaires ne sont pas enregistrées : le texte "
+                                      "du tableau n'a pas pu être lu en entier."),
+                       QStringLiteral("Le fichier « ") + fileName + QStringLiteral(" » reste tel quel."), parent);
     }
 
     const QString old = T.CP_ChiAff.at(noFiche);
@@ -81,26 +97,29 @@ SaveOutcome SauvChiAff(RevenueTable& table, cards::CardTable& T, qint32 noFiche,
     if (text == old)
         return SaveOutcome::Unchanged;
 
-    const QString fileName = RevenueFileName(T.CP_NomFich.at(noFiche));
-
     if (text.isEmpty()) {
         if (!QFileInfo(dossBdD).isDir()) {
-            tellFolderMissing(parent);
-            return SaveOutcome::Failed;
+            Fncts::BeepNbT(1);
+            return failure(mode, mode == SaveFailure::Tell ? Localisation::Txt_DossBdDerr() : kNotSaved,
+                           mode == SaveFailure::Tell ? QString() : Localisation::Txt_DossBdDerr(), parent);
         }
         const QString file = QDir(QDir(dossBdD).filePath(cards::kSsDossChiAff)).filePath(fileName);
         if (entryPresent(file) && Fncts::RemoveFileOrFolder(file, false)) {
-            tellNotRemoved(fileName, parent);
-            return SaveOutcome::Failed;
+            Fncts::BeepNbT(1);
+            const QString t = Localisation::Txt_PbEffFich();
+            return failure(mode, Fncts::FracTexte(t, 1) + fileName + Fncts::FracTexte(t, 2), QString(), parent);
         }
         T.CP_ChiAff[noFiche] = QString();
         return SaveOutcome::Removed;
     }
 
     const QString folder = cards::VrifCreerSsDoss(dossBdD, cards::kSsDossChiAff, false);
-    cards::SauvTxt(text + QLatin1Char('\n'), folder, fileName, QString(), true, true);
-    if (folder.isEmpty() || !fileHolds(QDir(folder).filePath(fileName), text))
-        return SaveOutcome::Failed;
+    cards::SauvTxt(text + QLatin1Char('\n'), folder, fileName, QString(), mode == SaveFailure::Tell, true);
+    if (folder.isEmpty() || !fileHolds(QDir(folder).filePath(fileName), text)) {
+        if (mode == SaveFailure::Tell)
+            return SaveOutcome::Failed; // told by the text-file layer
+        return failure(mode, kNotSaved, cards::WriteFailureCause(dossBdD, cards::kSsDossChiAff, fileName), parent);
+    }
     T.CP_ChiAff[noFiche] = text;
     return SaveOutcome::Written;
 }

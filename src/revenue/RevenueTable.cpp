@@ -27,6 +27,15 @@ bool acceptedResult(const QString& r)
 
 int floorMod(int x, int m) { return ((x % m) + m) % m; }
 
+// Sums are kept whole; one beyond 64 bits stays at the end of the range.
+qint64 addSaturated(qint64 sum, qint64 v)
+{
+    qint64 out = 0;
+    if (__builtin_add_overflow(sum, v, &out))
+        return v > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return out;
+}
+
 } // namespace
 
 EntryValue EvaluateEntry(const QString& typed)
@@ -50,12 +59,11 @@ EntryValue EvaluateEntry(const QString& typed)
     bool readable = false;
     const double number = acceptedResult(result) ? result.toDouble(&readable) : 0.0;
     const double rounded = std::round(number);
-    if (!readable || !(rounded >= double(std::numeric_limits<qint32>::min()) &&
-                       rounded <= double(std::numeric_limits<qint32>::max()))) {
+    if (!readable || !(std::fabs(rounded) <= double(kMaxEntryAmount))) {
         out.ok = false;
         return out;
     }
-    out.value = qint32(rounded);
+    out.value = qint64(rounded);
     return out;
 }
 
@@ -116,6 +124,7 @@ RevenueTable::BuildResult RevenueTable::FaireListeChiAff(const QString& text, in
     BuildResult result;
     m_rows.clear();
     m_columns = 2;
+    m_unreadable = false;
     AnneeCAlist = qint16(currentYear);
 
     const QString source = text.isEmpty() ? YearText(AnneeCAlist) : text;
@@ -156,7 +165,15 @@ RevenueTable::BuildResult RevenueTable::FaireListeChiAff(const QString& text, in
     if (last > 0)
         for (int c = 1; c <= cols; ++c)
             CalculTotCol(c);
+    result.unreadable = m_unreadable;
+    m_builtText = TxtChiAff().value_or(QString());
     return result;
+}
+
+bool RevenueTable::ChangedSinceBuild()
+{
+    const std::optional<QString> text = TxtChiAff();
+    return !text || *text != m_builtText;
 }
 
 int RevenueTable::AjoutLignList(const QString& designation, const QString& line, int shift)
@@ -169,11 +186,15 @@ int RevenueTable::AjoutLignList(const QString& designation, const QString& line,
         const int c = i + shift;
         if (c <= 0) // a year after the current one
             continue;
-        if (c > kMaxYearColumns)
-            break;
-        const std::optional<qint32> amount = FieldAmount(fields.at(i - 1));
+        bool tooLarge = false;
+        const std::optional<qint64> amount = FieldAmount(fields.at(i - 1), &tooLarge);
         if (!amount)
             continue;
+        if (c > kMaxYearColumns || tooLarge) {
+            m_unreadable = true;
+            if (c > kMaxYearColumns)
+                break;
+        }
         highest = std::max(highest, c);
         if (row.size() <= c)
             row.resize(c + 1);
@@ -196,9 +217,7 @@ qint64 RevenueTable::CalculTotCol(int column, int skipRow, qint64 skipValue)
     for (int r = 0; r < rowCount(); ++r) {
         if (r == LignDuTotal)
             continue;
-        const qint64 v = r == skipRow ? skipValue : CellAmount(cell(r, column));
-        if (__builtin_add_overflow(sum, v, &sum))
-            sum = v > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        sum = addSaturated(sum, r == skipRow ? skipValue : CellAmount(cell(r, column)));
     }
     if (LignDuTotal >= 0 && LignDuTotal < rowCount())
         setCell(LignDuTotal, column, AmountText(sum, MasqValNul));
@@ -252,7 +271,7 @@ std::optional<RevenueTable::Body> RevenueTable::CreerTxtChiAff()
         for (int c = 1; c <= n; ++c) {
             const QString v = cell(r, c);
             line += QLatin1Char('\t') + (v.isEmpty() && !MasqValNul ? QStringLiteral("0") : field(v));
-            sum += CellAmount(v);
+            sum = addSaturated(sum, CellAmount(v));
         }
         QString bare = designation;
         bare.remove(QLatin1Char(' '));
@@ -266,7 +285,7 @@ std::optional<RevenueTable::Body> RevenueTable::CreerTxtChiAff()
     for (int c = 1; c <= n; ++c) {
         const QString v = cell(LignDuTotal, c);
         totals += QLatin1Char('\t') + field(v);
-        totalSum += CellAmount(v);
+        totalSum = addSaturated(totalSum, CellAmount(v));
     }
     if (totalSum == 0 && rows.isEmpty())
         return out; // the table is empty
@@ -495,7 +514,12 @@ CellEntryResult RevenueTable::CellAction(int row, int column, const QString& typ
 
     const EntryValue entry = EvaluateEntry(typed);
     result.formulaError = !entry.ok;
-    const qint32 value = entry.ok ? entry.value : 0;
+    // A faulty formula changes nothing: the cell keeps the amount it had.
+    if (!entry.ok) {
+        result.shown = cell(row, column);
+        return result;
+    }
+    const qint64 value = entry.value;
     setCell(row, column, AmountText(value, MasqValNul));
     if (lastRow() >= 1) {
         const qint64 sum = CalculTotCol(column, row, value);

@@ -27,20 +27,24 @@ inline constexpr int kMaxYearColumns = 1000;
 struct CellEntryResult {
     QString shown;              // the cell's text afterwards
     bool changedByCleaning = false; // a designation was cleaned or the total's label put back
-    bool formulaError = false;  // the entry was refused; the value is 0
+    bool formulaError = false;  // the entry was refused; the cell keeps its amount
     bool totalMismatch = false; // typed into the total line: the sum differs from the number typed
 };
+
+// The largest amount a formula gives exactly: beyond it the evaluator's
+// numbers skip whole values, so a typed amount could be stored changed.
+inline constexpr qint64 kMaxEntryAmount = (qint64(1) << 53) - 1;
 
 // A typed amount, read and evaluated.
 struct EntryValue {
     bool ok = true;         // false: a formula error (value 0)
-    qint32 value = 0;       // rounded, within 32 bits
+    qint64 value = 0;       // rounded, at most kMaxEntryAmount either way
     qint64 entered = 0;     // the number the prepared text begins with
 };
 // Blanks removed, "," read as ".", one leading "=" or "+" dropped, then the
 // rest evaluated as arithmetic. An empty rest is 0 without evaluation. A
-// result that cannot be read, or whose rounded value lies outside the 32-bit
-// range, is an error.
+// result that cannot be read, or whose rounded value lies beyond
+// kMaxEntryAmount either way, is an error.
 EntryValue EvaluateEntry(const QString& typed);
 
 class RevenueTable {
@@ -75,8 +79,15 @@ public:
     // is of a year after currentYear (its newest amounts are dropped).
     struct BuildResult {
         bool laterYears = false;
+        bool unreadable = false; // see Unreadable()
     };
     BuildResult FaireListeChiAff(const QString& text, int currentYear);
+    // The text of the last build could not be read whole: an amount of a year
+    // too far back to get a column (a damaged year such as "1025" or "5"), or
+    // an amount beyond 64 bits. Such a table is never saved over its text.
+    bool Unreadable() const { return m_unreadable; }
+    // Whether the table differs from what the last build made of its text.
+    bool ChangedSinceBuild();
     // Appends a row made of the cleaned designation and the amounts of line
     // (field 1 skipped), each moved shift columns; returns the highest year
     // column that received an amount (0 when none).
@@ -142,6 +153,8 @@ public:
 private:
     QList<QStringList> m_rows; // each row has m_columns cells
     int m_columns = 2;
+    bool m_unreadable = false;
+    QString m_builtText; // the text the table gave right after its build
 
     void ensureTotalRow();
     void fitRows();

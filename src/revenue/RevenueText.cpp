@@ -12,11 +12,6 @@ namespace {
 
 bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-qint32 toInt32(qint64 v)
-{
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
 } // namespace
 
 QString RevenueFileName(const QString& cardName) { return cardName + QStringLiteral("_$.txt"); }
@@ -56,16 +51,33 @@ qint64 CellAmount(const QString& cell)
     return LeadingWhole(s);
 }
 
-std::optional<qint32> FieldAmount(const QString& field)
+std::optional<qint64> FieldAmount(const QString& field, bool* tooLarge)
 {
     QString kept;
     kept.reserve(field.size());
     for (QChar c : field)
         if (asciiDigit(c) || c == QLatin1Char('-'))
             kept.append(c);
+    if (tooLarge)
+        *tooLarge = false;
     if (kept.isEmpty())
         return std::nullopt;
-    return toInt32(LeadingWhole(kept));
+    // Read here rather than by LeadingWhole, which stops at the end of the
+    // range: a number beyond it is told, never taken cut.
+    const bool negative = kept.startsWith(QLatin1Char('-'));
+    qint64 amount = 0;
+    for (qsizetype i = negative ? 1 : 0; i < kept.size() && asciiDigit(kept.at(i)); ++i) {
+        if (__builtin_mul_overflow(amount, 10, &amount) ||
+            __builtin_add_overflow(amount, kept.at(i).unicode() - '0', &amount)) {
+            if (tooLarge)
+                *tooLarge = true;
+            amount = std::numeric_limits<qint64>::max();
+            break;
+        }
+    }
+    if (negative)
+        amount = -amount;
+    return amount;
 }
 
 TextHead ReadHead(const QString& revenueText)

@@ -35,9 +35,10 @@ qint64 LeadingWhole(const QString& text);
 qint64 CellAmount(const QString& cell);
 
 // An amount field of the text: only the characters "0123456789-" are kept and
-// the number they begin with is read, within the signed 32-bit range. None
-// when nothing is left after the cleaning (the cell stays empty).
-std::optional<qint32> FieldAmount(const QString& field);
+// the number they begin with is read whole (64 bits). None when nothing is
+// left after the cleaning (the cell stays empty). tooLarge, when given, tells
+// a number beyond 64 bits, which the amount returned does not hold.
+std::optional<qint64> FieldAmount(const QString& field, bool* tooLarge = nullptr);
 
 // Line 1's first field: the year before its first "-" (its digits only) and
 // the number after it.

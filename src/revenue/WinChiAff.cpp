@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -84,9 +85,9 @@ std::optional<QColor> RevenueRowColour(bool totalLine, int row, bool dark)
     return Fncts::ListRowColour(row, dark, totalLine);
 }
 
-QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen)
+QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen, const QRect& fallback)
 {
-    return Fncts::StoredRectFits(stored, minimum, screen) ? stored : kDefaultRevenueRect;
+    return Fncts::StoredRectFits(stored, minimum, screen) ? stored : fallback;
 }
 
 // ---------------------------------------------------------------- the form
@@ -258,6 +259,17 @@ void WinChiAff::connectList()
 
 QString WinChiAff::columnWidths() const { return m_list->columnWidthsText(); }
 
+QRect WinChiAff::defaultRect() const
+{
+    const int list = m_list->horizontalHeader()->sizeHint().height() +
+                     kDefaultRevenueRows * m_list->defaultRowHeight() + 2 * m_list->frameWidth() +
+                     m_list->horizontalScrollBar()->sizeHint().height();
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    const int buttons = m_add->minimumHeight(); // the row of fixed-size buttons
+    const int height = margins.top() + list + centralWidget()->layout()->spacing() + buttons + margins.bottom();
+    return QRect(300, 200, 400, std::max(height, kRevenueDesignSize.height()));
+}
+
 void WinChiAff::applyWidths(const QString& widths)
 {
     m_widths = widths;
@@ -301,7 +313,7 @@ void WinChiAff::Opening()
     // The stored rectangle is the content's, under the menu bar, as where the
     // menu bar sits at the top of the screen: the same size shows the same rows.
     const QRect rect = CheckedRevenueRect(QRect(c[0], c[1], c[2], c[3]),
-                                          minimumSize() - QSize(0, menuBarHeight()), screenSize);
+                                          minimumSize() - QSize(0, menuBarHeight()), screenSize, defaultRect());
     app.WchiaffCoord = {qint16(rect.left()), qint16(rect.top()), qint16(rect.width()), qint16(rect.height())};
     setGeometry(rect.adjusted(0, 0, 0, menuBarHeight()));
 
@@ -394,19 +406,21 @@ void WinChiAff::takeListOrder()
     m_table.CherchLignTot(m_table.lastRow());
 }
 
-void WinChiAff::FermChiAff()
+void WinChiAff::FermChiAff() { saveTable(SaveFailure::Tell); }
+
+SaveOutcome WinChiAff::saveTable(SaveFailure failure)
 {
     m_canvFocus->setFocus();
     // Focus moves into a window in the background end no edit.
     m_list->endEditing();
     const SaveOutcome outcome =
-        SauvChiAff(m_table, m_main.T, m_main.NoFiche, AppProps().DossBdD, this);
+        SauvChiAff(m_table, m_main.T, m_main.NoFiche, AppProps().DossBdD, this, failure);
     if (outcome != SaveOutcome::Written && outcome != SaveOutcome::Removed)
-        return;
+        return outcome;
     // The card's two revenue cells in the main list, also for an emptied table.
     const int row = m_main.ChLignListBoxCP(m_main.NoFiche, true);
     if (row == -1)
-        return;
+        return outcome;
     const QString cells =
         mainwin::RetCAdeuxAns(m_main.T.CP_ChiAff.value(m_main.NoFiche), m_main.AnneeCAlist, AppProps().MasqValNul);
     m_main.listModel().SetCell(row, 6, cells.section(QLatin1Char('\t'), 0, 0));
@@ -414,6 +428,7 @@ void WinChiAff::FermChiAff()
     const auto keys = m_main.currentSortKeys();
     if (!keys.isEmpty() && (keys.first().column == 6 || keys.first().column == 7))
         m_main.SortList();
+    return outcome;
 }
 
 void WinChiAff::ChgtPosTotal()
@@ -449,7 +464,10 @@ bool WinChiAff::Event_CancelClosing(bool appQuitting)
         beep1();
         return true;
     }
-    FermChiAff();
+    // A table that could not be saved stays on screen with its edits, unless
+    // the user chose to close without saving it.
+    if (saveTable(SaveFailure::AskToLeave) == SaveOutcome::Failed)
+        return true;
     app.LargeColListChiAff = WidthsToKeep(columnWidths());
     if (isMinimized())
         showNormal();

@@ -8,6 +8,7 @@
 // (showTable) and hands back what the user does in it: finished cell edits,
 // sorts and row drags go into the table, which the list then shows again.
 #include "core/MvWindow.h"
+#include "revenue/RevenueSave.h"
 #include "revenue/RevenueTable.h"
 
 #include <QColor>
@@ -27,10 +28,12 @@ class WinMain;
 namespace revenue {
 
 // The stored rectangle when it fits (left >= 0, top >= 20, at least the
-// minimum size, inside the first screen), else the default 300, 200, 400, 140.
-QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen);
-inline const QRect kDefaultRevenueRect(300, 200, 400, 140);
+// minimum size, inside the first screen), else the default rectangle given.
+QRect CheckedRevenueRect(const QRect& stored, const QSize& minimum, const QSize& screen, const QRect& fallback);
 inline const QSize kRevenueDesignSize(360, 108);
+// Rows the default rectangle shows under the heading: three lines and the
+// total line.
+inline constexpr int kDefaultRevenueRows = 4;
 
 // The fill of a row of the revenue list (also of the empty rows drawn below
 // the last one): the total line's colour, else the stripes; none where the
@@ -59,11 +62,17 @@ public:
     QPushButton* button(const QString& name) const;
     // The list's column widths, one per column, comma-separated.
     QString columnWidths() const;
+    // The rectangle (under the menu bar) a window opens in when none fits:
+    // 300, 200, 400 wide, high enough for the heading, kDefaultRevenueRows
+    // rows and a horizontal scroll bar in the list font.
+    QRect defaultRect() const;
 
     // ---- Table --------------------------------------------------------------------------
     void FaireListeChiAff(bool reset, bool show);
     // Saves the table when it changed and refreshes the card's row in the main list.
     void FermChiAff();
+    // The same, telling a failure as asked; what the save gave.
+    SaveOutcome saveTable(SaveFailure failure);
     void ChgtPosTotal();
     // A finished cell edit (the list control calls it).
     void ListboxChiAff_CellAction(int row, int column, const QString& typed);

@@ -186,6 +186,27 @@ private Q_SLOTS:
         QVERIFY(run.quit());
         QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("@@_Settings/Notes.txt")), QByteArray("à garder\n"));
     }
+
+    // Notes that can never be written (their folder replaced by a link) do
+    // not keep the program from quitting: the user closes without saving them.
+    void notesThatCannotBeSavedLetTheProgramQuit()
+    {
+        Run run;
+        run.start();
+        AppMenus().action("WinNotesMenu")->trigger();
+        agenda::WinNotes* notes = agenda::WinNotes::instance();
+        QVERIFY(notes);
+        notes->TextAreaNotes()->setPlainText("perdu");
+        const QString elsewhere = run.world.path("Ailleurs");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, QDir(run.db()).filePath("@@_Settings")));
+        auto& dialogs = run.world.platform->dialogs;
+        dialogs.answers << 2; // "Ne pas enregistrer"
+        QVERIFY(run.quit());
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QVERIFY(dialogs.boxes.first().text.contains("« @@_Settings » est un lien symbolique"));
+        QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("Notes.txt")));
+    }
 };
 
 MEROVANT_TEST(TestAgendaInProgram)

@@ -72,19 +72,31 @@ private Q_SLOTS:
             << QString(75, QLatin1Char('a')) << -1;
         QTest::newRow("31 February") << "- \t 2024-02-31 12:00:00 \t x \t " << false << noon(2026, 1, 15) << "x"
                                      << -1;
+        // An editor stripped the blank after the last separator.
+        QTest::newRow("trailing TAB after the text") << "- \t 2024-03-05 12:00:00 \t note \t" << false
+                                                     << noon(2024, 3, 5) << "note" << -1;
+        QTest::newRow("trailing TAB after an empty text") << "+ \t 2024-03-05 12:00:00 \t  \t" << true
+                                                          << noon(2024, 3, 5) << "" << -1;
+        QTest::newRow("trailing TAB after the card") << "- \t 2024-03-05 12:00:00 \t x \t Beta \t" << false
+                                                     << noon(2024, 3, 5) << "x" << 1;
     }
     void readsLines()
     {
         QFETCH(QString, line);
         cards::CardTable t = cardsNamed({"Alpha", "Beta", "Alpha"});
         EventStore s;
-        s.LireTexte(line + "\n", t, kNow);
-        QCOMPARE(s.count(), 1);
-        QVERIFY(s.lengthsEqual());
-        QTEST(s.TbEvntChM.at(0), "important");
-        QTEST(s.TbEvntDate.at(0), "date");
-        QTEST(s.TbEvntTxt.at(0), "text");
-        QTEST(int(s.TbEvntNoF.at(0)), "card");
+        QVERIFY(s.LireTexte(line + "\n", t, kNow).lostCards.isEmpty());
+        // What the program writes of the line reads back the same.
+        EventStore again;
+        QVERIFY(again.LireTexte(s.TexteFichier(t), t, kNow).lostCards.isEmpty());
+        for (const EventStore* read : {&s, &again}) {
+            QCOMPARE(read->count(), 1);
+            QVERIFY(read->lengthsEqual());
+            QTEST(read->TbEvntChM.at(0), "important");
+            QTEST(read->TbEvntDate.at(0), "date");
+            QTEST(read->TbEvntTxt.at(0), "text");
+            QTEST(int(read->TbEvntNoF.at(0)), "card");
+        }
     }
 
     void blankAndEmptyLinesAreNoEvents()

@@ -72,40 +72,35 @@ private Q_SLOTS:
         }
     }
 
-    // What is shown always ends with one line end; a close without an edit
-    // writes only when the file itself did not end so, and only once.
-    void shownTextAndWritesOnClose_data()
+    // What is shown always ends with one line end; notes left untouched are
+    // never written, whatever the file's own line ends.
+    void untouchedNotesAreNeverWritten_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QByteArray>("afterFirstClose");
-        QTest::newRow("one final LF") << QByteArray("a\nb\n") << "a\nb\n" << QByteArray("a\nb\n");
-        QTest::newRow("no final LF") << QByteArray("a\nb") << "a\nb\n" << QByteArray("a\nb\n");
-        QTest::newRow("several final LFs") << QByteArray("a\n\n\n") << "a\n" << QByteArray("a\n");
-        QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << "a\nb\n" << QByteArray("a\r\nb\r\n");
-        QTest::newRow("empty file") << QByteArray() << "\n" << QByteArray("\n");
+        QTest::newRow("one final LF") << QByteArray("a\nb\n") << "a\nb\n";
+        QTest::newRow("no final LF") << QByteArray("a\nb") << "a\nb\n";
+        QTest::newRow("several final LFs") << QByteArray("a\n\n\n") << "a\n";
+        QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << "a\nb\n";
+        QTest::newRow("empty file") << QByteArray() << "\n";
     }
-    void shownTextAndWritesOnClose()
+    void untouchedNotesAreNeverWritten()
     {
         QFETCH(QByteArray, file);
         QTemporaryDir db;
         QVERIFY(writeNotes(db.path(), file));
+        const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
+        {
+            QFile f(notesFile(db.path()));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
         WinNotes* w = openOn(db.path());
         QVERIFY(w);
         QTEST(w->TextAreaNotes()->toPlainText(), "shown");
         QVERIFY(AppProps().DpWinNotes);
         QVERIFY(closeBox(w));
         QVERIFY(!AppProps().DpWinNotes);
-        QTEST(cardtest::readBytes(notesFile(db.path())), "afterFirstClose");
-        // Opened and closed again without an edit: the file is left alone.
-        const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
-        {
-            QFile f(notesFile(db.path()));
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
-        }
-        w = openOn(db.path());
-        QVERIFY(w);
-        QVERIFY(closeBox(w));
+        QCOMPARE(cardtest::readBytes(notesFile(db.path())), file);
         QCOMPARE(QFileInfo(notesFile(db.path())).lastModified(), old);
     }
 
@@ -152,8 +147,9 @@ private Q_SLOTS:
         QCOMPARE(cardtest::readBytes(notesFile(db.path())), QByteArray("Rappel\tlundi\n"));
     }
 
-    // The database folder gone: the window says why and stays open with the
-    // text; once the folder is back, the close writes it.
+    // The database folder gone: the window says why and, when the user goes
+    // back to it, stays open with the text; once the folder is back, the
+    // close writes it.
     void failedSaveKeepsTheWindowOpen()
     {
         QTemporaryDir root;
@@ -164,15 +160,76 @@ private Q_SLOTS:
         w->TextAreaNotes()->setPlainText("précieux");
         QVERIFY(QDir(db).removeRecursively());
         auto& dialogs = merovant_test::testPlatform().dialogs;
+        dialogs.answers << 1; // "Revenir"
         QVERIFY(!w->close());
         QVERIFY(WinNotes::instance() == w);
         QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("précieux"));
-        QVERIFY(dialogs.boxes.size() >= 2);
-        QVERIFY(dialogs.boxes.last().text.contains("reste ouverte"));
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QVERIFY(dialogs.boxes.last().text.contains("n'est plus accessible"));
         QVERIFY(AppProps().DpWinNotes);
         QVERIFY(QDir().mkpath(db));
         QVERIFY(closeBox(w));
         QCOMPARE(cardtest::readBytes(notesFile(db)), QByteArray("précieux\n"));
+    }
+
+    // A failure that lasts: one notice tells its real cause and offers to
+    // close without saving, so the window (and the program) can always close;
+    // nothing is written through a link or over a folder.
+    void lastingFailureTellsTheCauseAndLetsTheWindowClose_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("settings folder is a link") << "settings link" << "« @@_Settings » est un lien symbolique";
+        QTest::newRow("settings folder is a file") << "settings file" << "« @@_Settings » n'est pas un dossier";
+        QTest::newRow("notes file is a link") << "notes link" << "« @@_Settings/Notes.txt » est un lien symbolique";
+        QTest::newRow("notes name taken by a folder") << "notes folder"
+                                                      << "« @@_Settings/Notes.txt » n'est pas un fichier ordinaire";
+        QTest::newRow("database folder gone") << "no database"
+                                              << "Le dossier contenant la base de données n'est plus accessible";
+    }
+    void lastingFailureTellsTheCauseAndLetsTheWindowClose()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        QTemporaryDir root;
+        const QString db = root.filePath("BdD");
+        const QString elsewhere = root.filePath("Ailleurs");
+        QVERIFY(QDir().mkpath(db) && QDir().mkpath(elsewhere));
+        WinNotes* w = openOn(db);
+        QVERIFY(w);
+        QTest::keyClicks(w->TextAreaNotes(), "Rappel");
+        const QString settingsPath = QDir(db).filePath("@@_Settings");
+        if (obstacle == "settings link")
+            QVERIFY(QFile::link(elsewhere, settingsPath));
+        else if (obstacle == "settings file")
+            QVERIFY(cardtest::writeBytes(settingsPath, "x"));
+        else if (obstacle == "notes link")
+            QVERIFY(QDir().mkpath(settingsPath) && QFile::link(QDir(elsewhere).filePath("Notes.txt"), notesFile(db)));
+        else if (obstacle == "notes folder")
+            QVERIFY(QDir().mkpath(notesFile(db)));
+        else
+            QVERIFY(QDir(db).removeRecursively());
+
+        auto& dialogs = merovant_test::testPlatform().dialogs;
+        dialogs.answers << 1 << 1 << 2; // "Revenir" twice, then "Ne pas enregistrer"
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QVERIFY(!w->close());
+            QCOMPARE(WinNotes::instance(), w);
+            QCOMPARE(w->TextAreaNotes()->toPlainText(), QString("Rappel"));
+            QCOMPARE(dialogs.boxes.size(), attempt);
+        }
+        QPointer<WinNotes> p(w);
+        QVERIFY(closeBox(w));
+        QVERIFY(!p);
+        QVERIFY(!AppProps().DpWinNotes);
+        QCOMPARE(dialogs.boxes.size(), 3);
+        for (const platform::MessageBoxSpec& box : dialogs.boxes) {
+            QVERIFY2(box.text.startsWith("Les notes n'ont pas pu être enregistrées."), qPrintable(box.text));
+            QVERIFY2(box.text.contains(cause), qPrintable(box.text));
+            QCOMPARE(box.action, QString("Revenir"));
+            QCOMPARE(box.cancel, QString("Ne pas enregistrer"));
+        }
+        QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("Notes.txt")));
     }
 
     // A notes file that cannot be read is never replaced.

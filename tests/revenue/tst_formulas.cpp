@@ -246,36 +246,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("value");
+        QTest::addColumn<qint64>("value");
         QTest::addColumn<qint64>("entered");
-        QTest::newRow("formula") << "=100+250-50" << true << 300 << qint64(100);
-        QTest::newRow("decimal formula") << "=1234.5*2" << true << 2469 << qint64(1234);
-        QTest::newRow("group blank and decimal comma") << "1 234,4" << true << 1234 << qint64(1234);
-        QTest::newRow("no-break group blanks") << QString::fromUtf8("1\u00A0234\u202F567") << true << 1234567
+        QTest::newRow("formula") << "=100+250-50" << true << qint64(300) << qint64(100);
+        QTest::newRow("decimal formula") << "=1234.5*2" << true << qint64(2469) << qint64(1234);
+        QTest::newRow("group blank and decimal comma") << "1 234,4" << true << qint64(1234) << qint64(1234);
+        QTest::newRow("no-break group blanks") << QString::fromUtf8("1\u00A0234\u202F567") << true << qint64(1234567)
                                                << qint64(1234567);
-        QTest::newRow("plus sign dropped") << "+7" << true << 7 << qint64(7);
-        QTest::newRow("negative") << "-1500" << true << -1500 << qint64(-1500);
-        QTest::newRow("half rounds away from zero") << "2,5" << true << 3 << qint64(2);
-        QTest::newRow("negative half") << "-0.5" << true << -1 << qint64(0);
-        QTest::newRow("empty") << "" << true << 0 << qint64(0);
-        QTest::newRow("equals sign alone") << "=" << true << 0 << qint64(0);
-        QTest::newRow("largest amount") << "2147483647" << true << 2147483647 << qint64(2147483647);
-        QTest::newRow("smallest amount") << "-2147483648" << true << int(-2147483648LL) << qint64(-2147483648LL);
-        QTest::newRow("formula that does not compile") << "=2+" << false << 0 << qint64(2);
-        QTest::newRow("two equals signs") << "==5" << false << 0 << qint64(0);
-        QTest::newRow("division by zero") << "1/0" << false << 0 << qint64(1);
-        QTest::newRow("huge result") << "=99999*99999" << false << 0 << qint64(99999);
-        QTest::newRow("just above the range") << "2147483648" << false << 0 << qint64(2147483648LL);
-        QTest::newRow("statement separator") << "=1;2" << false << 0 << qint64(1);
-        QTest::newRow("function call") << "=abs(-3)" << false << 0 << qint64(0);
-        QTest::newRow("script text") << "=1\nmResult = 5" << false << 0 << qint64(1);
-        QTest::newRow("words") << "beaucoup" << false << 0 << qint64(0);
+        QTest::newRow("plus sign dropped") << "+7" << true << qint64(7) << qint64(7);
+        QTest::newRow("negative") << "-1500" << true << qint64(-1500) << qint64(-1500);
+        QTest::newRow("half rounds away from zero") << "2,5" << true << qint64(3) << qint64(2);
+        QTest::newRow("negative half") << "-0.5" << true << qint64(-1) << qint64(0);
+        QTest::newRow("empty") << "" << true << qint64(0) << qint64(0);
+        QTest::newRow("equals sign alone") << "=" << true << qint64(0) << qint64(0);
+        QTest::newRow("largest 32-bit amount") << "2147483647" << true << qint64(2147483647) << qint64(2147483647);
+        QTest::newRow("smallest 32-bit amount") << "-2147483648" << true << qint64(-2147483648LL)
+                                                << qint64(-2147483648LL);
+        QTest::newRow("beyond 32 bits") << "3000000000" << true << qint64(3000000000) << qint64(3000000000);
+        QTest::newRow("large product") << "=99999*99999" << true << qint64(9999800001) << qint64(99999);
+        QTest::newRow("negative beyond 32 bits") << "-5 000 000 000" << true << qint64(-5000000000)
+                                                 << qint64(-5000000000);
+        QTest::newRow("largest exact amount") << "9007199254740991" << true << qint64(9007199254740991)
+                                              << qint64(9007199254740991);
+        // Beyond, the evaluator's numbers skip whole values: the entry would be stored changed.
+        QTest::newRow("beyond exact amounts") << "9007199254740993" << false << qint64(0) << qint64(9007199254740993);
+        QTest::newRow("result beyond 64 bits") << "=99999999999*99999999999" << false << qint64(0)
+                                               << qint64(99999999999);
+        QTest::newRow("formula that does not compile") << "=2+" << false << qint64(0) << qint64(2);
+        QTest::newRow("two equals signs") << "==5" << false << qint64(0) << qint64(0);
+        QTest::newRow("division by zero") << "1/0" << false << qint64(0) << qint64(1);
+        QTest::newRow("statement separator") << "=1;2" << false << qint64(0) << qint64(1);
+        QTest::newRow("function call") << "=abs(-3)" << false << qint64(0) << qint64(0);
+        QTest::newRow("script text") << "=1\nmResult = 5" << false << qint64(0) << qint64(1);
+        QTest::newRow("words") << "beaucoup" << false << qint64(0) << qint64(0);
     }
     void entries()
     {
         QFETCH(QString, typed);
         QFETCH(bool, ok);
-        QFETCH(int, value);
+        QFETCH(qint64, value);
         QFETCH(qint64, entered);
         const revenue::EntryValue v = revenue::EvaluateEntry(typed);
         QCOMPARE(v.ok, ok);

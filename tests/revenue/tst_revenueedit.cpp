@@ -396,7 +396,10 @@ private Q_SLOTS:
         QTest::newRow("empty shows zero") << false << 1 << "" << QStringList({"T\t10", "A\t0", "B\t10"}) << 0;
         QTest::newRow("empty stays empty with zeros hidden") << true << 1 << "=" << QStringList({"T\t10", "A\t", "B\t10"})
                                                              << 0;
-        QTest::newRow("formula error is zero") << false << 1 << "=2+" << QStringList({"T\t10", "A\t0", "B\t10"}) << 1;
+        QTest::newRow("formula error keeps the amount") << false << 1 << "=2+"
+                                                        << QStringList({"T\t110", "A\t100", "B\t10"}) << 1;
+        QTest::newRow("formula error on the total line") << false << 0 << "=1/0"
+                                                         << QStringList({"T\t110", "A\t100", "B\t10"}) << 1;
         QTest::newRow("sum typed on the total line") << false << 0 << "110"
                                                      << QStringList({"T\t110", "A\t100", "B\t10"}) << 0;
         QTest::newRow("other number typed on the total line")
@@ -459,7 +462,7 @@ private Q_SLOTS:
     // following faulty entries go to the clipboard silently.
     void formulaErrorNotice()
     {
-        RevenueTable t = built(QStringLiteral("2025-0\t0\nA\t0"), 2025, false, 0);
+        RevenueTable t = built(QStringLiteral("2025-0\t7\nA\t7"), 2025, false, 0);
         qint64 diag = 0;
         fakes().dialogs.answers = {1};
         EndCellEdit(t, 1, 1, QStringLiteral("= 2+"), diag);
@@ -488,7 +491,7 @@ private Q_SLOTS:
         EndCellEdit(t, 1, 1, QStringLiteral("x"), diag);
         QCOMPARE(fakes().dialogs.boxes.size(), 2);
         QCOMPARE(fakes().clipboard.content, QStringLiteral("==5"));
-        QCOMPARE(rowsOf(t), QStringList({"T\t0", "A\t0"}));
+        QCOMPARE(rowsOf(t), QStringList({"T\t7", "A\t7"}));
     }
 };
 

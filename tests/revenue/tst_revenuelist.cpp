@@ -157,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(s.platform->sounds.beeps, 1);
         QCOMPARE(s.platform->dialogs.boxes.size(), 1);
         QCOMPARE(s.platform->clipboard.content, QStringLiteral("=2+"));
-        QCOMPARE(listRows(*w), QStringList({"Conseil\t\t500", "T\t\t500"}));
+        // A faulty formula changes nothing: the amount and the total stay.
+        QCOMPARE(listRows(*w), QStringList({"Conseil\t1 000\t500", "T\t1 000\t500"}));
         QCOMPARE(list->editedCell(), (CellPos{0, 2}));
 
         QVERIFY(typeIntoEditor(QStringLiteral("1;2")));
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(s.platform->clipboard.content, QStringLiteral("1;2"));
         // Tab from the last column of the row above the total line wraps to the first row.
         QCOMPARE(list->editedCell(), (CellPos{0, 0}));
-        QCOMPARE(listRows(*w), QStringList({"Conseil\t\t", "T\t\t"}));
+        QCOMPARE(listRows(*w), QStringList({"Conseil\t1 000\t500", "T\t1 000\t500"}));
 
         s.platform->keys.shiftDown = true;
         QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -176,7 +177,10 @@ private Q_SLOTS:
         QVERIFY(typeIntoEditor(QStringLiteral("1 234,4")));
         QTest::keyClick(editor(), Qt::Key_Escape); // the typed text goes back to the old one
         QVERIFY(!list->isEditing());
-        QCOMPARE(listRows(*w), QStringList({"Conseil\t\t", "T\t\t"}));
+        QCOMPARE(listRows(*w), QStringList({"Conseil\t1 000\t500", "T\t1 000\t500"}));
+        // Closed: the file keeps the amounts the faulty formulas left alone.
+        QVERIFY(w->close());
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t1 000\t500\nConseil\t1 000\t500"));
     }
 
     void designationIsCleanedAndTotalLabelKept()

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace revenue;
 using revenuetest::built;
 using revenuetest::lines;
@@ -189,26 +191,88 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("present");
-        QTest::addColumn<int>("amount");
-        QTest::newRow("grouped") << "1 234 567" << true << 1234567;
-        QTest::newRow("negative grouped") << "-1 200" << true << -1200;
-        QTest::newRow("letters dropped") << "12a3" << true << 123;
-        QTest::newRow("decimal point dropped") << "12.5" << true << 125;
-        QTest::newRow("zero") << "0" << true << 0;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("no digit") << "abc" << false << 0;
-        QTest::newRow("dash alone") << "-" << true << 0;
-        QTest::newRow("beyond 32 bits") << "99999999999" << true << 2147483647;
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("grouped") << "1 234 567" << true << qint64(1234567) << false;
+        QTest::newRow("negative grouped") << "-1 200" << true << qint64(-1200) << false;
+        QTest::newRow("letters dropped") << "12a3" << true << qint64(123) << false;
+        QTest::newRow("decimal point dropped") << "12.5" << true << qint64(125) << false;
+        QTest::newRow("zero") << "0" << true << qint64(0) << false;
+        QTest::newRow("empty") << "" << false << qint64(0) << false;
+        QTest::newRow("no digit") << "abc" << false << qint64(0) << false;
+        QTest::newRow("dash alone") << "-" << true << qint64(0) << false;
+        QTest::newRow("beyond 32 bits") << "99999999999" << true << qint64(99999999999) << false;
+        QTest::newRow("largest 64-bit") << "9 223 372 036 854 775 807" << true
+                                        << std::numeric_limits<qint64>::max() << false;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << true << std::numeric_limits<qint64>::max()
+                                        << true;
     }
     void amountReading()
     {
         QFETCH(QString, field);
         QFETCH(bool, present);
-        QFETCH(int, amount);
-        const std::optional<qint32> a = FieldAmount(field);
+        QFETCH(qint64, amount);
+        bool tooLarge = true; // the reader sets it either way
+        const std::optional<qint64> a = FieldAmount(field, &tooLarge);
         QCOMPARE(a.has_value(), present);
         if (present)
             QCOMPARE(*a, amount);
+        QTEST(tooLarge, "tooLarge");
+    }
+
+    // Amounts beyond 32 bits, and the total line holding the program's own
+    // 64-bit sum, read back as they were written.
+    void largeAmountsReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("amount of 3 billion") << lines({"2025-1\t3 000 000 000", "A\t3000000000"})
+                                             << QStringList({"A\t3 000 000 000", "T\t3 000 000 000"});
+        QTest::newRow("total line alone") << QStringLiteral("2025-0\t4 000 000 000")
+                                          << QStringList({"T\t4 000 000 000"});
+        QTest::newRow("negative") << lines({"2025-1\t-5 000 000 000", "A\t-5 000 000 000"})
+                                  << QStringList({"A\t-5 000 000 000", "T\t-5 000 000 000"});
+    }
+    void largeAmountsReadBack()
+    {
+        QFETCH(QString, text);
+        RevenueTable t = built(text, 2025);
+        QTEST(rowsOf(t), "rows");
+        QVERIFY(!t.Unreadable());
+        const QString written = *t.TxtChiAff();
+        QCOMPARE(rowsOf(built(written, 2025)), rowsOf(t));
+        QCOMPARE(written.section('\n', 0, 0), text.section('\n', 0, 0));
+    }
+
+    // A text whose amounts cannot all be placed or read is told as such: the
+    // table is not the text, so nothing may save it over the file.
+    void damagedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("year 1025") << lines({"1025-1\t100", "A\t100"}) << 2025 << true;
+        QTest::newRow("year 5") << lines({"5-1\t100", "A\t100"}) << 2025 << true;
+        QTest::newRow("year 20 of 20-25-1") << lines({"20-25-1\t100", "A\t100"}) << 2025 << true;
+        QTest::newRow("total line alone of year 1025") << QStringLiteral("1025-0\t100") << 2025 << true;
+        QTest::newRow("amount beyond 64 bits") << lines({"2025-1\t1", "A\t99999999999999999999"}) << 2025 << true;
+        QTest::newRow("old but whole") << lines({"1990-1\t100", "A\t100"}) << 2025 << false;
+        QTest::newRow("far columns empty") << "2025-1\t1\nA\t1" + QString("\t").repeated(1200) << 2025 << false;
+    }
+    void damagedTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, year);
+        QFETCH(bool, unreadable);
+        RevenueTable t;
+        QCOMPARE(t.FaireListeChiAff(text, year).unreadable, unreadable);
+        QCOMPARE(t.Unreadable(), unreadable);
+        QVERIFY(!t.ChangedSinceBuild());
+        t.setCell(0, 1, QStringLiteral("12 345"));
+        QVERIFY(t.ChangedSinceBuild());
+        // A later build of a sound text forgets the damage.
+        t.FaireListeChiAff(QStringLiteral("2025-0\t1"), 2025);
+        QVERIFY(!t.Unreadable());
     }
 
     void amountForms()

@@ -8,9 +8,11 @@
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
 #include "revenue/WinChiAff.h"
+#include "platform/ListBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 using mainwin::WinMain;
 using revenue::WinChiAff;
+using platform::ListBox;
 using revenuetest::Session;
 
 class WinChiAffTest : public QObject {
@@ -167,8 +170,11 @@ private Q_SLOTS:
         // The rectangle kept is the content's, under the menu bar.
         const int bar = w->menuWidget()->sizeHint().height();
         QVERIFY(bar > 0);
-        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, 140}));
-        QCOMPARE(w->geometry(), QRect(300, 200, 400, 140 + bar));
+        const QRect fallback = w->defaultRect();
+        QCOMPARE(fallback.topLeft(), QPoint(300, 200));
+        QCOMPARE(fallback.width(), 400);
+        QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{300, 200, 400, qint16(fallback.height())}));
+        QCOMPARE(w->geometry(), QRect(300, 200, 400, fallback.height() + bar));
         w->setGeometry(100, 40, 420, 170 + bar);
         QVERIFY(w->close());
         QCOMPARE(AppProps().WchiaffCoord, (AppProperties::Rect16{100, 40, 420, 170}));
@@ -180,20 +186,169 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QRect>("used");
-        const QSize screen(1280, 800);
-        QTest::newRow("never stored") << QRect(0, 0, 0, 0) << revenue::kDefaultRevenueRect;
-        QTest::newRow("top 19") << QRect(10, 19, 400, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("left -1") << QRect(-1, 40, 400, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("too narrow") << QRect(10, 40, 359, 200) << revenue::kDefaultRevenueRect;
-        QTest::newRow("too low") << QRect(10, 40, 400, 107) << revenue::kDefaultRevenueRect;
-        QTest::newRow("on a second screen") << QRect(1300, 40, 400, 200) << revenue::kDefaultRevenueRect;
+        const QRect fallback(300, 200, 400, 180);
+        QTest::newRow("never stored") << QRect(0, 0, 0, 0) << fallback;
+        QTest::newRow("top 19") << QRect(10, 19, 400, 200) << fallback;
+        QTest::newRow("left -1") << QRect(-1, 40, 400, 200) << fallback;
+        QTest::newRow("too narrow") << QRect(10, 40, 359, 200) << fallback;
+        QTest::newRow("too low") << QRect(10, 40, 400, 107) << fallback;
+        QTest::newRow("on a second screen") << QRect(1300, 40, 400, 200) << fallback;
         QTest::newRow("right edge on the screen's") << QRect(880, 40, 400, 200) << QRect(880, 40, 400, 200);
     }
     void storedRectangles()
     {
         QFETCH(QRect, stored);
         QFETCH(QRect, used);
-        QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800)), used);
+        QCOMPARE(revenue::CheckedRevenueRect(stored, QSize(360, 108), QSize(1280, 800), QRect(300, 200, 400, 180)),
+                 used);
+    }
+
+    // At its default size the window shows the heading, three lines and the
+    // total line; a line added with "+" is scrolled to, wherever it goes.
+    void defaultSizeShowsThreeLinesAndTheTotal_data()
+    {
+        QTest::addColumn<int>("totalPlace");
+        QTest::newRow("total line last") << 2;
+        QTest::newRow("total line where the user put it") << 1;
+    }
+    void defaultSizeShowsThreeLinesAndTheTotal()
+    {
+        QFETCH(int, totalPlace);
+        Session s;
+        AppProps().PosTotChiAff = qint16(totalPlace);
+        s.window->T.CP_ChiAff[0] = QStringLiteral("2026-3\t6\t6\t6\nA\t1\t1\t1\nB\t2\t2\t2\nC\t3\t3\t3");
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        ListBox* list = w->ListboxChiAff();
+        QCOMPARE(list->rowCount(), 4);
+        auto shown = [list](int row) {
+            return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 1)));
+        };
+        QVERIFY(list->horizontalHeader()->isVisible());
+        for (int row = 0; row < 4; ++row)
+            QVERIFY2(shown(row), qPrintable(QString::number(row)));
+        QVERIFY(w->table().isTotalRow(3));
+        for (int added = 1; added <= 3; ++added) {
+            w->button(QStringLiteral("PushButtAddChiAff"))->click();
+            QCOMPARE(list->rowCount(), 4 + added);
+            const int row = w->table().LBchiaffLign;
+            QVERIFY(list->isEditing());
+            QVERIFY2(shown(row), qPrintable(QString::number(row)));
+        }
+    }
+
+    // A failed save at closing keeps the window and what was typed, and says
+    // why; the user goes back to the table (the next close saves again) or
+    // closes without saving.
+    void failedSaveAtClosing_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("revenue folder is a file, then mended")
+            << "folder file" << "« @@_ChiAff » n'est pas un dossier" << false;
+        QTest::newRow("revenue folder is a file, closed without saving")
+            << "folder file" << "« @@_ChiAff » n'est pas un dossier" << true;
+        QTest::newRow("revenue folder is a link") << "folder link" << "« @@_ChiAff » est un lien symbolique" << true;
+        QTest::newRow("file name taken by a folder, then mended")
+            << "file folder" << "« @@_ChiAff/Alpha_$.txt » n'est pas un fichier ordinaire" << false;
+    }
+    void failedSaveAtClosing()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        QFETCH(bool, leave);
+        Session s;
+        const QString stored = s.window->T.CP_ChiAff.at(0);
+        const QString folder = QDir(s.db).filePath(QStringLiteral("@@_ChiAff"));
+        const QString elsewhere = s.tmp.filePath(QStringLiteral("Ailleurs"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (obstacle == "folder file")
+            QVERIFY(cardtest::writeBytes(folder, "x"));
+        else if (obstacle == "folder link")
+            QVERIFY(QFile::link(elsewhere, folder));
+        else
+            QVERIFY(QDir().mkpath(s.revenueFile(QStringLiteral("Alpha"))));
+        WinChiAff* w = s.open(0);
+        QVERIFY(w);
+        w->ListboxChiAff_CellAction(0, 1, QStringLiteral("4321"));
+
+        s.platform->dialogs.answers << 1; // "Revenir"
+        QVERIFY(!w->close());
+        QCOMPARE(WinChiAff::instance(), w);
+        QCOMPARE(w->table().cell(0, 1), QStringLiteral("4 321"));
+        QCOMPARE(w->ListboxChiAff()->cellText(0, 1), QStringLiteral("4 321"));
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), stored);
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        const platform::MessageBoxSpec box = s.platform->dialogs.boxes.first();
+        QVERIFY2(box.text.startsWith(QStringLiteral("Les chiffres d'affaires n'ont pas pu être enregistrés.")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(cause), qPrintable(box.text));
+        QCOMPARE(box.action, QStringLiteral("Revenir"));
+        QCOMPARE(box.cancel, QStringLiteral("Ne pas enregistrer"));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+
+        if (leave) {
+            s.platform->dialogs.answers << 2; // "Ne pas enregistrer"
+            QVERIFY(w->close());
+            QVERIFY(!WinChiAff::instance());
+            QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+            QCOMPARE(s.window->T.CP_ChiAff.at(0), stored);
+            QVERIFY(!QFile::exists(QDir(elsewhere).filePath(QStringLiteral("Alpha_$.txt"))));
+            return;
+        }
+        QVERIFY(obstacle == "folder file" ? QFile::remove(folder)
+                                          : QDir(s.revenueFile(QStringLiteral("Alpha"))).removeRecursively());
+        QVERIFY(w->close());
+        QVERIFY(!WinChiAff::instance());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t4 321\t500\nConseil\t4 321\t500"));
+        QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))),
+                 QByteArray("2026-1\t4 321\t500\nConseil\t4 321\t500\n"));
+        QCOMPARE(s.listCells(0), QStringList({"4 321", "500"}));
+    }
+
+    // A revenue text that cannot be read whole is told when the window opens
+    // and never saved over its file: closed untouched quietly, edited after
+    // the question.
+    void damagedTextIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("year 1025") << QStringLiteral("1025-1\t100\nA\t100");
+        QTest::newRow("year 5") << QStringLiteral("5-1\t100\nA\t100");
+        QTest::newRow("year 20 of 20-25-1") << QStringLiteral("20-25-1\t100\nA\t100");
+        QTest::newRow("amount beyond 64 bits") << QStringLiteral("2026-1\t1\nA\t99999999999999999999");
+    }
+    void damagedTextIsNeverSaved()
+    {
+        QFETCH(QString, text);
+        Session s;
+        s.window->T.CP_ChiAff[0] = text;
+        QVERIFY(QDir().mkpath(QDir(s.db).filePath(QStringLiteral("@@_ChiAff"))));
+        const QByteArray bytes = text.toUtf8() + '\n';
+        QVERIFY(cardtest::writeBytes(s.revenueFile(QStringLiteral("Alpha")), bytes));
+        auto& boxes = s.platform->dialogs.boxes;
+        for (bool edited : {false, true}) {
+            boxes.clear();
+            WinChiAff* w = s.open(0);
+            QVERIFY(w);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().text.contains(QStringLiteral("n'ont pas pu être lus en entier")),
+                     qPrintable(boxes.first().text));
+            QVERIFY(boxes.first().text.contains(QStringLiteral("« Alpha_$.txt » reste tel quel")));
+            if (edited) {
+                w->ListboxChiAff_CellAction(0, 1, QStringLiteral("5"));
+                s.platform->dialogs.answers << 1 << 2; // "Revenir", then "Ne pas enregistrer"
+                QVERIFY(!w->close());
+                QCOMPARE(boxes.size(), 2);
+                QCOMPARE(boxes.last().cancel, QStringLiteral("Ne pas enregistrer"));
+            }
+            QVERIFY(w->close());
+            QVERIFY(!WinChiAff::instance());
+            QCOMPARE(boxes.size(), edited ? 3 : 1);
+            QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))), bytes);
+            QCOMPARE(s.window->T.CP_ChiAff.at(0), text);
+        }
     }
 
     // Looked at by a person: set MEROVANT_SHOTS to a folder to get a picture.

@@ -1,0 +1,50 @@
+#include "WriteFailure.h"
+
+#include "cards/TextFiles.h"
+#include "core/Localisation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cards {
+
+namespace {
+
+QString quoted(const QString& name) { return QStringLiteral("« ") + name + QStringLiteral(" »"); }
+
+QString linkRefused(const QString& name)
+{
+    return quoted(name) + QStringLiteral(" est un lien symbolique : le programme n'écrit pas à travers un lien placé "
+                                         "dans le dossier de la base de données.");
+}
+
+} // namespace
+
+QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName)
+{
+    if (DossBdD.isEmpty() || !QFileInfo(DossBdD).isDir())
+        return Localisation::Txt_DossBdDerr();
+    const QString folder = QDir(DossBdD).filePath(Subfolder);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink())
+        return linkRefused(Subfolder);
+    if (EntryExists(folder) && !IsRealFolder(folder))
+        return quoted(Subfolder) + QStringLiteral(" n'est pas un dossier : un fichier porte ce nom dans le dossier de "
+                                                  "la base de données.");
+    if (!EntryExists(folder))
+        return QStringLiteral("Le dossier ") + quoted(Subfolder) +
+               QStringLiteral(" n'a pas pu être créé dans le dossier de la base de données.");
+    const QString file = QDir(folder).filePath(FileName);
+    const QFileInfo fileInfo(file);
+    if (fileInfo.isSymLink())
+        return linkRefused(Subfolder + QLatin1Char('/') + FileName);
+    if (EntryExists(file) && !IsRegularEntry(file))
+        return quoted(Subfolder + QLatin1Char('/') + FileName) + QStringLiteral(" n'est pas un fichier ordinaire (un "
+                                                                               "dossier porte ce nom).");
+    if (!folderInfo.isWritable())
+        return QStringLiteral("Le dossier ") + quoted(folder) + QStringLiteral(" est protégé en écriture.");
+    return QStringLiteral("L'écriture de ") + quoted(file) +
+           QStringLiteral(" a échoué : le disque est peut-être plein ou le support protégé en écriture.");
+}
+
+} // namespace cards

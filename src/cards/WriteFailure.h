@@ -1,0 +1,14 @@
+#pragma once
+// Why a text file of the database folder could not be written, told to the
+// user in French: a save that failed is only useful to the user when it says
+// what to mend (the database folder gone, a subfolder replaced by a link or a
+// file, the file's name taken by a folder or a link, or the write refused).
+#include <QString>
+
+namespace cards {
+
+// The cause of a failed write of Subfolder/FileName in the database folder
+// DossBdD, as the entries stand now. Meant to be asked right after the failure.
+QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName);
+
+} // namespace cards
