@@ -135,11 +135,12 @@ struct Steps {
 
 const QList<CardListModel::SortKey> kListOrder{{2, true}}; // the list's default order: by name
 
-// The job's side, as the main window's list job does it: the rows split into
-// cells and sorted by the list's order, yielding as it goes.
-QList<CardListModel::Row> prepareRows(QStringList&& lines)
+// The job's side, as the main window's list job does it: the rows, split into
+// cells by the run, sorted by the list's order, yielding as it goes.
+QList<CardListModel::Row> prepareRows(QList<CardListModel::Row>&& rows)
 {
-    return CardListModel::PrepareRows(std::move(lines), kListOrder, [] { platform::CoopThread::yield(); });
+    CardListModel::SortRows(rows, kListOrder, [] { platform::CoopThread::yield(); });
+    return std::move(rows);
 }
 
 // The list model's side: the prepared rows moved in; the sort that follows
@@ -161,6 +162,7 @@ mainwin::ListRunContext context()
     ctx.AnneeCour = QDate::currentDate().year();
     ctx.MasqValNul = true;
     ctx.report = [](const QString&) { ++g_reports; };
+    ctx.cellRows = true;
     return ctx;
 }
 
@@ -170,7 +172,7 @@ void listAndShow(cards::CardTable& t, const mainwin::SearchCriteria& crit, CardL
 {
     mainwin::ListRunResult r = mainwin::FaireListe(t, crit, context());
     s.listed = Clock::now();
-    QList<CardListModel::Row> rows = prepareRows(std::move(r.TabRemplListe));
+    QList<CardListModel::Row> rows = prepareRows(std::move(r.rows));
     platform::CoopThread::callOnUi([&] {
         showRows(model, std::move(rows), s);
         done = true;
@@ -319,13 +321,13 @@ void printBreakdown(const Steps& s, bool load, const char* indent = "      ")
 {
     std::fputs(indent, stdout);
     if (load)
-        std::printf("LireTsFichs %.3f s, CtrlNbFiches %.3f s, FaireListe %.3f s (worker);"
-                    " rows split and sorted %.3f s (worker), AppendRows %.3f s, SortBy %.3f s (UI thread)\n",
+        std::printf("LireTsFichs %.3f s, CtrlNbFiches %.3f s, FaireListe with the rows split %.3f s (worker);"
+                    " rows sorted %.3f s (worker), AppendRows %.3f s, SortBy %.3f s (UI thread)\n",
                     seconds(s.start, s.loaded), seconds(s.loaded, s.checked), seconds(s.checked, s.listed),
                     seconds(s.listed, s.rowsMade), seconds(s.rowsMade, s.appended), seconds(s.appended, s.sorted));
     else
-        std::printf("set-up and emptying the list (%d rows) %.4f s (UI thread); FaireListe %.4f s (worker);"
-                    " rows split and sorted %.4f s (worker), AppendRows %.4f s, SortBy %.4f s (UI thread)\n",
+        std::printf("set-up and emptying the list (%d rows) %.4f s (UI thread); FaireListe with the rows split %.4f s (worker);"
+                    " rows sorted %.4f s (worker), AppendRows %.4f s, SortBy %.4f s (UI thread)\n",
                     s.dropped, seconds(s.start, s.checked), seconds(s.checked, s.listed),
                     seconds(s.listed, s.rowsMade), seconds(s.rowsMade, s.appended), seconds(s.appended, s.sorted));
 }

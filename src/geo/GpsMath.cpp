@@ -43,6 +43,12 @@ qint32 GpsUnits(QStringView Text) { return cards::GpsUnitsOf(Text); }
 
 double GpsRadians(qint32 units) { return units / kUnitsPerRadian; }
 
+qint64 GpsLatitudeReach(qint64 metres)
+{
+    // A kilometre more than the arc, for the rounding of the sines and cosines.
+    return qint64(std::ceil((double(std::max<qint64>(metres, 0)) + 1000.0) / kEarthRadius * kUnitsPerRadian)) + 1;
+}
+
 qint64 GpsDistance(qint32 latA, qint32 lonA, qint32 latB, qint32 lonB)
 {
     const double a = GpsRadians(latA);

@@ -31,4 +31,11 @@ qint64 GpsDistance(qint32 latA, qint32 lonA, qint32 latB, qint32 lonB);
 // for many distances from one point.
 qint64 GpsDistanceFrom(double sinA, double cosA, qint32 latA, qint32 lonA, qint32 latB, qint32 lonB);
 
+// How far apart in latitude (in 100000ths of a degree, rounded up) two points
+// can lie and still be within metres of each other by GpsDistance: a great
+// circle is never shorter than the difference of its ends' latitudes, and the
+// cut cosine only lengthens it. Lets a radius search skip most points with one
+// comparison before the trigonometry.
+qint64 GpsLatitudeReach(qint64 metres);
+
 } // namespace geo

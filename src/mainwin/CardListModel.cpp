@@ -1,5 +1,7 @@
 #include "CardListModel.h"
 
+#include "FilterEngine.h"
+
 #include "ListRows.h"
 #include "core/SlicedRelease.h"
 #include "ListSort.h"
@@ -189,15 +191,7 @@ QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const 
     QString* from = lines.data();
     for (qsizetype j = 0; j < n; ++j) {
         const QString line = std::exchange(from[j], QString());
-        Row& row = rows.emplace_back();
-        qsizetype at = 0;
-        for (int c = 0; c < 10 && at <= line.size(); ++c) {
-            const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
-            const qsizetype stop = tab < 0 ? line.size() : tab;
-            if (stop > at)
-                row[c] = line.mid(at, stop - at);
-            at = stop + 1;
-        }
+        rows.append(SplitListRow(line));
         if (tick && (j & 1023) == 1023)
             tick();
     }

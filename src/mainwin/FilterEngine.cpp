@@ -70,6 +70,7 @@ struct Compiled {
     bool gpsOn = false;
     qint32 centreLat = 0, centreLon = 0, limit = -1;
     double sinCentre = 0, cosCentre = 1;
+    qint64 latReach = 0; // points further in latitude are out of the radius
 
     bool typeOn = false;
     bool noTypeChosen = false;
@@ -137,6 +138,7 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
         }
         c.limit = geo::ToInt32Trunc(geo::ReadDecimal(radius) + 1.0);
         c.gpsOn = c.limit != -1;
+        c.latReach = geo::GpsLatitudeReach(c.limit);
         const double a = geo::GpsRadians(c.centreLat);
         c.sinCentre = std::sin(a);
         c.cosCentre = std::cos(a);
@@ -262,7 +264,8 @@ private:
     bool gpsOk(const cards::CardSearchText& s)
     {
         for (const cards::GpsPoint& p : s.points) {
-            if (geo::GpsDistanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, p.lat, p.lon) < c_.limit)
+            if (std::abs(qint64(p.lat) - c_.centreLat) <= c_.latReach &&
+                geo::GpsDistanceFrom(c_.sinCentre, c_.cosCentre, c_.centreLat, c_.centreLon, p.lat, p.lon) < c_.limit)
                 return true;
             if (mayYield_)
                 platform::CoopThread::yield();
@@ -278,27 +281,62 @@ private:
     Bytes key_;
 };
 
-// The tests of the cards to test, run ahead on helper threads while the worker
-// lets the UI have its turns: 1 kept, 2 left out, 0 not decided (a stop came
-// first). Only worth it on large tables.
 QString buildRow(const cards::CardTable& t, qsizetype n, int yearN, bool masqValNul);
 
-// The rows of the cards kept are made there too (the cards whose date is
-// missing excepted: the run repairs it first, then makes their row).
+// Rows made ahead by the helper threads, for the cards they kept: each chunk of
+// cards has its own short list, in card order, so that only the rows kept take
+// memory.
+struct RowsAhead {
+    struct Made {
+        qsizetype card;
+        QString line;  // without cellRows
+        ListRow cells; // with cellRows
+    };
+    std::vector<std::vector<Made>> chunks;
+    std::vector<size_t> next;
+    static constexpr qsizetype kChunk = 512;
+
+    // The row made for card n, or nullptr (cards are asked for in order).
+    Made* take(qsizetype n)
+    {
+        const size_t c = size_t(n / kChunk);
+        if (c >= chunks.size())
+            return nullptr;
+        std::vector<Made>& chunk = chunks[c];
+        size_t& at = next[c];
+        if (at < chunk.size() && chunk[at].card == n)
+            return &chunk[at++];
+        return nullptr;
+    }
+};
+
+// Helper threads for a scan of count cards: all cores but the one the UI
+// thread needs to answer meanwhile; none on small tables or small machines.
+int scanHelpers(qsizetype count)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (count < 4096 || cores <= 2)
+        return 0;
+    return int(std::clamp(cores - 1, 1u, 8u));
+}
+
+// The tests of the cards to test, run ahead on helper threads while the worker
+// lets the UI have its turns: 1 kept, 2 left out, 0 not decided (a stop came
+// first). Only worth it on large tables. The rows of the cards kept are made
+// there too (the cards whose date is missing excepted: the run repairs it
+// first, then makes their row).
 std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const cards::CardSearchText*>& texts,
                               const Compiled& c, const std::vector<char>& toTest, int yearN, bool masqValNul,
-                              std::vector<QString>& rows)
+                              bool cellRows, RowsAhead& ahead)
 {
     const qsizetype count = qsizetype(texts.size());
     std::vector<char> verdict(size_t(count), 0);
-    const unsigned cores = std::thread::hardware_concurrency();
-    // Half the cores at most: the UI thread and the rest of the desktop keep
-    // theirs, so the window still answers while the helpers scan.
-    const int helpers = count >= 4096 && cores > 2 ? int(std::clamp(cores / 2, 1u, 4u)) : 0;
+    const int helpers = scanHelpers(count);
     if (helpers == 0)
         return verdict;
-    rows.assign(size_t(count), QString());
-    constexpr qsizetype kChunk = 512;
+    constexpr qsizetype kChunk = RowsAhead::kChunk;
+    ahead.chunks.assign(size_t((count + kChunk - 1) / kChunk), {});
+    ahead.next.assign(ahead.chunks.size(), 0);
     std::atomic<qsizetype> next{0};
     std::atomic<bool> cancel{false};
     std::atomic<int> running{helpers};
@@ -309,13 +347,20 @@ std::vector<char> decideAhead(const cards::CardTable& t, const std::vector<const
             if (from >= count || cancel.load(std::memory_order_relaxed))
                 break;
             const qsizetype to = std::min(count, from + kChunk);
+            std::vector<RowsAhead::Made>& made = ahead.chunks[size_t(from / kChunk)];
             for (qsizetype n = from; n < to; ++n) {
                 if (!toTest[size_t(n)])
                     continue;
                 const bool kept = tester.passes(n);
                 verdict[size_t(n)] = kept ? 1 : 2;
-                if (kept && t.CP_DateModif.at(n).isValid())
-                    rows[size_t(n)] = buildRow(t, n, yearN, masqValNul);
+                if (!kept || !t.CP_DateModif.at(n).isValid())
+                    continue;
+                RowsAhead::Made& m = made.emplace_back();
+                m.card = n;
+                if (cellRows)
+                    m.cells = SplitListRow(buildRow(t, n, yearN, masqValNul));
+                else
+                    m.line = buildRow(t, n, yearN, masqValNul);
             }
         }
         running.fetch_sub(1);
@@ -410,6 +455,20 @@ QString errorText(const QString& detail)
 
 } // namespace
 
+ListRow SplitListRow(QStringView line)
+{
+    ListRow row;
+    qsizetype at = 0;
+    for (int c = 0; c < 10 && at <= line.size(); ++c) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'), at);
+        const qsizetype stop = tab < 0 ? line.size() : tab;
+        if (stop > at)
+            row[size_t(c)] = line.mid(at, stop - at).toString();
+        at = stop + 1;
+    }
+    return row;
+}
+
 ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, const ListRunContext& ctx)
 {
     const auto report = ctx.report ? ctx.report : std::function<void(const QString&)>(cards::ReportInternalError);
@@ -463,13 +522,20 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
         return listedBefore.empty() ? onOthers : (listedBefore[size_t(n)] ? onListed : onOthers);
     };
     std::vector<char> verdict;
-    std::vector<QString> rowsAhead;
+    RowsAhead ahead;
+    qsizetype keptAhead = 0;
     if (result.filterOn) {
         std::vector<char> toTest(static_cast<size_t>(count));
         for (qsizetype n = 0; n < count; ++n)
             toTest[size_t(n)] = decisionOf(n) == Decision::Test;
-        verdict = decideAhead(table, texts, c, toTest, result.AnneeCAlist, ctx.MasqValNul, rowsAhead);
+        verdict = decideAhead(table, texts, c, toTest, result.AnneeCAlist, ctx.MasqValNul, ctx.cellRows, ahead);
+        for (const auto& chunk : ahead.chunks)
+            keptAhead += qsizetype(chunk.size());
     }
+    if (ctx.cellRows)
+        result.rows.reserve(result.filterOn ? keptAhead : count);
+    else
+        result.TabRemplListe.reserve(result.filterOn ? keptAhead : count);
 
     CardTester tester(table, texts, c, true);
     constexpr qsizetype kYieldEvery = 64;
@@ -493,10 +559,15 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
             table.CP_DateModif[n] = platform::Clock::instance().now();
             result.repairedDates << qint32(n);
         }
-        if (kept)
-            result.TabRemplListe << (size_t(n) < rowsAhead.size() && !rowsAhead[size_t(n)].isNull()
-                                         ? std::move(rowsAhead[size_t(n)])
-                                         : buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul));
+        if (kept) {
+            RowsAhead::Made* made = ahead.take(n);
+            if (ctx.cellRows)
+                result.rows.append(made ? std::move(made->cells)
+                                        : SplitListRow(buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul)));
+            else
+                result.TabRemplListe.append(made ? std::move(made->line)
+                                                 : buildRow(table, n, result.AnneeCAlist, ctx.MasqValNul));
+        }
 
         // A run that lists every card cannot be stopped: it is the full list.
         if (Fncts::ArretUrg && result.filterOn) {

@@ -44,6 +44,10 @@ struct SearchCriteria {
     QStringList TabMemRechNoF;
 };
 
+// A list row split into its cells (the list model's row: column 9 the card
+// number, no column 10).
+using ListRow = std::array<QString, 10>;
+
 // What the run needs beyond the criteria.
 struct ListRunContext {
     QStringList DiffTypes; // the card types; all of them chosen means no type filter
@@ -52,6 +56,10 @@ struct ListRunContext {
     // How internal errors reach the user; empty: cards::ReportInternalError,
     // which on a worker pauses it until the box has been shown.
     std::function<void(const QString&)> report;
+    // The rows handed over split into cells (ListRunResult::rows) instead of
+    // as lines: the helper threads that test the cards split them too, so the
+    // list job has no line left to split.
+    bool cellRows = false;
 };
 
 struct ListRunResult {
@@ -59,11 +67,18 @@ struct ListRunResult {
     // establishment's name, postcode, town and country, revenue of years N and
     // N-1, modification date (SQL form), card number; joined by TAB.
     QStringList TabRemplListe;
+    // The same rows split into cells, in the same order, when the context asks
+    // for cellRows (TabRemplListe then stays empty).
+    QList<ListRow> rows;
     bool stopped = false;  // Fncts::ArretUrg ended the scan; the caller plays the stop sound
     bool filterOn = false; // something filtered, so a stop request was honoured
     int AnneeCAlist = 0;   // year N of the rows' revenue cells
     QList<qint32> repairedDates; // cards whose missing modification date was set to now
 };
+
+// A row's line split at its TABs into the list's ten cells (an empty cell
+// stays a null text; past the tenth TAB nothing is kept).
+ListRow SplitListRow(QStringView line);
 
 // Scans cards 0..FinFiches once (never past the end of an array), keeps every
 // card that the mode and the tests let through and builds its row. Yields

@@ -945,21 +945,21 @@ void WinMain::ThreadFaireListe_Run()
     ctx.DiffTypes = AppProps().DiffTypes;
     ctx.AnneeCour = platform::Clock::instance().today().year();
     ctx.MasqValNul = AppProps().MasqValNul;
+    ctx.cellRows = true;
     ListRunResult r = FaireListe(T, m_crit, ctx);
     if (r.stopped)
         Fncts::PlayT(Fncts::Coup_de_freins(), true);
     TabMemRechNoF.clear();
-    TabRemplListe = std::move(r.TabRemplListe);
-    AnneeCAlist = r.AnneeCAlist;
-    // Split and sort here, on the job's own rows, so that the UI thread only
-    // has to move them into the list.
-    const QList<CardListModel::SortKey> keys = currentSortKeys();
-    m_preparedCount = TabRemplListe.size();
-    ListRanks ranks;
-    QList<CardListModel::Row> rows =
-        CardListModel::PrepareRows(std::move(TabRemplListe), keys, [] { platform::CoopThread::yield(); }, &ranks);
-    m_preparedRanks = std::move(ranks);
     TabRemplListe = QStringList();
+    AnneeCAlist = r.AnneeCAlist;
+    // Sorted here, on the job's own rows (split by the run itself), so that
+    // the UI thread only has to move them into the list.
+    const QList<CardListModel::SortKey> keys = currentSortKeys();
+    QList<CardListModel::Row> rows = std::move(r.rows);
+    m_preparedCount = rows.size();
+    ListRanks ranks;
+    CardListModel::SortRows(rows, keys, [] { platform::CoopThread::yield(); }, &ranks);
+    m_preparedRanks = std::move(ranks);
     m_preparedRows = std::move(rows);
     m_preparedKeys = keys;
     ThrPn1 = followUp;

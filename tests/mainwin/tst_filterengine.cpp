@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "cards/CardTable.h"
 #include "core/Flags.h"
+#include "geo/GpsMath.h"
 #include "mainwin/FilterEngine.h"
 #include "mainwin/ListRows.h"
 #include "platform/CoopThread.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 
 using namespace mainwin;
 
@@ -358,6 +360,112 @@ private Q_SLOTS:
         for (const QString& r : rows)
             got << r.section(QLatin1Char('\t'), -1).toInt();
         QCOMPARE(got, want);
+    }
+
+    // The rows split into cells by the run (what the list job asks for) are
+    // the lines split, on helper threads or not, whatever kept the card, and
+    // for a card whose missing date the run repairs first.
+    void cellRowsAreTheLinesSplit_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("boxes");
+        for (const int n : {5, 9000}) {
+            const QByteArray size = n < 4096 ? "small table" : "large table";
+            QTest::newRow(size + ", everything") << n << "" << "0000000000";
+            QTest::newRow(size + ", text") << n << "hotel" << "1000000100";
+            QTest::newRow(size + ", text in every box") << n << "e" << "1111111111";
+            QTest::newRow(size + ", GPS radius") << n << "\t⌖45.00000,5.00000:100000" << "0000000000";
+        }
+    }
+    void cellRowsAreTheLinesSplit()
+    {
+        QFETCH(int, cards);
+        QFETCH(QString, text);
+        QFETCH(QString, boxes);
+        platform::FakeClock clock; // the repaired date is the same in both runs
+        platform::Clock::setInstance(&clock);
+        const auto table = [cards] {
+            auto t = std::make_unique<cards::CardTable>();
+            for (int i = 0; i < cards; ++i)
+                addCard(*t,
+                        Fields{{"nom", "C" + QString::number(i)},
+                               {"type", kTypes.at(i % 3)},
+                               {"rang", i % 4 ? "3☆" : ""},
+                               {"etsNom", i % 7 == 0 ? "\tHôtel " + QString::number(i) : "\tGarage\tAutre"},
+                               {"cp", "\t2900" + QString::number(i % 10)},
+                               {"ville", i % 5 ? "\tBrest" : "\t"},
+                               {"pays", "\tFrance"},
+                               {"gps", "\t" + QString::number(44.5 + (i % 100) / 100.0, 'f', 5) + ",5.00000"},
+                               {"note", i % 11 == 0 ? "voir l'hotel" : "rien"},
+                               {"chiAff", i % 3 ? "2025-0\t12 500\t0" : ""}},
+                        i == cards / 2 ? QDateTime() : kDate);
+            return t;
+        };
+        auto lines = table();
+        const Run asLines = runList(*lines, criteria(text, boxes));
+        auto cells = table();
+        ListRunContext ctx;
+        ctx.DiffTypes = kTypes;
+        ctx.AnneeCour = 2025;
+        ctx.cellRows = true;
+        ctx.report = [](const QString&) {};
+        const ListRunResult asCells = FaireListe(*cells, criteria(text, boxes), ctx);
+        platform::Clock::setInstance(nullptr);
+        QVERIFY(asCells.TabRemplListe.isEmpty());
+        QVERIFY(!asLines.result.TabRemplListe.isEmpty());
+        QCOMPARE(asCells.rows.size(), asLines.result.TabRemplListe.size());
+        for (qsizetype r = 0; r < asCells.rows.size(); ++r) {
+            const QStringList want = asLines.result.TabRemplListe.at(r).split(u'\t');
+            for (int c = 0; c < 10; ++c)
+                QCOMPARE(asCells.rows.at(r)[size_t(c)], want.value(c));
+        }
+    }
+
+    void splitListRow_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("ten cells") << "a\tb\tc\td\te\tf\tg\th\ti\tj" << QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        QTest::newRow("empty cells") << "\t\tc\t\t\t\t\t\t\t7" << QStringList{"", "", "c", "", "", "", "", "", "", "7"};
+        QTest::newRow("fewer cells") << "a\tb" << QStringList{"a", "b"};
+        QTest::newRow("past the tenth dropped") << "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\textra" << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("empty line") << "" << QStringList{};
+    }
+    void splitListRow()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, cells);
+        const ListRow row = SplitListRow(line);
+        for (int c = 0; c < 10; ++c) {
+            QCOMPARE(row[size_t(c)], cells.value(c));
+            QCOMPARE(row[size_t(c)].isNull(), cells.value(c).isEmpty());
+        }
+    }
+
+    // A point further in latitude than the reach of a radius is never within
+    // it, wherever the centre lies; the radius search skips such points
+    // without working out their distance.
+    void latitudeReach_data()
+    {
+        QTest::addColumn<int>("lat");
+        QTest::addColumn<qint64>("radius");
+        for (const int lat : {0, 4500000, -4500000, 8900000, -8999000})
+            for (const qint64 radius : {qint64(0), qint64(9), qint64(1113), qint64(100000), qint64(5000000)})
+                QTest::addRow("lat %d, radius %lld", lat, radius) << lat << radius;
+    }
+    void latitudeReach()
+    {
+        QFETCH(int, lat);
+        QFETCH(qint64, radius);
+        const qint64 reach = geo::GpsLatitudeReach(radius);
+        for (const qint64 side : {qint64(1), qint64(-1)}) {
+            const qint64 other = lat + side * (reach + 1);
+            if (other > 9000000 || other < -9000000)
+                continue;
+            for (const int lon : {500000, 500000 + 17999999, -17999999})
+                QVERIFY2(geo::GpsDistance(lat, 500000, qint32(other), lon) > radius, qPrintable(QString::number(lon)));
+        }
     }
 
     void modes_data()
