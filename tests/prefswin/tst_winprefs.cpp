@@ -503,6 +503,31 @@ private Q_SLOTS:
             QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
     }
 
+    // A TAB in the new folder's name: the folder, the date order and the
+    // renamed type of the same OK all reach the card files and the program.
+    void tabInTheNewFolderKeepsTheOtherChanges()
+    {
+        Session s;
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(s.start(db));
+        const QString other =
+            s.database(QStringLiteral("Autre\tbase"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
+        QVERIFY(!other.isEmpty());
+        auto w = s.openPrefs();
+        s.platform->dialogs.paths << other;
+        w->PushButt_ChoiDossBdD_Pressed();
+        w->PopupFDate()->setCurrentIndex(2);
+        w->TextFieldDiffTypes(1)->setText(QStringLiteral("Px"));
+        s.platform->dialogs.answers << 1 << 1; // "Réinitialiser", "Modifier"
+        w->PushButtOk_Pressed();
+        QVERIFY(s.waitIdle());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+        QCOMPARE(AppProps().DossBdD, other);
+        QVERIFY(s.window->T.CP_NomFich.contains(QStringLiteral("Zeta")));
+        QCOMPARE(s.typeInFile(db, QStringLiteral("Beta")), QStringLiteral("Px"));
+        QVERIFY(s.cardFile(db, QStringLiteral("Alpha")).contains(QStringLiteral("2026/01/15")));
+    }
+
     void storedValues()
     {
         Session s;
