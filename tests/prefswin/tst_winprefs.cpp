@@ -738,6 +738,35 @@ private Q_SLOTS:
         QVERIFY(!p.Authentif);
     }
 
+    // A window of its own with a title bar, centred over the preferences
+    // window, that tells what each TLS code does now.
+    void dialogWindowOverThePreferences()
+    {
+        QWidget prefs;
+        prefs.setGeometry(40, 40, 700, 520);
+        prefs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prefs));
+        SmtpSettings p;
+        WinSMTP w(p, true, &prefs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.isWindow());
+        QCOMPARE(w.windowType(), Qt::Dialog);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowTitleHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Serveur d'envoi"));
+        const QPoint off = w.geometry().center() - prefs.geometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        const QStringList codes = w.EditFieldSSLTypeOut()->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(codes.size(), 4);
+        for (int i = 0; i < codes.size(); ++i) {
+            QVERIFY2(codes.at(i).startsWith(QStringLiteral("1345").at(i) + QStringLiteral(" : TLS 1.2 ou plus r\u00e9cent")),
+                     qPrintable(codes.at(i)));
+        }
+        w.PushButtonFermer_Pressed();
+    }
+
     void warnsWithoutTls()
     {
         SmtpSettings p;
