@@ -43,9 +43,13 @@ MemEmailContent ParseMemEmail(const QString& text)
 QString MemEmailFile::currentText() const
 {
     QStringList paths;
-    for (const QString& item : AppProps().WmessPJ)
-        if (Fncts::PasNil_Existe_Alias(item, true))
-            paths.append(Fncts::AbsPath_f(item, true));
+    // Only what can be attached again is remembered; a path with a line end
+    // would spill into the subject and body lines.
+    for (const QString& item : AppProps().WmessPJ) {
+        const QString path = UsableAttachment(item) ? Fncts::AbsPath_f(item, true) : QString();
+        if (!path.isEmpty() && !PathHasLineEnd(path))
+            paths.append(path);
+    }
     return MemEmailText(paths, Etat().MemEmailObj, Etat().MemEmailCorps);
 }
 
@@ -57,9 +61,10 @@ void MemEmailFile::read(const QString& Folder)
     QString text;
     bool unreadable = false;
     if (!path.isEmpty() && (fi.exists() || fi.isSymLink())) {
+        // A pipe or a device in the file's place would never end when read.
         QByteArray bytes;
-        const cards::RawFile r = cards::ReadTextBytes(path, bytes);
-        unreadable = !r.ok || r.hadNul;
+        const cards::RawFile r = fi.isFile() ? cards::ReadTextBytes(path, bytes) : cards::RawFile{};
+        unreadable = !fi.isFile() || !r.ok || r.hadNul;
         if (!unreadable)
             text = QString::fromUtf8(bytes);
     }

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace mail;
 
 namespace {
@@ -125,6 +127,49 @@ private Q_SLOTS:
         QCOMPARE(AppProps().WmessPJ.size(), 2);
         QVERIFY(third.write(m_dir.path()));
         QVERIFY(!QString::fromUtf8(readAll(file())).contains(QStringLiteral("plan.txt")));
+    }
+
+    // Only what can be attached again is remembered, so the model always
+    // comes back as written: a path with a line end would otherwise spill into
+    // the subject and body, and a pipe never ends when read.
+    void modelComesBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("oddName");
+        QTest::newRow("line feeds in a name") << QStringLiteral(u"tarifs\n\n\u00e9t\u00e9.pdf");
+        QTest::newRow("carriage return in a name") << QStringLiteral("tarifs\r2026.pdf");
+        QTest::newRow("named pipe") << QString();
+    }
+    void modelComesBackAsWritten()
+    {
+        QFETCH(QString, oddName);
+        QString odd;
+        if (oddName.isEmpty()) {
+            odd = QDir(m_dir.path()).filePath(QStringLiteral("devis.pdf"));
+            QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+        } else {
+            odd = QDir(m_dir.path()).filePath(oddName);
+            QVERIFY(writeAll(odd, "pdf"));
+        }
+        const QString catalogue = QDir(m_dir.path()).filePath(QStringLiteral("catalogue.pdf"));
+        QVERIFY(writeAll(catalogue, "pdf"));
+        const QString obj = QStringLiteral(u"Offre d'\u00e9t\u00e9");
+        const QString corps = QStringLiteral("Bonjour %%%,\n\nVoici nos tarifs.\n");
+        {
+            MemEmailFile f;
+            f.read(m_dir.path());
+            AppProps().WmessPJ = {odd, catalogue};
+            Etat().MemEmailObj = obj;
+            Etat().MemEmailCorps = corps;
+            QVERIFY(f.write(m_dir.path()));
+        }
+        AppProps().WmessPJ.clear();
+        Etat() = MailState{};
+        MemEmailFile next;
+        next.read(m_dir.path());
+        QCOMPARE(AppProps().WmessPJ, QStringList{catalogue});
+        QCOMPARE(Etat().MemEmailObj, obj);
+        QCOMPARE(Etat().MemEmailCorps, corps);
+        QFile::remove(odd);
     }
 
     // A file that cannot be read is not replaced by an empty model; a model
