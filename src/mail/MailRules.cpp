@@ -5,10 +5,13 @@
 #include "core/Localisation.h"
 #include "core/TextCleaning.h"
 #include "mail/MessageBuilder.h"
+#include "platform/Services.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <curl/curl.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -213,6 +216,38 @@ QString RetTypeMimePJ(const QString& Extension)
     if (ext.startsWith(QLatin1String(".pp")))
         return QStringLiteral("application/vnd.ms-powerpoint");
     return {};
+}
+
+// ---- Socket failures -------------------------------------------------------------
+
+QString SmtpFailureText(int number, const QString& libraryText)
+{
+    QString sentence;
+    switch (number) {
+    case platform::SmtpSocket::kErrLoginNeedsTls:
+        return Localisation::Txt_SmtpLoginSansTls();
+    case CURLE_COULDNT_RESOLVE_HOST:
+        sentence = Localisation::Txt_SmtpNomIntrouv();
+        break;
+    case CURLE_COULDNT_CONNECT:
+        sentence = Localisation::Txt_SmtpConnRefus();
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        sentence = Localisation::Txt_SmtpDelai();
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        sentence = Localisation::Txt_SmtpCertif();
+        break;
+    case CURLE_LOGIN_DENIED:
+        sentence = Localisation::Txt_SmtpLoginRefus();
+        break;
+    default:
+        sentence = Localisation::Txt_SmtpEchec();
+        break;
+    }
+    return libraryText.isEmpty() ? sentence : sentence + platform::platformEol() + libraryText;
 }
 
 // ---- Batch log -------------------------------------------------------------------

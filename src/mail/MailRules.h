@@ -74,6 +74,12 @@ QString AttachmentName(const QString& item, int position);
 // The MIME type of an extension (".pdf"), empty when unknown.
 QString RetTypeMimePJ(const QString& Extension);
 
+// ---- Socket failures -------------------------------------------------------------
+// What the user is told of a failed connection or send (a socket error
+// number, libcurl's code for most): a French sentence, then the library's own
+// text on a line of its own as the detail.
+QString SmtpFailureText(int number, const QString& libraryText);
+
 // ---- Batch log -------------------------------------------------------------------
 // LF, " • ", the name, and the problem.
 QString LogLine(const QString& name, const QString& problem);

@@ -727,10 +727,9 @@ void WinMessage::WM_SocketSMTP_Error(int number, const QString& text)
     const qint16 n = qint16(number);
     if (!BatchMode() && DrapEnvMail) {
         Fncts::BeepNbT(1);
-        const QString why = number == platform::SmtpSocket::kErrLoginNeedsTls ? Localisation::Txt_SmtpLoginSansTls()
-                                                                              : text;
         Fncts::MyDialogBox(Localisation::Txt_Erreur() + QStringLiteral("WM_SocketSMTP"),
-                           QStringLiteral(u"Err-Ex n\u00b0 ") + QString::number(n) + QStringLiteral(" - ") + why,
+                           QStringLiteral(u"Err-Ex n\u00b0 ") + QString::number(n) + QStringLiteral(" - ") +
+                               SmtpFailureText(number, text),
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
     }
     TimerTimeOut.setInterval(100);

@@ -17,6 +17,7 @@
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -335,6 +336,48 @@ private Q_SLOTS:
                      expected + platform::platformEol() + QLatin1Char(' ') + platform::platformEol() + path);
         }
         QTest::qWait(200);
+        QCOMPARE(server.received().size(), 0);
+    }
+
+    // A connection or login that fails is told in French first, the
+    // library's own words kept as a detail line.
+    void failureIsToldInFrench_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("connection refused") << "refused" << Localisation::Txt_SmtpConnRefus();
+        QTest::newRow("untrusted certificate") << "certificate" << Localisation::Txt_SmtpCertif();
+        QTest::newRow("wrong password") << "login" << Localisation::Txt_SmtpLoginRefus();
+    }
+    void failureIsToldInFrench()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, sentence);
+        SmtpServerOptions o;
+        o.mode = QStringLiteral("starttls");
+        o.strangerCertificate = failure == QLatin1String("certificate");
+        if (failure == QLatin1String("login"))
+            o.auth = QStringLiteral("andre:le bon");
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("starttls"), failure == QLatin1String("login") ? QStringLiteral("andre") : QString(),
+                    QStringLiteral("le mauvais"));
+        if (failure == QLatin1String("refused")) {
+            QTcpServer gone; // a port that nothing listens on any more
+            QVERIFY(gone.listen(QHostAddress::LocalHost));
+            AppProps().PortOut = gone.serverPort();
+        }
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 20000));
+        QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+        const QStringList lines = testPlatform().dialogs.boxes[0].text.split(platform::platformEol());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[2].startsWith(QStringLiteral(u"Err-Ex n\u00b0 ")), qPrintable(lines[2]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral(" - ") + sentence), qPrintable(lines[2]));
+        QVERIFY(!lines[3].isEmpty()); // libcurl's text
+        QVERIFY(!lines[3].contains(QStringLiteral("le mauvais")));
         QCOMPARE(server.received().size(), 0);
     }
 
