@@ -61,10 +61,11 @@ void MemEmailFile::read(const QString& Folder)
     QString text;
     bool unreadable = false;
     if (!path.isEmpty() && (fi.exists() || fi.isSymLink())) {
-        // A pipe or a device in the file's place would never end when read.
+        // The reader opens without waiting and takes regular files only: a
+        // pipe in the file's place counts as unreadable.
         QByteArray bytes;
-        const cards::RawFile r = fi.isFile() ? cards::ReadTextBytes(path, bytes) : cards::RawFile{};
-        unreadable = !fi.isFile() || !r.ok || r.hadNul;
+        const cards::RawFile r = cards::ReadTextBytes(path, bytes);
+        unreadable = !r.ok || r.hadNul;
         if (!unreadable)
             text = QString::fromUtf8(bytes);
     }

@@ -188,6 +188,20 @@ private Q_SLOTS:
         QCOMPARE(readAll(file()), QByteArray("\nNouveau\n\n"));
     }
 
+    // A pipe in the file's place is never read (it would never end); a model
+    // written meanwhile replaces it with a file.
+    void pipeInTheFilesPlaceIsNotRead()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+        MemEmailFile f;
+        f.read(m_dir.path());
+        QVERIFY(Etat().MemEmailObj.isEmpty() && AppProps().WmessPJ.isEmpty());
+        Etat().MemEmailObj = QStringLiteral("Nouveau");
+        QVERIFY(f.write(m_dir.path()));
+        QVERIFY(QFileInfo(file()).isFile());
+        QCOMPARE(readAll(file()), QByteArray("\nNouveau\n\n"));
+    }
+
     void missingFolderWritesNothing()
     {
         MemEmailFile f;
