@@ -61,7 +61,7 @@ void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWid
     }
     const bool existed = info.exists();
     if (!cards::WriteWholeFile(path, text.toUtf8()))
-        notice(existed ? Localisation::Txt_Rempl_Imposs() : QStringLiteral("Problem while writing file!"), 1, parent);
+        notice(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), 1, parent);
 }
 
 } // namespace exchange

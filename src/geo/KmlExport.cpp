@@ -202,7 +202,7 @@ void FichierExpKml(const cards::CardTable& T, const QList<qint32>& cards, QWidge
     const bool existed = QFileInfo::exists(path);
     const QString document = KmlDocument(KmlDocumentName(QFileInfo(path).fileName()), content.folders);
     if (!cards::WriteWholeFile(path, document.toUtf8()))
-        caution(existed ? Localisation::Txt_Rempl_Imposs() : QStringLiteral("Problem while writing file!"), parent);
+        caution(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), parent);
 }
 
 } // namespace geo

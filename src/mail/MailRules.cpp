@@ -5,9 +5,19 @@
 #include "core/Localisation.h"
 #include "core/TextCleaning.h"
 #include "mail/MessageBuilder.h"
+#include "platform/Services.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <curl/curl.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace mail {
 
@@ -92,25 +102,67 @@ QString BodyToSend(const QString& text)
 
 // ---- Attachments -----------------------------------------------------------------
 
-bool UsableAttachment(const QString& item)
+bool PathHasLineEnd(const QString& item)
 {
-    if (!Fncts::PasNil_Existe_Alias(item, true))
-        return false;
-    return !QFileInfo(Fncts::GetItemMoT_f(item, true)).isDir();
+    return item.contains(QLatin1Char('\n')) || item.contains(QLatin1Char('\r'));
 }
 
-bool CleanAttachmentList(QStringList& items)
+bool UsableAttachment(const QString& item)
 {
-    bool removed = false;
+    if (PathHasLineEnd(item) || !Fncts::PasNil_Existe_Alias(item, true))
+        return false;
+    const QString target = Fncts::GetItemMoT_f(item, true);
+    return !PathHasLineEnd(target) && QFileInfo(target).isFile();
+}
+
+AttachmentCleanup CleanAttachmentList(QStringList& items)
+{
+    AttachmentCleanup c;
     for (qsizetype k = 0; k < items.size();) {
         if (k >= kMaxAttachments || !UsableAttachment(items[k])) {
+            if (PathHasLineEnd(items[k]) || PathHasLineEnd(Fncts::GetItemMoT_f(items[k], true)))
+                c.lineEndName = true;
             items.removeAt(k);
-            removed = true;
+            c.removed = true;
         } else {
             ++k;
         }
     }
-    return removed;
+    return c;
+}
+
+AttachmentRead ReadAttachment(const QString& path, qint64 Room, QByteArray& data)
+{
+    data.clear();
+    QFile f(path);
+#ifdef Q_OS_UNIX
+    // Opened without waiting and checked on the open file itself: a pipe put
+    // in the file's place since it was listed would block an ordinary open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return AttachmentRead::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return AttachmentRead::Unreadable;
+    }
+#else
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return AttachmentRead::Unreadable;
+#endif
+    if (f.size() > Room)
+        return AttachmentRead::TooLarge;
+    // Never more than the room, whatever the file grew to meanwhile.
+    data = f.read(Room + 1);
+    if (f.error() != QFileDevice::NoError) {
+        data.clear();
+        return AttachmentRead::Unreadable;
+    }
+    if (data.size() > Room) {
+        data.clear();
+        return AttachmentRead::TooLarge;
+    }
+    return AttachmentRead::Ok;
 }
 
 QString AttachmentName(const QString& item, int position)
@@ -164,6 +216,38 @@ QString RetTypeMimePJ(const QString& Extension)
     if (ext.startsWith(QLatin1String(".pp")))
         return QStringLiteral("application/vnd.ms-powerpoint");
     return {};
+}
+
+// ---- Socket failures -------------------------------------------------------------
+
+QString SmtpFailureText(int number, const QString& libraryText)
+{
+    QString sentence;
+    switch (number) {
+    case platform::SmtpSocket::kErrLoginNeedsTls:
+        return Localisation::Txt_SmtpLoginSansTls();
+    case CURLE_COULDNT_RESOLVE_HOST:
+        sentence = Localisation::Txt_SmtpNomIntrouv();
+        break;
+    case CURLE_COULDNT_CONNECT:
+        sentence = Localisation::Txt_SmtpConnRefus();
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        sentence = Localisation::Txt_SmtpDelai();
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        sentence = Localisation::Txt_SmtpCertif();
+        break;
+    case CURLE_LOGIN_DENIED:
+        sentence = Localisation::Txt_SmtpLoginRefus();
+        break;
+    default:
+        sentence = Localisation::Txt_SmtpEchec();
+        break;
+    }
+    return libraryText.isEmpty() ? sentence : sentence + platform::platformEol() + libraryText;
 }
 
 // ---- Batch log -------------------------------------------------------------------

@@ -49,14 +49,36 @@ QString BodyToSend(const QString& text);
 
 // ---- Attachments -----------------------------------------------------------------
 inline constexpr int kMaxAttachments = 101;
-// An existing file, or a link to one.
+// What every message's attachments may weigh together, in megabytes (MiB):
+// about what mail servers accept once the files are encoded.
+inline constexpr int kMaxAttachmentsMo = 25;
+inline constexpr qint64 kMaxAttachmentBytes = qint64(kMaxAttachmentsMo) * 1024 * 1024;
+// A regular file, or a link to one, whose path holds no line end. A pipe or a
+// device would never end when read; a line end could not be remembered in
+// "MemEmail.txt", where each path is one line.
 bool UsableAttachment(const QString& item);
-// Drops unusable entries and those past the 101st; true when any went.
-bool CleanAttachmentList(QStringList& items);
+bool PathHasLineEnd(const QString& item);
+// Drops unusable entries and those past the 101st.
+struct AttachmentCleanup {
+    bool removed = false;     // any entry went
+    bool lineEndName = false; // among them a file whose path holds a line end
+};
+AttachmentCleanup CleanAttachmentList(QStringList& items);
+
+enum class AttachmentRead { Ok, Unreadable, TooLarge };
+// The whole of a regular file, when it holds at most Room bytes. Anything else
+// (a pipe, a device, a folder) is never read.
+AttachmentRead ReadAttachment(const QString& path, qint64 Room, QByteArray& data);
 // "report.pdf" at position 0 goes out as "report 1.pdf".
 QString AttachmentName(const QString& item, int position);
 // The MIME type of an extension (".pdf"), empty when unknown.
 QString RetTypeMimePJ(const QString& Extension);
+
+// ---- Socket failures -------------------------------------------------------------
+// What the user is told of a failed connection or send (a socket error
+// number, libcurl's code for most): a French sentence, then the library's own
+// text on a line of its own as the detail.
+QString SmtpFailureText(int number, const QString& libraryText);
 
 // ---- Batch log -------------------------------------------------------------------
 // LF, " • ", the name, and the problem.

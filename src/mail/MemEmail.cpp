@@ -43,9 +43,13 @@ MemEmailContent ParseMemEmail(const QString& text)
 QString MemEmailFile::currentText() const
 {
     QStringList paths;
-    for (const QString& item : AppProps().WmessPJ)
-        if (Fncts::PasNil_Existe_Alias(item, true))
-            paths.append(Fncts::AbsPath_f(item, true));
+    // Only what can be attached again is remembered; a path with a line end
+    // would spill into the subject and body lines.
+    for (const QString& item : AppProps().WmessPJ) {
+        const QString path = UsableAttachment(item) ? Fncts::AbsPath_f(item, true) : QString();
+        if (!path.isEmpty() && !PathHasLineEnd(path))
+            paths.append(path);
+    }
     return MemEmailText(paths, Etat().MemEmailObj, Etat().MemEmailCorps);
 }
 
@@ -57,6 +61,8 @@ void MemEmailFile::read(const QString& Folder)
     QString text;
     bool unreadable = false;
     if (!path.isEmpty() && (fi.exists() || fi.isSymLink())) {
+        // The reader opens without waiting and takes regular files only: a
+        // pipe in the file's place counts as unreadable.
         QByteArray bytes;
         const cards::RawFile r = cards::ReadTextBytes(path, bytes);
         unreadable = !r.ok || r.hadNul;

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace mail {
 
 namespace {
@@ -90,27 +92,68 @@ QList<QByteArray> mailboxTokens(const QString& item)
     const QByteArray address = mb.address.toUtf8();
     if (mb.name.isEmpty())
         return {address};
-    QList<QByteArray> tokens = isPrintableAscii(mb.name) ? QList<QByteArray>{quotedString(mb.name)}
-                                                         : encodedWords(mb.name, kWordLength);
+    // A quoted name folds between its words; one with a word too long for a
+    // line goes as encoded words, which fold wherever needed.
+    const QByteArray quoted = quotedString(mb.name);
+    qsizetype longestWord = 0;
+    for (const QByteArray& w : quoted.split(' '))
+        longestWord = std::max(longestWord, w.size());
+    QList<QByteArray> tokens = isPrintableAscii(mb.name) && longestWord < kLineRoom - 2
+                                   ? QList<QByteArray>{quoted}
+                                   : encodedWords(mb.name, kWordLength);
     tokens.append('<' + address + '>');
     return tokens;
 }
 
-// "Name: value" with the value's tokens separated by blanks, folded before a
-// token that would pass the line's room. Tokens of a list item end with ",".
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A header line folded before blanks: within the line's room where a blank
+// allows, else at the first blank after it. Folding only puts a line end
+// before a blank, which the reader takes out again, so a quoted display name
+// may fold between its words. The value starts on the header's own line.
+QByteArray foldLine(const QByteArray& line, qsizetype valueStart)
+{
+    QByteArray out;
+    qsizetype start = 0;
+    while (line.size() - start > kLineRoom) {
+        const qsizetype earliest = start == 0 ? valueStart + 1 : start + 1;
+        // No line may be made of blanks only.
+        auto cutsWell = [&](qsizetype i) {
+            if (!isBlank(line[i]))
+                return false;
+            for (qsizetype k = start; k < i; ++k)
+                if (!isBlank(line[k]))
+                    return true;
+            return false;
+        };
+        qsizetype cut = -1;
+        for (qsizetype i = std::min(start + kLineRoom, line.size() - 1); i >= earliest && cut < 0; --i)
+            if (cutsWell(i))
+                cut = i;
+        for (qsizetype i = start + kLineRoom + 1; i < line.size() && cut < 0; ++i)
+            if (cutsWell(i))
+                cut = i;
+        if (cut < 0)
+            break;
+        out += line.mid(start, cut - start) + kCrLf;
+        start = cut;
+    }
+    return out + line.mid(start);
+}
+
+// "Name: value" with the value's tokens separated by blanks, folded. Tokens of
+// a list item end with ",". A word longer than a line stays whole: the longest
+// is an address, and the socket takes none over 320 characters, so no line
+// passes the 998 bytes the mail standard allows.
 QByteArray foldedHeader(const QByteArray& name, const QList<QByteArray>& tokens)
 {
-    QByteArray out = name + ':';
-    int col = int(out.size());
-    for (const QByteArray& t : tokens) {
-        if (col + 1 + t.size() > kLineRoom && col > name.size() + 1) {
-            out += kCrLf;
-            col = 0;
-        }
-        out += ' ' + t;
-        col += int(t.size()) + 1;
-    }
-    return out + kCrLf;
+    QByteArray line = name + ':';
+    for (const QByteArray& t : tokens)
+        line += ' ' + t;
+    return foldLine(line, name.size() + 1) + kCrLf;
 }
 
 QByteArray addressHeader(const QByteArray& name, const QStringList& items)
@@ -235,27 +278,22 @@ QByteArray EncodeQuotedPrintable(const QString& text)
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QByteArray& line = lines[n];
         int col = 0;
-        auto put = [&](QByteArray token) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const uchar b = uchar(line[i]);
+            const bool last = i + 1 == line.size();
+            const bool literal = (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last);
+            QByteArray token = literal ? QByteArray(1, char(b)) : hexByte(b);
             if (col + token.size() > 75) {
                 out += "=\r\n";
                 col = 0;
             }
-            // A dot alone at the start of a line means something to SMTP.
-            if (col == 0 && token == ".")
-                token = "=2E";
+            // What opens a line of the encoded text, after a soft break too: a
+            // dot means something to SMTP, and mail stores turn "From " into
+            // ">From ".
+            if (col == 0 && literal && (b == '.' || (b == 'F' && line.mid(i, 5) == "From ")))
+                token = hexByte(b);
             out += token;
             col += int(token.size());
-        };
-        const bool fromLine = line.startsWith("From ");
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const uchar b = uchar(line[i]);
-            const bool last = i + 1 == line.size();
-            bool literal = (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last);
-            if (i == 0 && fromLine)
-                literal = false;
-            if (b == '\r')
-                literal = false;
-            put(literal ? QByteArray(1, char(b)) : hexByte(b));
         }
         if (n + 1 < lines.size())
             out += kCrLf;

@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -37,8 +36,8 @@
 namespace mail {
 
 struct LoadedAttachment {
-    bool ok = false;
-    QString path;
+    AttachmentRead read = AttachmentRead::Unreadable;
+    QString path; // empty: gone since it was listed
     MailAttachment attachment;
 };
 
@@ -640,21 +639,16 @@ bool WinMessage::buildOne(QList<LoadedAttachment>& attachments, bool& attachment
     if (!attachmentsLoaded) {
         attachmentsLoaded = true;
         const QStringList& pj = AppProps().WmessPJ;
+        qint64 room = kMaxAttachmentBytes;
         for (int i = 0; i < pj.size(); ++i) {
             LoadedAttachment la;
             if (!Fncts::PasNil_Existe_Alias(pj[i], true)) {
                 attachments.append(la);
                 continue;
             }
-            la.path = Fncts::GetItemMoT_f(pj[i], true);
-            QFile f(la.path);
-            la.ok = f.open(QIODevice::ReadOnly);
-            if (la.ok) {
-                la.attachment.data = f.readAll();
-                la.ok = f.error() == QFileDevice::NoError;
-            }
-            if (!la.ok)
-                la.path = pj[i];
+            la.read = ReadAttachment(Fncts::GetItemMoT_f(pj[i], true), room, la.attachment.data);
+            room -= la.attachment.data.size();
+            la.path = pj[i];
             la.attachment.name = AttachmentName(pj[i], i);
             la.attachment.mimeType = RetTypeMimePJ(Fncts::Extension_f(pj[i], true));
             attachments.append(la);
@@ -668,20 +662,24 @@ bool WinMessage::buildOne(QList<LoadedAttachment>& attachments, bool& attachment
     m.subject = m_subject->text();
     m.body = body;
     for (const LoadedAttachment& la : attachments) {
-        if (la.ok) {
+        if (la.read == AttachmentRead::Ok) {
             m.attachments.append(la.attachment);
             continue;
         }
         if (la.path.isEmpty())
             continue; // gone since it was listed: left out, as the list would drop it
-        // A listed file that cannot be read: the message does not go without it.
+        // A listed file that cannot be read, or one too many: the message does
+        // not go without it.
+        const QString why = la.read == AttachmentRead::TooLarge
+                                ? Fncts::FracTexte(Localisation::Txt_PJtropLourdes(), 1) +
+                                      QString::number(kMaxAttachmentsMo) +
+                                      Fncts::FracTexte(Localisation::Txt_PJtropLourdes(), 2)
+                                : Localisation::Txt_PbLectFich();
         Fncts::BeepNbT(1);
         if (BatchMode())
-            Etat().TxtLogErr += LogLine(NomDestinat, QStringLiteral(" - ") + la.path +
-                                                         QStringLiteral(" : problem while reading file!"));
+            Etat().TxtLogErr += LogLine(NomDestinat, QStringLiteral(" - ") + la.path + QStringLiteral(" : ") + why);
         else
-            Fncts::MyDialogBox(QStringLiteral("problem while reading file!"), la.path, Localisation::Btn_Ok(),
-                               QString(), QString(), 1, nullptr, true);
+            Fncts::MyDialogBox(why, la.path, Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
         return false;
     }
     const platform::SmtpMessage s =
@@ -728,10 +726,9 @@ void WinMessage::WM_SocketSMTP_Error(int number, const QString& text)
     const qint16 n = qint16(number);
     if (!BatchMode() && DrapEnvMail) {
         Fncts::BeepNbT(1);
-        const QString why = number == platform::SmtpSocket::kErrLoginNeedsTls ? Localisation::Txt_SmtpLoginSansTls()
-                                                                              : text;
         Fncts::MyDialogBox(Localisation::Txt_Erreur() + QStringLiteral("WM_SocketSMTP"),
-                           QStringLiteral(u"Err-Ex n\u00b0 ") + QString::number(n) + QStringLiteral(" - ") + why,
+                           QStringLiteral(u"Err-Ex n\u00b0 ") + QString::number(n) + QStringLiteral(" - ") +
+                               SmtpFailureText(number, text),
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
     }
     TimerTimeOut.setInterval(100);
@@ -871,15 +868,17 @@ void WinMessage::TimerClose_Action()
 void WinMessage::UpdtListPJ(bool Report)
 {
     QStringList& pj = AppProps().WmessPJ;
-    const bool removed = CleanAttachmentList(pj);
+    const AttachmentCleanup cleanup = CleanAttachmentList(pj);
     QStringList names;
     for (const QString& item : pj)
         names.append(Fncts::Naff(QFileInfo(item).fileName(), true, true));
     m_listPJ->setRows(names);
-    if (Report && removed) {
+    if (Report && cleanup.removed) {
         Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(Localisation::Txt_PJqueFich(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0,
-                           nullptr, true);
+        // A file whose name holds a line end is a file all the same: the user
+        // is told what to do about it instead.
+        Fncts::MyDialogBox(cleanup.lineEndName ? Localisation::Txt_PJretLigne() : Localisation::Txt_PJqueFich(),
+                           QString(), Localisation::Btn_Ok(), QString(), QString(), 0, nullptr, true);
     }
     EnabDisListBtns(int(pj.size()));
 }

@@ -80,6 +80,23 @@ QString notRewrittenText(const cards::CardTable& T, const QList<qint32>& cards)
     return text;
 }
 
+// ThrPt2 split into its fields, as many as ThrPt1's when the lists fit
+// together.
+QStringList splitNewValues(const QString& ThrPt2, const QStringList& oldValues)
+{
+    QStringList values = ThrPt2.split(QLatin1Char('\t'));
+    // The new database folder is the last field and may itself hold TABs: a
+    // folder's name may. Its old counterpart is a fixed word, so the old list
+    // tells how many fields come before it.
+    const qsizetype fields = oldValues.size();
+    if (fields >= 3 && oldValues.constLast() == kFollowReloadAll && values.size() > fields) {
+        const QString folder = values.mid(fields - 1).join(QLatin1Char('\t'));
+        values.resize(fields - 1);
+        values.append(folder);
+    }
+    return values;
+}
+
 } // namespace
 
 QString RebuildReportDates(const QString& report, int oldOrder, int newOrder)
@@ -145,7 +162,7 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
 
     // 1. Inputs.
     QStringList oldValues = ThrPt1.split(QLatin1Char('\t'));
-    QStringList newValues = ThrPt2.split(QLatin1Char('\t'));
+    QStringList newValues = splitNewValues(ThrPt2, oldValues);
     platform::CoopThread::sleep(10);
 
     // 2. The program must be busy while the job changes the table.

@@ -20,8 +20,11 @@ WinSMTP::WinSMTP(SmtpSettings& Pending, bool HelpTags, QWidget* parent)
 {
     setObjectName(QStringLiteral("WinSMTP"));
     setModal(true);
-    // A sheet of the preferences window: no title, no close box.
-    setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint);
+    // A dialog window of its own above the preferences window, which centres
+    // it: a title bar so that it can be moved and told apart, but no close box,
+    // since Close is its only way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(Localisation::Btn_ServSmtp());
     buildForm();
     const QSize hint = sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight));
     setFixedSize(hint);
@@ -61,8 +64,10 @@ void WinSMTP::buildForm()
     m_ssl = new QCheckBox(Localisation::ChBoxSSL(), this);
     m_ssl->setObjectName(QStringLiteral("CheckBoxSSLout"));
     m_sslType = digit(QStringLiteral("EditFieldSSLTypeOut"),
-                      QStringLiteral("1 : SSLv2.3 (SSLv3, TLSv1, TLSv1.1 and TLSv1.2)\n3 : TLSv1\n4 : TLSv1.1\n"
-                                     "5 : TLSv1.2"));
+                      QStringLiteral("1 : TLS 1.2 ou plus récent, version choisie avec le serveur\n"
+                                     "3 : TLS 1.2 ou plus récent (TLSv1 n'est plus accepté)\n"
+                                     "4 : TLS 1.2 ou plus récent (TLSv1.1 n'est plus accepté)\n"
+                                     "5 : TLS 1.2 ou plus récent"));
     m_mode = digit(QStringLiteral("EditFieldSMTPMode"),
                    QStringLiteral("0 : ModeSTARTTLS (port 587)\n1 : ModeSSLTLS (port 465)"));
     m_auth = new QCheckBox(Localisation::ChBoxAuthTif(), this);

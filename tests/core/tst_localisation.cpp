@@ -86,14 +86,14 @@ private Q_SLOTS:
                 byName = TextKind::Menu;
             QVERIFY2(e.kind == byName, e.name);
         }
-        QCOMPARE(seen.size(), 301);
+        QCOMPARE(seen.size(), 311);
     }
 
     void countPerKind_data()
     {
         QTest::addColumn<TextKind>("kind");
         QTest::addColumn<int>("expected");
-        QTest::newRow("messages Txt_") << TextKind::Message << 108;
+        QTest::newRow("messages Txt_") << TextKind::Message << 118;
         QTest::newRow("buttons Btn_") << TextKind::Button << 39;
         QTest::newRow("menus Menu_") << TextKind::Menu << 34;
         QTest::newRow("help tags _HT") << TextKind::HelpTag << 42;
@@ -172,8 +172,8 @@ private Q_SLOTS:
             if (n > 0)
                 QVERIFY2(e.kind == TextKind::Message, e.name);
         }
-        QCOMPARE(texts, 21);
-        QCOMPARE(marks, 37);
+        QCOMPARE(texts, 22);
+        QCOMPARE(marks, 38);
     }
 
     void columnTitles_data()

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("message");
         QTest::newRow("replacing a file") << true << "Remplacement impossible !";
-        QTest::newRow("new file") << false << "Problem while writing file!";
+        QTest::newRow("new file") << false << QStringLiteral(u"Probl\u00e8me lors de l'\u00e9criture du fichier !");
     }
     void failedWriteKeepsThePreviousFile()
     {

@@ -3,8 +3,10 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
+#include "core/Localisation.h"
 #include "mail/AttachmentList.h"
 #include "mail/MailRules.h"
+#include "mail/MemEmail.h"
 #include "mail/WinMessage.h"
 
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace merovant_test;
 using mail::WinMessage;
@@ -48,6 +52,16 @@ void release(WinMessage& w)
 {
     w.DrapMovableModal = false;
     w.close();
+}
+
+// A named pipe where a file was expected, or a device: neither ever ends
+// when read.
+QString specialFile(const QTemporaryDir& dir, const QString& kind)
+{
+    if (kind == QLatin1String("device"))
+        return QStringLiteral("/dev/zero");
+    const QString path = dir.filePath(QStringLiteral("devis.pdf"));
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
 }
 
 } // namespace
@@ -250,6 +264,70 @@ private Q_SLOTS:
         QCOMPARE(w.ListboxPJ()->rowText(1), QStringLiteral("f001.txt"));
         QCOMPARE(testPlatform().dialogs.boxes.size(), withLink ? 1 : 0);
         QVERIFY(!w.CanvDrag()->isVisible());
+        release(w);
+    }
+
+    // Only regular files are attached: a pipe or a device is refused aloud when
+    // the user adds it and dropped silently when it comes from the remembered
+    // model, before anything could read it.
+    void pipesAndDevicesAreNeverAttached_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("source");
+        for (const char* kind : {"pipe", "device"})
+            for (const char* source : {"drop", "chooser", "MemEmail.txt"})
+                QTest::addRow("%s by %s", kind, source) << QString::fromLatin1(kind) << QString::fromLatin1(source);
+    }
+    void pipesAndDevicesAreNeverAttached()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, source);
+        QTemporaryDir dir;
+        const QString special = specialFile(dir, kind);
+        QVERIFY(!special.isEmpty());
+        const QString file = makeFile(dir, QStringLiteral("tarifs.pdf"));
+        if (source == QLatin1String("MemEmail.txt")) {
+            QFile mem(dir.filePath(mail::kFichMemEmail));
+            QVERIFY(mem.open(QIODevice::WriteOnly));
+            mem.write((special + QLatin1Char('\n') + file + QStringLiteral("\n\nSujet\n\nCorps\n")).toUtf8());
+            mem.close();
+            mail::MemEmailFile().read(dir.path());
+            QCOMPARE(AppProps().WmessPJ, (QStringList{special, file}));
+        }
+        WinMessage w;
+        if (source == QLatin1String("drop")) {
+            w.ListboxPJ_DropObject(urls({special, file}));
+        } else if (source == QLatin1String("chooser")) {
+            testPlatform().dialogs.paths = {special, file};
+            w.PushButtAddPJ()->click();
+            w.PushButtAddPJ()->click();
+        }
+        QCOMPARE(AppProps().WmessPJ, QStringList{file});
+        QCOMPARE(w.ListboxPJ()->rowCount(), 1);
+        const bool told = source != QLatin1String("MemEmail.txt");
+        QCOMPARE(testPlatform().dialogs.boxes.size(), told ? 1 : 0);
+        QCOMPARE(testPlatform().sounds.beeps, told ? 1 : 0);
+        if (told)
+            QCOMPARE(testPlatform().dialogs.boxes[0].text, Localisation::Txt_PJqueFich());
+        release(w);
+    }
+
+    // A path with a line end could not be remembered line by line: it is
+    // refused with what the user can do about it.
+    void nameWithALineEndIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString odd = makeFile(dir, QStringLiteral(u"tarifs\n\n\u00e9t\u00e9.pdf"));
+        const QString file = makeFile(dir, QStringLiteral("catalogue.pdf"));
+        QVERIFY(QFileInfo(odd).isFile());
+        WinMessage w;
+        testPlatform().dialogs.paths = {odd, file};
+        w.PushButtAddPJ()->click();
+        w.PushButtAddPJ()->click();
+        QCOMPARE(AppProps().WmessPJ, QStringList{file});
+        QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+        QCOMPARE(testPlatform().dialogs.boxes[0].text, Localisation::Txt_PJretLigne());
+        QCOMPARE(testPlatform().sounds.beeps, 1);
         release(w);
     }
 

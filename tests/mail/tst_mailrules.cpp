@@ -3,6 +3,9 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
+#include "core/Localisation.h"
+#include "platform/Services.h"
+#include "platform/SmtpSocket.h"
 #include "mail/MailRules.h"
 #include "mail/WinMessage.h"
 
@@ -35,6 +38,29 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(QString, type);
         QCOMPARE(mail::RetTypeMimePJ(ext), type);
+    }
+
+    // The five failures a user meets most get their own French sentence, any
+    // other a general one; libcurl's words follow on a line of their own.
+    void socketFailuresInFrench_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("name not found") << 6 << Localisation::Txt_SmtpNomIntrouv();
+        QTest::newRow("connection refused") << 7 << Localisation::Txt_SmtpConnRefus();
+        QTest::newRow("time-out") << 28 << Localisation::Txt_SmtpDelai();
+        QTest::newRow("certificate not verified") << 60 << Localisation::Txt_SmtpCertif();
+        QTest::newRow("login refused") << 67 << Localisation::Txt_SmtpLoginRefus();
+        QTest::newRow("connection dropped") << 56 << Localisation::Txt_SmtpEchec();
+        QTest::newRow("unusable server name") << int(platform::SmtpSocket::kErrBadServer) << Localisation::Txt_SmtpEchec();
+    }
+    void socketFailuresInFrench()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, sentence);
+        QCOMPARE(mail::SmtpFailureText(number, QStringLiteral("library words")),
+                 sentence + platform::platformEol() + QStringLiteral("library words"));
+        QCOMPARE(mail::SmtpFailureText(number, QString()), sentence);
     }
 
     void attachmentNamesAreNumbered_data()

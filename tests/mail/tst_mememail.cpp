@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace mail;
 
 namespace {
@@ -127,6 +129,49 @@ private Q_SLOTS:
         QVERIFY(!QString::fromUtf8(readAll(file())).contains(QStringLiteral("plan.txt")));
     }
 
+    // Only what can be attached again is remembered, so the model always
+    // comes back as written: a path with a line end would otherwise spill into
+    // the subject and body, and a pipe never ends when read.
+    void modelComesBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("oddName");
+        QTest::newRow("line feeds in a name") << QStringLiteral(u"tarifs\n\n\u00e9t\u00e9.pdf");
+        QTest::newRow("carriage return in a name") << QStringLiteral("tarifs\r2026.pdf");
+        QTest::newRow("named pipe") << QString();
+    }
+    void modelComesBackAsWritten()
+    {
+        QFETCH(QString, oddName);
+        QString odd;
+        if (oddName.isEmpty()) {
+            odd = QDir(m_dir.path()).filePath(QStringLiteral("devis.pdf"));
+            QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+        } else {
+            odd = QDir(m_dir.path()).filePath(oddName);
+            QVERIFY(writeAll(odd, "pdf"));
+        }
+        const QString catalogue = QDir(m_dir.path()).filePath(QStringLiteral("catalogue.pdf"));
+        QVERIFY(writeAll(catalogue, "pdf"));
+        const QString obj = QStringLiteral(u"Offre d'\u00e9t\u00e9");
+        const QString corps = QStringLiteral("Bonjour %%%,\n\nVoici nos tarifs.\n");
+        {
+            MemEmailFile f;
+            f.read(m_dir.path());
+            AppProps().WmessPJ = {odd, catalogue};
+            Etat().MemEmailObj = obj;
+            Etat().MemEmailCorps = corps;
+            QVERIFY(f.write(m_dir.path()));
+        }
+        AppProps().WmessPJ.clear();
+        Etat() = MailState{};
+        MemEmailFile next;
+        next.read(m_dir.path());
+        QCOMPARE(AppProps().WmessPJ, QStringList{catalogue});
+        QCOMPARE(Etat().MemEmailObj, obj);
+        QCOMPARE(Etat().MemEmailCorps, corps);
+        QFile::remove(odd);
+    }
+
     // A file that cannot be read is not replaced by an empty model; a model
     // written meanwhile replaces it.
     void unreadableFileIsKept()
@@ -140,6 +185,20 @@ private Q_SLOTS:
         QCOMPARE(readAll(file()), binary);
         Etat().MemEmailObj = QStringLiteral("Nouveau");
         QVERIFY(f.write(m_dir.path()));
+        QCOMPARE(readAll(file()), QByteArray("\nNouveau\n\n"));
+    }
+
+    // A pipe in the file's place is never read (it would never end); a model
+    // written meanwhile replaces it with a file.
+    void pipeInTheFilesPlaceIsNotRead()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+        MemEmailFile f;
+        f.read(m_dir.path());
+        QVERIFY(Etat().MemEmailObj.isEmpty() && AppProps().WmessPJ.isEmpty());
+        Etat().MemEmailObj = QStringLiteral("Nouveau");
+        QVERIFY(f.write(m_dir.path()));
+        QVERIFY(QFileInfo(file()).isFile());
         QCOMPARE(readAll(file()), QByteArray("\nNouveau\n\n"));
     }
 

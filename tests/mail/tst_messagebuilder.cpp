@@ -26,6 +26,16 @@ QByteArray everyByte()
     return b;
 }
 
+OutgoingMessage simpleMessage(const QString& from, const QStringList& to, const QString& body)
+{
+    OutgoingMessage m;
+    m.from = from;
+    m.to = to;
+    m.subject = QStringLiteral("Objet");
+    m.body = body;
+    return m;
+}
+
 } // namespace
 
 class TestMessageBuilder : public QObject {
@@ -117,6 +127,77 @@ private Q_SLOTS:
                                                              : attachments[i].mimeType);
             QCOMPARE(QByteArray::fromBase64(p.value("data").toString().toLatin1()), attachments[i].data);
         }
+    }
+
+    // Headers fold between addresses so that no line passes the 998 bytes the
+    // mail standard allows, whatever the length of an address or of a name.
+    void headerLinesStayWithinTheLimit_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("to");
+        QTest::addColumn<QString>("parsedTo");
+
+        // The longest address the field check lets through: 64 + 1 + 255.
+        const QString domain = QString(63, QLatin1Char('d')) + QLatin1Char('.') + QString(63, QLatin1Char('e')) +
+                               QLatin1Char('.') + QString(63, QLatin1Char('f')) + QLatin1Char('.') +
+                               QString(61, QLatin1Char('g')) + QStringLiteral(".fr");
+        const QString longest = QString(64, QLatin1Char('l')) + QLatin1Char('@') + domain;
+        const QString second = QString(64, QLatin1Char('m')) + QLatin1Char('@') + domain;
+        const QString third = QString(64, QLatin1Char('n')) + QLatin1Char('@') + domain;
+        const QString me = QStringLiteral("moi@exemple.fr");
+        QTest::newRow("bare address of 320 characters") << me << QStringList{longest} << longest;
+        QTest::newRow("three of them") << me << QStringList{longest, second, third}
+                                       << longest + ", " + second + ", " + third;
+        QTest::newRow("sender of 320 characters") << longest << QStringList{me} << me;
+        const QString plainName = QStringLiteral("Societe ").repeated(150);
+        QTest::newRow("plain display name of 1,200 characters")
+            << me << QStringList{"\"" + plainName.trimmed() + "\" <" + me + ">", second}
+            << plainName.trimmed() + " <" + me + ">, " + second;
+    }
+    void headerLinesStayWithinTheLimit()
+    {
+        QFETCH(QString, from);
+        QFETCH(QStringList, to);
+        QFETCH(QString, parsedTo);
+        const QByteArray bytes =
+            mail::BuildMessageBytes(simpleMessage(from, to, QStringLiteral("texte\n")), kDate, QStringLiteral("id"));
+        for (const QByteArray& line : bytes.split('\n'))
+            QVERIFY2(line.size() <= 999, qPrintable(QStringLiteral("a line of %1 bytes").arg(line.size())));
+        const QJsonObject got = parseWithPython(bytes);
+        QCOMPARE(got.value("defects").toArray(), QJsonArray());
+        QCOMPARE(got.value("to").toString(), parsedTo);
+        QCOMPARE(got.value("from").toString(), from);
+    }
+
+    // A body line that would open with "From " or a dot after a soft break is
+    // encoded there too: mail stores and SMTP never see either.
+    void encodedLinesNeverOpenWithFromOrADot_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("From after a soft break") << QString(75, QLatin1Char('a')) + QStringLiteral("From here\n");
+        QTest::newRow("From after a soft break past encoded letters")
+            << QString(25, QChar(0x00E9)) + QStringLiteral("From here\n");
+        QTest::newRow("From twice after soft breaks")
+            << QString(75, QLatin1Char('a')) + QStringLiteral("From ") + QString(70, QLatin1Char('b')) +
+                   QStringLiteral("From there\n");
+        QTest::newRow("dot after a soft break") << QString(75, QLatin1Char('a')) + QStringLiteral(".\n");
+        QTest::newRow("From at a line's start") << QStringLiteral("From moi\nFromage\n");
+        QTest::newRow("From without its blank after a soft break")
+            << QString(75, QLatin1Char('a')) + QStringLiteral("Fromage\n");
+    }
+    void encodedLinesNeverOpenWithFromOrADot()
+    {
+        QFETCH(QString, body);
+        const QByteArray bytes = mail::BuildMessageBytes(
+            simpleMessage(QStringLiteral("moi@exemple.fr"), {QStringLiteral("paul@exemple.fr")}, body), kDate,
+            QStringLiteral("id"));
+        for (const QByteArray& line : bytes.split('\n')) {
+            QVERIFY2(!line.startsWith("From "), line.constData());
+            QVERIFY2(!line.startsWith('.'), line.constData());
+        }
+        const QJsonObject got = parseWithPython(bytes);
+        QCOMPARE(got.value("defects").toArray(), QJsonArray());
+        QCOMPARE(got.value("body").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), body);
     }
 
     void lineBreaksNeverReachAHeader()

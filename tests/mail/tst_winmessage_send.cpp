@@ -17,7 +17,10 @@
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace merovant_test;
 using mail::WinMessage;
@@ -274,6 +277,108 @@ private Q_SLOTS:
         QVERIFY(!run.closed);
         QCOMPARE(mail::Etat().TxtLogErr,
                  batch ? QStringLiteral(u"*\n \u2022 Jean - jean@exemple.fr") : QString());
+    }
+
+    // A listed attachment that cannot be read whole (a pipe put in the file's
+    // place, a device, more than the stated size) stops the message with a
+    // French sentence naming the file; nothing hangs and nothing goes out.
+    void unreadableAttachmentStopsTheMessage_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("expected");
+        const QString tooLarge = QStringLiteral(u"Les pi\u00e8ces jointes d\u00e9passent 25 Mo en tout, la taille que les "
+                                                u"serveurs de messagerie acceptent : le message n'est pas envoy\u00e9.");
+        for (bool batch : {false, true}) {
+            const char* mode = batch ? "batch run" : "interactive";
+            QTest::addRow("pipe in the file's place, %s", mode) << "pipe" << batch << Localisation::Txt_PbLectFich();
+            QTest::addRow("device, %s", mode) << "device" << batch << Localisation::Txt_PbLectFich();
+            QTest::addRow("over 25 Mo, %s", mode) << "large" << batch << tooLarge;
+        }
+    }
+    void unreadableAttachmentStopsTheMessage()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, batch);
+        QFETCH(QString, expected);
+        SmtpTestServer server;
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("plain"));
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("devis.pdf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(what == QLatin1String("large") ? mail::kMaxAttachmentBytes + 1 : 10));
+        f.close();
+        AppProps().WmessPJ = {path};
+        if (batch)
+            mail::Etat().TxtLogErr = QStringLiteral("*");
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        QCOMPARE(AppProps().WmessPJ, QStringList{path});
+        if (what == QLatin1String("pipe")) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+            AppProps().WmessPJ = {path};
+        }
+        run.w->PushButtonSend()->click();
+        if (batch) {
+            QVERIFY(run.waitClosed(20000));
+            QCOMPARE(mail::Etat().TxtLogErr,
+                     QStringLiteral(u"*\n \u2022 Jean - ") + path + QStringLiteral(" : ") + expected);
+            QVERIFY(testPlatform().dialogs.boxes.isEmpty());
+        } else {
+            QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 5000));
+            QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+            QCOMPARE(testPlatform().dialogs.boxes[0].text,
+                     expected + platform::platformEol() + QLatin1Char(' ') + platform::platformEol() + path);
+        }
+        QTest::qWait(200);
+        QCOMPARE(server.received().size(), 0);
+    }
+
+    // A connection or login that fails is told in French first, the
+    // library's own words kept as a detail line.
+    void failureIsToldInFrench_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("connection refused") << "refused" << Localisation::Txt_SmtpConnRefus();
+        QTest::newRow("untrusted certificate") << "certificate" << Localisation::Txt_SmtpCertif();
+        QTest::newRow("wrong password") << "login" << Localisation::Txt_SmtpLoginRefus();
+    }
+    void failureIsToldInFrench()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, sentence);
+        SmtpServerOptions o;
+        o.mode = QStringLiteral("starttls");
+        o.strangerCertificate = failure == QLatin1String("certificate");
+        if (failure == QLatin1String("login"))
+            o.auth = QStringLiteral("andre:le bon");
+        SmtpTestServer server(o);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        settingsFor(server, QStringLiteral("starttls"), failure == QLatin1String("login") ? QStringLiteral("andre") : QString(),
+                    QStringLiteral("le mauvais"));
+        if (failure == QLatin1String("refused")) {
+            QTcpServer gone; // a port that nothing listens on any more
+            QVERIFY(gone.listen(QHostAddress::LocalHost));
+            AppProps().PortOut = gone.serverPort();
+        }
+        mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
+        RunningWindow run;
+        run.w->PushButtonSend()->click();
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 20000));
+        QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
+        const QStringList lines = testPlatform().dialogs.boxes[0].text.split(platform::platformEol());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[2].startsWith(QStringLiteral(u"Err-Ex n\u00b0 ")), qPrintable(lines[2]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral(" - ") + sentence), qPrintable(lines[2]));
+        QVERIFY(!lines[3].isEmpty()); // libcurl's text
+        QVERIFY(!lines[3].contains(QStringLiteral("le mauvais")));
+        QCOMPARE(server.received().size(), 0);
     }
 
     void loginIsNeverSentWithoutTls()

@@ -290,12 +290,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("finish");
         QTest::addColumn<bool>("switched");
+        QTest::addColumn<QString>("folderName");
 
-        QTest::newRow("accepted, events window closed") << false << -5 << "5 Tout-Relancer -5" << true;
-        QTest::newRow("accepted, events window open") << false << -4 << "5 Tout-Relancer -4" << true;
-        QTest::newRow("refused") << false << 0 << "5 NePasRefaireListe 0" << false;
-        QTest::newRow("accepted after a date order change") << true << -5 << "5 Tout-Relancer -5" << true;
-        QTest::newRow("refused after a date order change") << true << 0 << "5 InitFiltr-RefaireListe -5" << false;
+        const QString plain = QStringLiteral("nouvelle base");
+        QTest::newRow("accepted, events window closed") << false << -5 << "5 Tout-Relancer -5" << true << plain;
+        QTest::newRow("accepted, events window open") << false << -4 << "5 Tout-Relancer -4" << true << plain;
+        QTest::newRow("refused") << false << 0 << "5 NePasRefaireListe 0" << false << plain;
+        QTest::newRow("accepted after a date order change") << true << -5 << "5 Tout-Relancer -5" << true << plain;
+        QTest::newRow("refused after a date order change")
+            << true << 0 << "5 InitFiltr-RefaireListe -5" << false << plain;
+        QTest::newRow("TABs in the new folder's name, after a date order change")
+            << true << -5 << "5 Tout-Relancer -5" << true << QStringLiteral("nouvelle\tbase\t2026");
     }
     void folderSwitch()
     {
@@ -303,11 +308,12 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, finish);
         QFETCH(bool, switched);
+        QFETCH(QString, folderName);
         Base b;
         b.add("Alpha", "Cl", 1, report({"25/12/2024 10:30\nVisite.\n"}));
         b.writeAll();
         const QString oldFolder = b.folder;
-        const QString newFolder = b.tmp.path() + QStringLiteral("/nouvelle base");
+        const QString newFolder = b.tmp.path() + QLatin1Char('/') + folderName;
         QVERIFY(QDir().mkpath(newFolder));
         if (dateChange)
             b.app.NoFormDate = 0;
@@ -323,6 +329,7 @@ private Q_SLOTS:
         const QString pt1 = dateChange ? "\t1\tTout-Relancer" : "\t\tTout-Relancer";
         const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, pt1, "\t\t" + newFolder + "/", host);
 
+        QCOMPARE(h.messages, QStringList());
         QCOMPARE(h.log, (QStringList{"8", finish}));
         QVERIFY(oldFolderDuringKind8);
         QCOMPARE(cardWrittenBeforeKind8, dateChange);

@@ -503,6 +503,31 @@ private Q_SLOTS:
             QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
     }
 
+    // A TAB in the new folder's name: the folder, the date order and the
+    // renamed type of the same OK all reach the card files and the program.
+    void tabInTheNewFolderKeepsTheOtherChanges()
+    {
+        Session s;
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(s.start(db));
+        const QString other =
+            s.database(QStringLiteral("Autre\tbase"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
+        QVERIFY(!other.isEmpty());
+        auto w = s.openPrefs();
+        s.platform->dialogs.paths << other;
+        w->PushButt_ChoiDossBdD_Pressed();
+        w->PopupFDate()->setCurrentIndex(2);
+        w->TextFieldDiffTypes(1)->setText(QStringLiteral("Px"));
+        s.platform->dialogs.answers << 1 << 1; // "Réinitialiser", "Modifier"
+        w->PushButtOk_Pressed();
+        QVERIFY(s.waitIdle());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+        QCOMPARE(AppProps().DossBdD, other);
+        QVERIFY(s.window->T.CP_NomFich.contains(QStringLiteral("Zeta")));
+        QCOMPARE(s.typeInFile(db, QStringLiteral("Beta")), QStringLiteral("Px"));
+        QVERIFY(s.cardFile(db, QStringLiteral("Alpha")).contains(QStringLiteral("2026/01/15")));
+    }
+
     void storedValues()
     {
         Session s;
@@ -711,6 +736,35 @@ private Q_SLOTS:
         QCOMPARE(p.UserName, QStringLiteral("jean"));
         QCOMPARE(p.UserPass, QString(70, QLatin1Char('p')));
         QVERIFY(!p.Authentif);
+    }
+
+    // A window of its own with a title bar, centred over the preferences
+    // window, that tells what each TLS code does now.
+    void dialogWindowOverThePreferences()
+    {
+        QWidget prefs;
+        prefs.setGeometry(40, 40, 700, 520);
+        prefs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prefs));
+        SmtpSettings p;
+        WinSMTP w(p, true, &prefs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.isWindow());
+        QCOMPARE(w.windowType(), Qt::Dialog);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowTitleHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Serveur d'envoi"));
+        const QPoint off = w.geometry().center() - prefs.geometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        const QStringList codes = w.EditFieldSSLTypeOut()->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(codes.size(), 4);
+        for (int i = 0; i < codes.size(); ++i) {
+            QVERIFY2(codes.at(i).startsWith(QStringLiteral("1345").at(i) + QStringLiteral(" : TLS 1.2 ou plus r\u00e9cent")),
+                     qPrintable(codes.at(i)));
+        }
+        w.PushButtonFermer_Pressed();
     }
 
     void warnsWithoutTls()
