@@ -134,7 +134,9 @@ private Q_SLOTS:
         QTest::newRow("already clean") << "a.fr , b.fr" << "a.fr , b.fr";
         QTest::newRow("tabs and line ends go") << "a.fr\t\nb.fr" << "a.frb.fr";
         QTest::newRow("cut at 200 before widening")
-            << QString(199, QLatin1Char('x')) + QStringLiteral(",yy") << QString(199, QLatin1Char('x')) + " , ";
+            << QString(197, QLatin1Char('x')) + QStringLiteral(",y,z") << QString(197, QLatin1Char('x')) + " , y";
+        QTest::newRow("no separator left at the end by the cut")
+            << QString(199, QLatin1Char('x')) + QStringLiteral(",yy") << QString(199, QLatin1Char('x'));
     }
     void siteWeb()
     {
