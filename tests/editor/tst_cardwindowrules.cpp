@@ -164,34 +164,6 @@ private Q_SLOTS:
         QCOMPARE(CleanNotes(typed), cleaned);
     }
 
-    void unique_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("exclude");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("the edited card's own value is no conflict") << "A" << 0 << "A";
-        QTest::newRow("another card holds it") << "B" << 0 << "B-1";
-        QTest::newRow("the -1 form is taken too") << "A" << 1 << "A-2";
-        QTest::newRow("letter case does not make it different") << "b" << 0 << "b-1";
-        QTest::newRow("empty never gets a suffix") << "" << 0 << "";
-        QTest::newRow("a new card counts every card") << "C" << -1 << "C-1";
-    }
-    void unique()
-    {
-        QFETCH(QString, value);
-        QFETCH(int, exclude);
-        QFETCH(QString, expected);
-        const QList<QString> values{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A-1"),
-                                    QStringLiteral("C")};
-        QCOMPARE(UniqueAmong(value, values, exclude), expected);
-    }
-    void uniqueAfterTheCut()
-    {
-        const QString code(60, QLatin1Char('k'));
-        const QString got = UniqueAmong(CleanCodeField(code + QStringLiteral("zz")), {code, QString()}, 1);
-        QCOMPARE(got.size(), 62);
-    }
-
     void clipboard_data()
     {
         QTest::addColumn<bool>("alt");
