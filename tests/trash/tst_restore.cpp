@@ -533,6 +533,28 @@ private Q_SLOTS:
         QCOMPARE(run.boxTexts().last(), QString("Il n'y a rien à exporter."));
     }
 
+    // A target whose "@@_ChiAff" is a file: the cards are copied and the
+    // tables that could not follow are named.
+    void exportTellsTheTablesNotCopied()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(run.addCard("Beta"));
+        const QString target = run.path("Export");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(cardtest::writeBytes(target + "/@@_ChiAff", "un fichier"));
+        run.start();
+        run.select({"Alpha", "Beta"});
+        run.platform->dialogs.paths = {target};
+        AppMenus().action("FichierExpFiches")->trigger();
+        QVERIFY(QFile::exists(target + "/Alpha.txt"));
+        QVERIFY(QFile::exists(target + "/Beta.txt"));
+        QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff"), QByteArray("un fichier"));
+        const QString told = run.boxTexts().join("\n");
+        QVERIFY2(told.contains("n'ont pas été copiés :\nAlpha_$.txt"), qPrintable(told));
+        QVERIFY(!told.contains("Beta"));
+    }
+
     // The window's rectangle is kept by a close; a close while busy is refused.
     void windowClosing()
     {
