@@ -167,19 +167,23 @@ QString PurgeTexte(const QString& Texte, int MaxLength, const QString& RemoveCha
             out.push_back(c);
         }
         t = std::move(out);
-        if (Trim) {
-            size_t b = 0, e = t.size();
-            while (b < e && squash.contains(t[b]))
-                ++b;
-            while (e > b && squash.contains(t[e - 1]))
-                --e;
-            t = t.substr(b, e - b);
-        }
     }
 
-    if (MaxLength > 0 && t.size() > size_t(MaxLength))
-        t.resize(size_t(MaxLength));
-    return fromCodePoints(t);
+    // The trailing trim comes after the cut: a cut that ends on a squash
+    // character would otherwise hand out a value that the next cleaning of it
+    // shortens again (a name read back trimmed no longer matches itself).
+    const bool trim = Trim && !squash.empty();
+    size_t b = 0;
+    if (trim)
+        while (b < t.size() && squash.contains(t[b]))
+            ++b;
+    size_t e = t.size();
+    if (MaxLength > 0 && e - b > size_t(MaxLength))
+        e = b + size_t(MaxLength);
+    if (trim)
+        while (e > b && squash.contains(t[e - 1]))
+            --e;
+    return fromCodePoints(t.substr(b, e - b));
 }
 
 QString PurgQueCe(const QString& Texte, int Count, const QString& Allowed)

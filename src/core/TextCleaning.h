@@ -21,9 +21,10 @@ QString fromCodePoints(const std::u32string& cps);
 // U+0080..U+009F stay unless asked for); with DeleteLineEnds every CR and LF
 // goes, nothing taking its place; each character of RemoveChars goes; runs of
 // each character of SquashChars collapse to one; with Trim (and a non-empty
-// SquashChars) squash characters of any kind go at both ends; finally the text
-// is cut to MaxLength characters when MaxLength > 0, so a cut text may end with
-// a squash character. A lone surrogate cannot be stored as UTF-8 and goes too.
+// SquashChars) squash characters of any kind go at the start; the text is cut
+// to MaxLength characters when MaxLength > 0; with Trim squash characters then
+// go at the end, so a cut text never ends with one and cleaning a cleaned text
+// leaves it as it is. A lone surrogate cannot be stored as UTF-8 and goes too.
 QString PurgeTexte(const QString& Texte, int MaxLength, const QString& RemoveChars, const QString& SquashChars,
                    bool Trim, bool DeleteLineEnds);
 

@@ -7,7 +7,6 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace editor {
@@ -100,23 +99,6 @@ QString CleanNotes(const QString& typed)
     text = Fncts::PurgeTexte(text, 2000, QStringLiteral("\t"), QString(), false, false);
     text = cards::PurgeSep(text, true, false);
     return Fncts::PurgDerCar(text, QStringLiteral("\n "));
-}
-
-QString UniqueAmong(const QString& value, const QList<QString>& values, int Exclude)
-{
-    if (value.isEmpty())
-        return value;
-    QSet<QString> taken;
-    for (int i = 0; i < values.size(); ++i)
-        if (i != Exclude)
-            taken.insert(values.at(i).toCaseFolded());
-    if (!taken.contains(value.toCaseFolded()))
-        return value;
-    for (qint64 n = 1;; ++n) {
-        const QString candidate = value + QLatin1Char('-') + QString::number(n);
-        if (!taken.contains(candidate.toCaseFolded()))
-            return candidate;
-    }
 }
 
 // ---- Side buttons -----------------------------------------------------------------

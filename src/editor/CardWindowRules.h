@@ -51,7 +51,7 @@ inline constexpr int kDesignContentHeight = 455;
 // ---- Header fields ------------------------------------------------------------------
 // Client code, access identifier and access code: at most 60 characters, no
 // tab, double quote, colon, blank, line end or control character; runs of 14
-// "=" shortened. (Uniqueness is the caller's next step.)
+// "=" shortened. (Uniqueness is the caller's next step: UniqueCode, CardChecks.h.)
 QString CleanCodeField(const QString& typed);
 // Web sites: commas and blanks separate sites; the result joins them with
 // " , ", at most 200 characters counted with single blanks between sites.
@@ -59,11 +59,6 @@ QString CleanSiteWeb(const QString& typed);
 // Notes: LF line ends, no tab or control character, at most 2000 characters,
 // no trailing line end or blank.
 QString CleanNotes(const QString& typed);
-
-// The value made unique among the other cards' values (the card being edited,
-// Exclude, does not count): unchanged when empty or held by no other card,
-// else followed by "-" and the smallest number that no other card holds.
-QString UniqueAmong(const QString& value, const QList<QString>& values, int Exclude);
 
 // ---- Filling the window -------------------------------------------------------------
 // A card's brands as the window shows them: those of the brands list first, in

@@ -1,14 +1,16 @@
 #include "CardRestore.h"
 
+#include "CardDeletion.h"
 #include "TrashFiles.h"
 #include "TrashNames.h"
 #include "WinFhSupp.h"
 #include "app/App.h"
 #include "cards/CardReader.h"
 #include "cards/CardTable.h"
+#include "cards/TextColumn.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
-#include "editor/CardWindowRules.h"
+#include "editor/CardChecks.h"
 #include "mainwin/WinMain.h"
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
@@ -24,6 +26,7 @@ namespace trash {
 namespace {
 
 const QString kTxt = QStringLiteral(".txt");
+const QString kRevTxt = QStringLiteral("_$.txt");
 
 // One beep and "Problème lors de la récupération du fichier.", with the
 // advice to look for the card when files may have moved.
@@ -36,39 +39,139 @@ void tellFailure(const QString& Second)
     Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
 }
 
+// A restore takes its file out of the trash once it is in the database.
+void takeOutOfTrash(const QString& File)
+{
+    if (!Fncts::RemoveFileOrFolder(File, false))
+        return;
+    const QString t = Localisation::Txt_PbEffFich();
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + QFileInfo(File).fileName() + Fncts::FracTexte(t, 2), QString(),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+}
+
 } // namespace
 
+QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, const QString& AccessId)
+{
+    QByteArray text = CardBytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    // Field 2 of header line idx, as the card reader splits it: [start, end).
+    const auto field = [&text](int idx, qsizetype& start, qsizetype& end) {
+        qsizetype from = 0;
+        for (int i = 0; i < idx; ++i) {
+            const qsizetype lf = text.indexOf('\n', from);
+            if (lf < 0)
+                return false;
+            from = lf + 1;
+        }
+        qsizetype lineEnd = text.indexOf('\n', from);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const qsizetype sep = text.indexOf(" \t ", from);
+        if (sep < 0 || sep >= lineEnd)
+            return false;
+        start = sep + 3;
+        end = text.indexOf(" \t ", start);
+        if (end < 0 || end > lineEnd)
+            end = lineEnd;
+        return true;
+    };
+    qsizetype start = 0, end = 0;
+    // The access line comes after the code line: it is changed first, so that
+    // the code line's place still holds.
+    if (!AccessId.isNull() && field(3, start, end)) {
+        const qsizetype colon = text.indexOf(':', start);
+        if (colon >= 0 && colon < end)
+            text.replace(start, colon - start, cards::TextColumn::encode(AccessId));
+    }
+    if (!Code.isNull() && field(0, start, end))
+        text.replace(start, end - start, cards::TextColumn::encode(Code));
+    return text;
+}
+
 CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, const QString& Name,
-                                cards::ParsedCard& Card)
+                                cards::ParsedCard& Card, const QByteArray& CardBytes)
 {
     CommitResult r;
-    const QString fileName = Name + kTxt;
-    if (!RestorableName(Name) || cards::EntryExists(QDir(DossBdD).filePath(fileName)))
+    const QString path = QDir(DossBdD).filePath(Name + kTxt);
+    if (!RestorableName(Name) || cards::EntryExists(path))
         return r;
-    // Two cards sharing an access identifier would share a web login.
-    const QString code = editor::UniqueAmong(Card.codeClient, T.CP_CodeClient, -1);
-    const QString access = editor::UniqueAmong(Card.accesId, T.CP_AccesId, -1);
+    // Two cards sharing a client code or an access identifier would share a
+    // web login: the card window's own numbering, which stays within the
+    // field's length. An access value the reader could not split (":") is
+    // no identifier, and a number could not be read back from its line.
+    const QString code = editor::UniqueCode(Card.codeClient, T.CP_CodeClient, -1);
+    const QString access = Card.accesId == QLatin1String(":")
+                               ? Card.accesId
+                               : editor::UniqueCode(Card.accesId, T.CP_AccesId, -1);
     r.codeNumbered = code != Card.codeClient;
     r.accessNumbered = access != Card.accesId;
+    const QByteArray bytes =
+        r.codeNumbered || r.accessNumbered
+            ? WithNumberedValues(CardBytes, r.codeNumbered ? code : QString(), r.accessNumbered ? access : QString())
+            : CardBytes;
+    if (!WriteNewFile(path, bytes))
+        return r;
     Card.codeClient = code;
     Card.accesId = access;
-    T.AppendCard(Name, Card);
-    const qint32 n = T.FinFiches;
-    T.RefreshSearchText(n);
-    const QString text = T.CreerTxtFiche(n);
-    bool written = false;
-    if (!text.isNull())
-        cards::SauvTxt(text, DossBdD, fileName, QString(), true, false, &written);
-    if (!written) {
-        T.RemoveCard(n);
-        return r;
-    }
-    const QDateTime modified = QFileInfo(QDir(DossBdD).filePath(fileName)).lastModified();
+    const QDateTime modified = QFileInfo(path).lastModified();
     if (modified.isValid())
-        T.CP_DateModif[n] = modified;
-    r.card = n;
+        Card.modified = modified;
+    T.AppendCard(Name, Card);
+    r.card = T.FinFiches;
+    T.RefreshSearchText(r.card);
     return r;
 }
+
+namespace {
+
+// A trashed revenue file whose card file is gone goes back as the revenue
+// table of the card of its name, when that card has none; it never becomes a
+// card. True when it is the card's table now.
+bool RestoreRevenueAlone(mainwin::WinMain& w, const QString& db, const QString& File, const QString& CardName,
+                         bool move)
+{
+    // Card names are unique in any letter case, as their files are.
+    qint32 card = -1;
+    for (qint32 i = 0; card < 0 && i < w.T.CP_NomFich.size(); ++i)
+        if (w.T.CP_NomFich.at(i).compare(CardName, Qt::CaseInsensitive) == 0)
+            card = i;
+    const QString chiAffFolder = QDir(db).filePath(cards::kSsDossChiAff);
+    const QString own = card < 0 ? QString() : QDir(chiAffFolder).filePath(w.T.CP_NomFich.at(card) + kRevTxt);
+    if (card < 0 || cards::EntryExists(own)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
+                           (card < 0 ? QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche “%1”, "
+                                                      "qui n'est pas dans la base de données : restaurez ou créez "
+                                                      "d'abord cette fiche. Le fichier reste où il est.")
+                                     : QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche "
+                                                      "“%1”, qui a déjà le sien : rien n'a été remplacé, le fichier "
+                                                      "reste où il est."))
+                               .arg(CardName),
+                           Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+        return false;
+    }
+    const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
+    if (chiAff.isEmpty() || !CopyWhole(File, own)) {
+        tellFailure(QString());
+        return false;
+    }
+    QString text = cards::LireTxt(own);
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    w.T.CP_ChiAff[card] = text;
+    if (move)
+        takeOutOfTrash(File);
+    if (const int row = w.ChLignListBoxCP(card, false); row >= 0)
+        w.ModifLignCP(false, row, card);
+    if (w.revenuePort.isOpen() && w.NoFiche == card)
+        w.revenuePort.FaireListeChiAff(true, false);
+    return true;
+}
+
+} // namespace
 
 bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextIn, const QString& FolderIn)
 {
@@ -122,15 +225,23 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     }
     const auto lies = [&](const QString& name) { return cards::IsRegularEntry(QDir(Folder).filePath(name)); };
     const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside, lies);
-    const QString cardFile = QDir(Folder).filePath(plan.cardFile);
     const QString revenueFile =
         plan.revenueFile.isEmpty() ? QString() : QDir(Folder).filePath(plan.revenueFile);
-    if (!chooserName.isEmpty())
-        chooserName = plan.cardFile;
     if (!RestorableName(plan.base)) {
         tellFailure(QString());
         return false;
     }
+    if (plan.revenueAlone) {
+        if (!RestoreRevenueAlone(w, db, revenueFile, plan.base, move))
+            return false;
+        if (move && !chooserName.isEmpty())
+            if (WinFhSupp* win = WinFhSupp::instance())
+                win->CherchFichEff(chooserName);
+        return true;
+    }
+    const QString cardFile = QDir(Folder).filePath(plan.cardFile);
+    if (!chooserName.isEmpty())
+        chooserName = plan.cardFile;
 
     // A name is free when no card, no card file (any letter case) and no
     // revenue file bears it: a revenue file left alone in "@@_ChiAff" would
@@ -139,11 +250,20 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     for (const QString& e : QDir(db).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         dbNames.insert(e.toCaseFolded());
     const QString chiAffFolder = QDir(db).filePath(cards::kSsDossChiAff);
-    const QString name = FreeCardName(plan.base, [&](const QString& candidate) {
-        platform::CoopThread::yield();
+    const auto cardTaken = [&](const QString& candidate) {
         return w.T.CP_NomFich.contains(candidate, Qt::CaseInsensitive) ||
-               dbNames.contains((candidate + kTxt).toCaseFolded()) ||
-               cards::EntryExists(QDir(chiAffFolder).filePath(candidate + QStringLiteral("_$.txt")));
+               dbNames.contains((candidate + kTxt).toCaseFolded());
+    };
+    // A deletion cut short between its two moves leaves the card file in the
+    // trash and its revenue file in "@@_ChiAff" under the card's name: the
+    // trashed card without a revenue file of its own takes that name back, and
+    // the table that waits there.
+    const QString leftBehind = QDir(chiAffFolder).filePath(plan.base + kRevTxt);
+    const bool rejoin = move && plan.trashed && revenueFile.isEmpty() && cards::IsRealFolder(chiAffFolder) &&
+                        cards::IsRegularEntry(leftBehind) && !cardTaken(plan.base);
+    const QString name = rejoin ? plan.base : FreeCardName(plan.base, [&](const QString& candidate) {
+        platform::CoopThread::yield();
+        return cardTaken(candidate) || cards::EntryExists(QDir(chiAffFolder).filePath(candidate + kRevTxt));
     });
     if (name.isEmpty()) {
         tellFailure(QString());
@@ -152,11 +272,13 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
 
     cards::ParsedCard card;
     cards::ReaderContext ctx;
+    const QString readRevenue = rejoin ? leftBehind : revenueFile;
     const QByteArray nativeCard = QFile::encodeName(cardFile);
-    const QByteArray nativeRevenue = QFile::encodeName(revenueFile);
-    cards::ParseCardFile(nativeCard.constData(), revenueFile.isEmpty() ? nullptr : nativeRevenue.constData(),
+    const QByteArray nativeRevenue = QFile::encodeName(readRevenue);
+    cards::ParseCardFile(nativeCard.constData(), readRevenue.isEmpty() ? nullptr : nativeRevenue.constData(),
                          cards::CardTable::SepSections().toUtf8(), ctx, card, true);
-    if (card.damaged) {
+    QByteArray bytes;
+    if (card.damaged || !Fncts::ReadRegularFile(cardFile, bytes, cards::kMaxTextFileBytes)) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
                            QStringLiteral("Ce fichier n'a pas pu être lu en entier (fichier illisible ou caractères "
@@ -166,7 +288,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         return false;
     }
 
-    const CommitResult entered = CommitRestoredCard(w.T, db, name, card);
+    const CommitResult entered = CommitRestoredCard(w.T, db, name, card, bytes);
     if (entered.card < 0) {
         tellFailure(QString());
         return false;
@@ -175,24 +297,28 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
 
     // The revenue file follows its card; when it cannot, the card stays
     // entered (its file is in the database now) without a revenue table, and
-    // the revenue file stays where it was.
+    // the revenue file stays where it was: in the trash it takes the card's
+    // new name, so that it can go back alone as that card's table.
     bool revenueFailed = false;
+    QString revenueLeft;
     if (!revenueFile.isEmpty()) {
         const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
-        const QString target = QDir(chiAff).filePath(name + QStringLiteral("_$.txt"));
+        const QString target = QDir(chiAff).filePath(name + kRevTxt);
         revenueFailed = chiAff.isEmpty() || !CopyWhole(revenueFile, target);
-        if (revenueFailed)
+        if (revenueFailed) {
             w.T.CP_ChiAff[n].clear();
-        else if (move)
+            revenueLeft = QFileInfo(revenueFile).fileName();
+            if (const TrashFileName t = ReadTrashFileName(revenueLeft); move && t.valid && name != plan.base) {
+                const QString renamed = name + QStringLiteral("_$") + t.stamp + kTxt;
+                if (MoveIntoFolder(revenueFile, Folder, renamed))
+                    revenueLeft = renamed;
+            }
+        } else if (move) {
             Fncts::RemoveFileOrFolder(revenueFile, false);
+        }
     }
-    // A restore takes the card out of the trash once it is in the database.
-    if (move && Fncts::RemoveFileOrFolder(cardFile, false)) {
-        const QString t = Localisation::Txt_PbEffFich();
-        Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + plan.cardFile + Fncts::FracTexte(t, 2), QString(),
-                           Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
-    }
+    if (move)
+        takeOutOfTrash(cardFile);
 
     if (move && !chooserName.isEmpty())
         if (WinFhSupp* win = WinFhSupp::instance())
@@ -221,8 +347,15 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     if (w.eventsPort.isOpen())
         w.eventsPort.FaireListeEvnts(false);
 
-    if (revenueFailed)
-        tellFailure(Localisation::Txt_PbRecupFichB());
+    if (revenueFailed) {
+        if (move)
+            if (WinFhSupp* win = WinFhSupp::instance())
+                win->AjoutFichSupp(QDir(Folder).filePath(revenueLeft));
+        tellFailure(Localisation::Txt_PbRecupFichB() + platform::platformEol() +
+                    QStringLiteral("La fiche “%1” est revenue sans son tableau de chiffre d'affaires : le fichier “%2” "
+                                   "n'a pas pu être copié dans le sous-dossier “%3” et reste dans le dossier “%4”.")
+                        .arg(name, revenueLeft, cards::kSsDossChiAff, Folder));
+    }
     for (const auto& [numbered, text] : {std::pair{entered.codeNumbered, Localisation::Txt_CodeClientExist()},
                                          std::pair{entered.accessNumbered, Localisation::Txt_AccessIdExist()}})
         if (numbered) {

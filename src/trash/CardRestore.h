@@ -1,6 +1,7 @@
 #pragma once
 // Restoring a trashed card and importing a card file from any folder: both
 // enter the card as a new card of the database under a free name.
+#include <QByteArray>
 #include <QString>
 
 namespace cards {
@@ -21,12 +22,20 @@ struct CommitResult {
 };
 
 // The one step that makes a card read from a file a card of the database:
-// its client code and access identifier made unique, appended to the table,
-// its file Name + ".txt" written whole into DossBdD. A file of that name is
-// never replaced; a write that fails takes the card out of the table again.
-// (The card editor's own commit routine will take this place.)
+// its client code and access identifier made unique (the card window's
+// numbering), its file Name + ".txt" written into DossBdD with CardBytes, the
+// bytes of the file it was read from, and only then the card appended to the
+// table. Only a numbered value changes the bytes, in its own line
+// (WithNumberedValues); whatever the reader does not keep stays in the file.
+// A file of that name is never replaced.
 CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, const QString& Name,
-                                cards::ParsedCard& Card);
+                                cards::ParsedCard& Card, const QByteArray& CardBytes);
+
+// The card text CardBytes with line ends made LF and, where they are not null,
+// Code as the client code (the header's first line) and AccessId as the
+// identifier before the ":" of the access line, each in the place the card
+// reader takes it from; every other byte stays.
+QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, const QString& AccessId);
 
 // Restores (moves out of Folder) or imports (copies) the card file File whose
 // name the user sees as Text; with no File the user chooses one. The source

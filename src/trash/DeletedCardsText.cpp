@@ -152,10 +152,9 @@ QList<TrashListing> ListTrash(const QString& TrashFolder)
         const TrashFileName read = ReadTrashFileName(name);
         if (!read.valid)
             continue;
-        // A card's revenue file sits beside the card file of the same deletion;
-        // a card whose own name ends with "_$" has no such neighbour.
-        if (read.base.endsWith(QLatin1String("_$")) &&
-            names.contains(read.base.chopped(2) + read.stamp + name.right(4)))
+        // A revenue file goes back with the card file of its deletion, so only
+        // one whose card file is gone gets a block of its own.
+        if (read.isRevenue() && names.contains(read.cardFile()))
             continue;
         files.append({name, fi.filePath(), fi.lastModified()});
     }
@@ -178,11 +177,20 @@ QString TrashCardText(const QString& Path)
     return text;
 }
 
+QString TrashBlockText(const QString& Path)
+{
+    const TrashFileName read = ReadTrashFileName(QFileInfo(Path).fileName());
+    if (!read.isRevenue())
+        return TrashCardText(Path);
+    return QStringLiteral("Tableau de chiffre d'affaires seul de la fiche “") + read.cardName() +
+           QStringLiteral("” :\n") + TrashCardText(Path);
+}
+
 DeletedCardsText ReadDeletedCards(const QString& TrashFolder)
 {
     DeletedCardsText text;
     for (const TrashListing& f : ListTrash(TrashFolder)) {
-        text.prepend(f.name, TrashCardText(f.path));
+        text.prepend(f.name, TrashBlockText(f.path));
         platform::CoopThread::yield();
     }
     return text;

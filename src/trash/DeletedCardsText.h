@@ -77,14 +77,18 @@ struct TrashListing {
     QDateTime modified;
 };
 
-// The trashed card files of the trash folder, oldest first: visible ".txt"
-// files (any letter case, no link, no leading ".") whose name ends with a
-// stamp; a trashed revenue file (a card's name, "_$", the stamp, with the card
-// file of the same deletion beside it) is left out.
+// The files of the trash folder that get a block, oldest first: visible
+// ".txt" files (any letter case, no link, no leading ".") whose name ends with
+// a stamp; a trashed revenue file (a card's name, "_$", the stamp) is left out
+// while the card file of the same deletion lies beside it, since it goes back
+// with that card.
 QList<TrashListing> ListTrash(const QString& TrashFolder);
 
-// The card text of a trashed file as its block shows it.
+// The text of a trashed file as read (NUL shown as U+FFFD).
 QString TrashCardText(const QString& Path);
+// The text of a trashed file as its block shows it: a revenue file alone is
+// headed by the name of the card whose revenue table it is.
+QString TrashBlockText(const QString& Path);
 
 // The whole window text read from the trash folder (LireTsFichsSupp); an empty
 // folder path gives the separator alone.

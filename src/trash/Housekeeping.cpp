@@ -79,8 +79,9 @@ ExportedCard ExportCard(const QString& Name, const QString& CardFile, const QStr
     r.cardCopied = true;
     if (name != Name)
         r.copiedAs = name;
-    if (withRevenue)
-        r.revenueFailed = !CopyWhole(RevenueFile, QDir(ChiAffTarget).filePath(name + kRevTxt));
+    // A revenue file with nowhere to go is not copied either, and is told.
+    if (!RevenueFile.isEmpty())
+        r.revenueFailed = !withRevenue || !CopyWhole(RevenueFile, QDir(ChiAffTarget).filePath(name + kRevTxt));
     return r;
 }
 
@@ -113,8 +114,9 @@ void FichierExpFiches(mainwin::WinMain& w)
     }
 
     const QString chiAffSource = QDir(db).filePath(cards::kSsDossChiAff);
+    const bool withRevenue = cards::IsRealFolder(chiAffSource);
     QString chiAffTarget;
-    if (cards::IsRealFolder(chiAffSource)) {
+    if (withRevenue) {
         const QString t = QDir(target).filePath(cards::kSsDossChiAff);
         if (!cards::EntryExists(t))
             QDir().mkdir(t);
@@ -140,7 +142,8 @@ void FichierExpFiches(mainwin::WinMain& w)
             card < 0 || card > w.T.FinFiches
                 ? ExportedCard()
                 : ExportCard(name, QDir(db).filePath(w.T.CardFileName(name)),
-                             cards::IsRegularEntry(revenue) ? revenue : QString(), target, chiAffTarget);
+                             withRevenue && cards::IsRegularEntry(revenue) ? revenue : QString(), target,
+                             chiAffTarget);
         if (!done.copiedAs.isEmpty())
             renamed << name + QStringLiteral(" → ") + done.copiedAs;
         if (done.revenueFailed)
@@ -166,9 +169,14 @@ void FichierExpFiches(mainwin::WinMain& w)
     if (!renamed.isEmpty())
         told << QStringLiteral("Ces fiches existaient déjà dans le dossier choisi ; rien n'y a été remplacé, leurs "
                                "copies portent un nouveau nom :") + eol + renamed.join(eol);
-    if (!revenueFailed.isEmpty())
-        told << QStringLiteral("Ces tableaux de chiffre d'affaires n'ont pas pu être copiés :") + eol +
-                    revenueFailed.join(eol);
+    if (!revenueFailed.isEmpty()) {
+        QString head = QStringLiteral("Ces tableaux de chiffre d'affaires n'ont pas pu être copiés :");
+        if (chiAffTarget.isEmpty())
+            head = QStringLiteral("Le sous-dossier “%1” n'a pas pu être créé dans le dossier choisi (un fichier y "
+                                  "porte peut-être ce nom) : ces tableaux de chiffre d'affaires n'ont pas été copiés :")
+                       .arg(cards::kSsDossChiAff);
+        told << head + eol + revenueFailed.join(eol);
+    }
     if (!told.isEmpty()) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(told.join(eol + eol), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w, true);

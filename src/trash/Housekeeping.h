@@ -27,7 +27,8 @@ struct ExportedCard {
     bool revenueFailed = false;
 };
 // Copies card Name's file CardFile (and RevenueFile, "" for none, into
-// ChiAffTarget, "" when revenue files are not exported) into Target.
+// ChiAffTarget) into Target. A revenue file that cannot be copied, or has no
+// ChiAffTarget ("") to go to, is a revenueFailed.
 ExportedCard ExportCard(const QString& Name, const QString& CardFile, const QString& RevenueFile,
                         const QString& Target, const QString& ChiAffTarget);
 

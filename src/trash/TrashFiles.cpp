@@ -21,11 +21,16 @@ bool Inside(const QString& Folder, const QString& Ancestor)
     return !f.isEmpty() && !a.isEmpty() && (f == a || f.startsWith(a + QLatin1Char('/')));
 }
 
+bool WriteNewFile(const QString& To, const QByteArray& Bytes)
+{
+    return !cards::EntryExists(To) && cards::WriteWholeFile(To, Bytes) && cards::IsRegularEntry(To);
+}
+
 bool CopyWhole(const QString& From, const QString& To)
 {
     QByteArray bytes;
     return cards::IsRegularEntry(From) && !cards::EntryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
-           cards::WriteWholeFile(To, bytes) && cards::IsRegularEntry(To);
+           WriteNewFile(To, bytes);
 }
 
 void EnableMenus(mainwin::WinMain& w)

@@ -12,6 +12,9 @@ namespace trash {
 bool SamePlace(const QString& a, const QString& b);
 // Folder is Ancestor or lies inside it.
 bool Inside(const QString& Folder, const QString& Ancestor);
+// Writes Bytes whole as the new file To, which must not exist yet; true when
+// it lies there.
+bool WriteNewFile(const QString& To, const QByteArray& Bytes);
 // Copies the regular file From whole to To, which must not exist yet; true
 // when the copy lies there.
 bool CopyWhole(const QString& From, const QString& To);

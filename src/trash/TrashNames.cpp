@@ -5,7 +5,6 @@ namespace trash {
 namespace {
 const QString kTxt = QStringLiteral(".txt");
 const QString kMark = QStringLiteral(" ##");
-const QString kRevMark = QStringLiteral("_$ ##");
 const QString kRev = QStringLiteral("_$");
 constexpr int kStampLength = 22;
 } // namespace
@@ -48,35 +47,29 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
         plan.revenueFile = ChiAffBeside;
         return plan;
     }
-    const auto besideCard = [&](const QString& cardFile, const QString& base) {
-        if (!Exists(cardFile))
-            return false;
-        plan.cardFile = cardFile;
-        plan.revenueFile = chosenFileName;
-        plan.base = base;
-        return true;
-    };
-    // A trashed card file: its revenue file carries the same stamp.
-    const auto trashedCard = [&](qsizetype p) {
-        plan.base = N.left(p);
-        const QString revenue = N.left(p) + kRevMark + N.mid(p + 3) + kTxt;
-        if (Exists(revenue))
-            plan.revenueFile = revenue;
-    };
-    if (const qsizetype p = N.indexOf(kRevMark); p >= 0) {
-        if (besideCard(N.left(p) + N.mid(p + 2) + kTxt, N.left(p)))
+    if (const TrashFileName t = ReadTrashFileName(chosenFileName); t.valid) {
+        plan.base = t.cardName();
+        plan.trashed = true;
+        if (!t.isRevenue()) {
+            if (Exists(t.revenueFile()))
+                plan.revenueFile = t.revenueFile();
             return plan;
-        // No card of that deletion beside it: the trashed card of a name
-        // ending with "_$" itself.
-        trashedCard(p + 2);
-        return plan;
-    }
-    if (const qsizetype p = N.indexOf(kMark); p >= 0) {
-        trashedCard(p);
+        }
+        plan.revenueFile = chosenFileName;
+        if (Exists(t.cardFile())) {
+            plan.cardFile = t.cardFile();
+        } else {
+            plan.cardFile.clear();
+            plan.revenueAlone = true;
+        }
         return plan;
     }
     if (N.endsWith(kRev)) {
-        besideCard(N.chopped(2) + kTxt, N.chopped(2));
+        if (Exists(N.chopped(2) + kTxt)) {
+            plan.cardFile = N.chopped(2) + kTxt;
+            plan.revenueFile = chosenFileName;
+            plan.base = N.chopped(2);
+        }
         return plan;
     }
     if (Exists(N + kRev + kTxt))

@@ -16,13 +16,21 @@ QString TrashStamp(const QDateTime& when);
 // (Base = the card's name followed by "_$").
 inline QString NomFichCorb(const QString& Base, const QString& Stamp) { return Base + Stamp + QStringLiteral(".txt"); }
 
-// A file name of the trash read back: the name before the stamp, and whether
-// the file is the revenue file of a trashed card (its base ends with "_$" and
-// the card file of the same deletion lies beside it).
+// A file name of the trash read back. The stamp is the one at the end of the
+// name, so a card whose own name holds " ##" keeps it. A base ending with "_$"
+// is a trashed revenue file, never a card: it goes back with the card file of
+// the same deletion, or alone as that card's revenue table.
 struct TrashFileName {
     bool valid = false;   // a ".txt" name (any letter case) ending with a stamp
-    QString base;         // everything before " ##"
+    QString base;         // everything before the stamp
     QString stamp;        // " ##" and the 19 characters after it
+    bool isRevenue() const { return valid && base.endsWith(QLatin1String("_$")); }
+    // The card's name: the base, without "_$" for a revenue file.
+    QString cardName() const { return isRevenue() ? base.chopped(2) : base; }
+    // The trash name of the card file of the same deletion.
+    QString cardFile() const { return cardName() + stamp + QStringLiteral(".txt"); }
+    // The trash name of the revenue file of the same deletion.
+    QString revenueFile() const { return cardName() + QStringLiteral("_$") + stamp + QStringLiteral(".txt"); }
 };
 TrashFileName ReadTrashFileName(const QString& fileName);
 
@@ -32,11 +40,19 @@ bool RestorableName(const QString& name);
 
 // What a restore or an import takes, found from the chosen file's name without
 // its ".txt" (N) and what lies beside it (Exists tells whether a file of the
-// given name lies in the chosen file's folder).
+// given name lies in the chosen file's folder): a trash name pairs the card
+// file and the revenue file of one deletion by the card's name and the stamp;
+// another name ending with "_$" takes the card file of that name beside it;
+// any other name is a card file, with the revenue file N + "_$.txt" beside it.
 struct RestorePlan {
-    QString cardFile;     // file name of the card file, in the chosen file's folder
+    QString cardFile;     // file name of the card file, in the chosen file's folder; "" for none
     QString revenueFile;  // file name of its revenue file there; "" for none
     QString base;         // the card's name before the free-name search
+    // A trashed revenue file without its card file: it goes back alone, as
+    // the revenue table of the card named base (cardFile is "").
+    bool revenueAlone = false;
+    // A trashed card file: its name ends with a stamp.
+    bool trashed = false;
 };
 // ChiAffBeside: the revenue file named N + "_$.txt" in a subfolder "@@_ChiAff"
 // of the chosen file's folder, when the operation copies and it exists ("" for

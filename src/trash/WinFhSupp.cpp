@@ -191,7 +191,7 @@ void WinFhSupp::showModelChange(qsizetype at, qsizetype removed, const QString& 
 void WinFhSupp::AjoutFichSupp(const QString& TrashFile)
 {
     const QString name = QFileInfo(TrashFile).fileName();
-    const QString cardText = TrashCardText(TrashFile);
+    const QString cardText = TrashBlockText(TrashFile);
     m_model.prepend(name, cardText);
     showModelChange(0, 0, DeletedCardsText::Block(name, cardText));
 }

@@ -40,7 +40,8 @@ public:
     // The whole text read from the trash folder, the separator alone when
     // there is no trash folder (one beep).
     DeletedCardsText LireTsFichsSupp() const;
-    // Puts the block of a card file just moved into the trash in front.
+    // Puts the block of a trashed file in front: a card file just moved into
+    // the trash, or a revenue file that a restore left there alone.
     void AjoutFichSupp(const QString& TrashFile);
     // Finds the next occurrence of the search field's text.
     void ActButtCherch();

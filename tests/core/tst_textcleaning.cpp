@@ -108,9 +108,18 @@ private Q_SLOTS:
         // Cuts count characters.
         QTest::newRow("61 accented letters cut at 60") << repeated(E_ACUTE, 61) << 60 << TAB << QStringLiteral(" ") << true
                                                        << true << repeated(E_ACUTE, 60);
-        QTest::newRow("cut may end with a blank") << (repeated(QStringLiteral("a"), 59) + QStringLiteral(" bcd")) << 60 << TAB
-                                                  << QStringLiteral(" ") << true << true
-                                                  << (repeated(QStringLiteral("a"), 59) + QStringLiteral(" "));
+        QTest::newRow("blank left by the cut is trimmed") << (repeated(QStringLiteral("a"), 59) + QStringLiteral(" bcd")) << 60
+                                                         << TAB << QStringLiteral(" ") << true << true
+                                                         << repeated(QStringLiteral("a"), 59);
+        QTest::newRow("squash characters left by the cut are trimmed")
+            << (repeated(QStringLiteral("a"), 58) + QStringLiteral(".#x")) << 60 << TAB << QStringLiteral(" .#") << true
+            << true << repeated(QStringLiteral("a"), 58);
+        QTest::newRow("leading blank does not count in the length")
+            << (QStringLiteral(" ") + repeated(QStringLiteral("a"), 60) + QStringLiteral("b")) << 60 << TAB
+            << QStringLiteral(" ") << true << true << repeated(QStringLiteral("a"), 60);
+        QTest::newRow("cut without trim keeps the blank")
+            << (repeated(QStringLiteral("a"), 59) + QStringLiteral(" bcd")) << 60 << TAB << QStringLiteral(" ") << false
+            << true << (repeated(QStringLiteral("a"), 59) + QStringLiteral(" "));
         QTest::newRow("emoji count one each") << repeated(EMOJI, 61) << 60 << TAB << QStringLiteral(" ") << true << true
                                               << repeated(EMOJI, 60);
         QTest::newRow("cut never splits an emoji") << (QStringLiteral("ab") + EMOJI + QStringLiteral("c")) << 3 << QString()
@@ -144,6 +153,8 @@ private Q_SLOTS:
         QFETCH(bool, lineEnds);
         QFETCH(QString, expected);
         QCOMPARE(Fncts::PurgeTexte(text, maxLength, remove, squash, trim, lineEnds), expected);
+        // A cleaned value read back and cleaned again stays as it is.
+        QCOMPARE(Fncts::PurgeTexte(expected, maxLength, remove, squash, trim, lineEnds), expected);
     }
 
     void purgQueCe_data()

@@ -134,7 +134,9 @@ private Q_SLOTS:
         QTest::newRow("already clean") << "a.fr , b.fr" << "a.fr , b.fr";
         QTest::newRow("tabs and line ends go") << "a.fr\t\nb.fr" << "a.frb.fr";
         QTest::newRow("cut at 200 before widening")
-            << QString(199, QLatin1Char('x')) + QStringLiteral(",yy") << QString(199, QLatin1Char('x')) + " , ";
+            << QString(197, QLatin1Char('x')) + QStringLiteral(",y,z") << QString(197, QLatin1Char('x')) + " , y";
+        QTest::newRow("no separator left at the end by the cut")
+            << QString(199, QLatin1Char('x')) + QStringLiteral(",yy") << QString(199, QLatin1Char('x'));
     }
     void siteWeb()
     {
@@ -160,34 +162,6 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, cleaned);
         QCOMPARE(CleanNotes(typed), cleaned);
-    }
-
-    void unique_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("exclude");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("the edited card's own value is no conflict") << "A" << 0 << "A";
-        QTest::newRow("another card holds it") << "B" << 0 << "B-1";
-        QTest::newRow("the -1 form is taken too") << "A" << 1 << "A-2";
-        QTest::newRow("letter case does not make it different") << "b" << 0 << "b-1";
-        QTest::newRow("empty never gets a suffix") << "" << 0 << "";
-        QTest::newRow("a new card counts every card") << "C" << -1 << "C-1";
-    }
-    void unique()
-    {
-        QFETCH(QString, value);
-        QFETCH(int, exclude);
-        QFETCH(QString, expected);
-        const QList<QString> values{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A-1"),
-                                    QStringLiteral("C")};
-        QCOMPARE(UniqueAmong(value, values, exclude), expected);
-    }
-    void uniqueAfterTheCut()
-    {
-        const QString code(60, QLatin1Char('k'));
-        const QString got = UniqueAmong(CleanCodeField(code + QStringLiteral("zz")), {code, QString()}, 1);
-        QCOMPARE(got.size(), 62);
     }
 
     void clipboard_data()

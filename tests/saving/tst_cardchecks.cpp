@@ -82,8 +82,8 @@ private Q_SLOTS:
         QTest::newRow("asterisks") << QStringLiteral("***") << QString();
         QTest::newRow("blanks") << QStringLiteral("   ") << QString();
         QTest::newRow("slashes") << QStringLiteral("a/b\\c") << QStringLiteral("abc");
-        QTest::newRow("cut after trim")
-            << QString(59, QLatin1Char('a')) + QStringLiteral(" bc") << QString(59, QLatin1Char('a')) + QLatin1Char(' ');
+        QTest::newRow("no blank left at the end by the cut")
+            << QString(59, QLatin1Char('a')) + QStringLiteral(" bc") << QString(59, QLatin1Char('a'));
         // Shortened until no run that opens a section is left.
         QTest::newRow("equals") << QString(20, QLatin1Char('=')) << QString(12, QLatin1Char('='));
     }

@@ -30,9 +30,9 @@ QDateTime at(int hour) { return QDateTime(QDate(2025, 3, 7), QTime(hour, 0)); }
 class TestDeletedCardsText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Newest first, final line feeds dropped, revenue files, hidden files,
-    // links and other names left out; a card named with one letter or ending
-    // with "_$" is shown.
+    // Newest first, final line feeds dropped, revenue files beside their card,
+    // hidden files, links and other names left out; a card named with one
+    // letter is shown, and a revenue file alone as its card's revenue table.
     void textFromATrashFolder()
     {
         QTemporaryDir tmp;
@@ -49,7 +49,8 @@ private Q_SLOTS:
 
         const DeletedCardsText d = ReadDeletedCards(t);
         const QString expected = kSep + "\nB ##2025-03-07 11'00'00.txt\n\n" +        //
-                                 kSep + "\nPrix_$ ##2025-03-07 10'00'00.TXT\nprix\n" + //
+                                 kSep + "\nPrix_$ ##2025-03-07 10'00'00.TXT\n" +
+                                 "Tableau de chiffre d'affaires seul de la fiche “Prix” :\nprix\n" + //
                                  kSep + "\nAlpha ##2025-03-07 09'00'00.txt\nAlpha text\nline 2\n" + //
                                  kSep + "\n";
         QCOMPARE(d.text(), expected);

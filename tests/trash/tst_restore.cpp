@@ -29,6 +29,43 @@ void selectIn(trash::WinFhSupp* win, const QString& mark)
     win->selectRange(win->texte().text().indexOf(mark), 2);
 }
 
+// Text with its line idx (0-based) made line.
+QByteArray withLine(QByteArray text, int idx, const QByteArray& line)
+{
+    QList<QByteArray> lines = text.split('\n');
+    lines[idx] = line;
+    return lines.join('\n');
+}
+
+// Puts the card file of name into the trash as a deletion leaves it, with
+// bytes in place of the file the program wrote; its revenue file, if any,
+// stays in "@@_ChiAff". Returns the trashed file's path.
+QString trashAs(Run& run, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(run.trashDir());
+    const QString trashed = QDir(run.trashDir()).filePath(name + kStamp + ".txt");
+    cardtest::writeBytes(trashed, bytes);
+    QFile::remove(QDir(run.db()).filePath(name + ".txt"));
+    return trashed;
+}
+
+// The text of the last message box; "" when none was shown.
+QString lastBox(const Run& run)
+{
+    const QStringList t = run.boxTexts();
+    return t.isEmpty() ? QString() : t.last();
+}
+
+// Restores the block that holds mark through the window's button, answering Ok.
+void restoreBlock(Run& run, const QString& mark)
+{
+    AppMenus().action("WinFhSuppMenu")->trigger();
+    trash::WinFhSupp* win = trash::WinFhSupp::instance();
+    selectIn(win, mark);
+    run.platform->dialogs.answers = {1, 1, 1};
+    win->PushButtRecupFiche()->click();
+}
+
 } // namespace
 
 class TestRestore : public QObject {
@@ -40,6 +77,7 @@ private Q_SLOTS:
         Run run;
         QVERIFY(run.addCard("Alpha", "C1", {"Anne"}, "Désignation\t2025\nVentes\t1234\n"));
         QVERIFY(run.addCard("Beta"));
+        const QByteArray alphaBytes = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
         mainwin::WinMain& w = run.start();
         trashCard(run, "Alpha");
         QCOMPARE(w.FinFiches, 0);
@@ -59,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(run.platform->dialogs.boxes.at(0).text.startsWith(
             "Êtes-vous sûr de vouloir récupérer le fichier “Alpha" + kStamp + ".txt” ?"));
         QVERIFY(run.trashFiles().isEmpty());
-        QVERIFY(QFile::exists(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")), alphaBytes);
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")),
                  QByteArray("Désignation\t2025\nVentes\t1234\n"));
         const int alpha = run.card("Alpha");
@@ -97,6 +135,190 @@ private Q_SLOTS:
         QCOMPARE(w.T.CP_CodeClient.at(1), QString("C1-1"));
         QVERIFY(run.boxTexts().last().startsWith("Ce code client existe déjà, il a été indexé."));
         QVERIFY(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")).contains("C1-1"));
+    }
+
+    // A hand-edited card comes back as its own bytes: what the reader does not
+    // keep is not lost.
+    void restoreKeepsTheTrashedBytes_data()
+    {
+        QTest::addColumn<int>("line"); // -1: appended
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("two lines after the Autres heading") << -1 << QByteArray("ligne libre 1\nligne libre 2\n");
+        QTest::newRow("code after a TAB without blanks") << 0 << QByteArray("Code Client :\tC-0042");
+        QTest::newRow("access value with two colons") << 3 << QByteArray("Id - Code d'accès : \t dupont:Xy9:abc");
+        QTest::newRow("CR LF line ends") << -2 << QByteArray();
+    }
+    void restoreKeepsTheTrashedBytes()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "C1", {"Anne"}));
+        QByteArray bytes = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
+        if (line >= 0)
+            bytes = withLine(bytes, line, text);
+        else if (line == -1)
+            bytes += text;
+        else
+            bytes.replace("\n", "\r\n");
+        trashAs(run, "Alpha", bytes);
+        mainwin::WinMain& w = run.start();
+        restoreBlock(run, "Alpha ##");
+        QCOMPARE(w.FinFiches, 0);
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")), bytes);
+        QVERIFY(run.trashFiles().isEmpty());
+    }
+
+    // A value another card holds is numbered as the card window numbers it
+    // (within 60 characters), in its own line; every other byte stays.
+    void restoreNumbersOnlyTheTakenValue_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("alpha");
+        QTest::addColumn<QByteArray>("beta");
+        QTest::addColumn<QByteArray>("restored");
+        QTest::addColumn<QString>("told");
+        const QByteArray k60(60, 'k');
+        QTest::newRow("client code") << 0 << QByteArray("Code Client : \t C-0042") << QByteArray("Code Client : \t c-0042")
+                                     << QByteArray("Code Client : \t C-0042-1")
+                                     << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("60-character client code") << 0 << "Code Client : \t " + k60 << "Code Client : \t " + k60
+                                                  << "Code Client : \t " + k60.left(58) + "-1"
+                                                  << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("access identifier") << 3 << QByteArray("Id - Code d'accès : \t dupont:abc")
+                                           << QByteArray("Id - Code d'accès : \t dupont:xyz")
+                                           << QByteArray("Id - Code d'accès : \t dupont-1:abc") << "Cet identifiant";
+    }
+    void restoreNumbersOnlyTheTakenValue()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, alpha);
+        QFETCH(QByteArray, beta);
+        QFETCH(QByteArray, restored);
+        QFETCH(QString, told);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}));
+        QVERIFY(run.addCard("Beta"));
+        const QString betaFile = QDir(run.db()).filePath("Beta.txt");
+        QVERIFY(cardtest::writeBytes(betaFile, withLine(cardtest::readBytes(betaFile), line, beta)));
+        const QByteArray extra("ligne libre\n");
+        const QByteArray bytes = withLine(cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")), line, alpha) + extra;
+        trashAs(run, "Alpha", bytes);
+        mainwin::WinMain& w = run.start();
+        restoreBlock(run, "Alpha ##");
+        const int a = run.card("Alpha");
+        QVERIFY(a >= 0);
+        const QByteArray written = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
+        QCOMPARE(written, withLine(bytes, line, restored));
+        QVERIFY(written.endsWith(extra));
+        const QString value = QString::fromUtf8(restored.mid(restored.indexOf(" \t ") + 3));
+        if (line == 0) {
+            QCOMPARE(w.T.CP_CodeClient.at(a), value);
+            QVERIFY(value.size() <= 60);
+        } else {
+            QCOMPARE(w.T.CP_AccesId.at(a), value.section(':', 0, 0));
+        }
+        QVERIFY2(lastBox(run).startsWith(told), qPrintable(lastBox(run)));
+    }
+
+    // The revenue table cannot follow its card: the card comes back, the user
+    // is told, and the table waits in the trash as a revenue table, never a
+    // card; once "@@_ChiAff" is a folder again it goes back alone to its card.
+    void revenueLeftInTheTrashGoesBackAsATable()
+    {
+        Run run;
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        QVERIFY(run.addCard("Alpha", "", {}, figures));
+        QVERIFY(run.addCard("Beta"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Alpha");
+        QVERIFY(QDir(run.chiAffDir()).removeRecursively());
+        QVERIFY(cardtest::writeBytes(run.chiAffDir(), "un fichier"));
+        restoreBlock(run, "Alpha ##");
+        QVERIFY(run.card("Alpha") >= 0);
+        QVERIFY(lastBox(run).contains("La fiche “Alpha” est revenue sans son tableau de chiffre d'affaires"));
+        QCOMPARE(run.trashFiles(), QStringList({"Alpha_$" + kStamp + ".txt"}));
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QCOMPARE(win->texte().text(), win->LireTsFichsSupp().text());
+        QVERIFY(win->texte().text().contains("Tableau de chiffre d'affaires seul de la fiche “Alpha” :\nDésignation"));
+
+        // Restored again while "@@_ChiAff" is still a file: nothing moves.
+        restoreBlock(run, "Alpha_$ ##");
+        QCOMPARE(run.trashFiles().size(), 1);
+        QCOMPARE(w.FinFiches, 1);
+
+        QVERIFY(QFile::remove(run.chiAffDir()));
+        win->close();
+        restoreBlock(run, "Alpha_$ ##");
+        QCOMPARE(w.FinFiches, 1);
+        QVERIFY(run.card("Alpha_$") < 0);
+        QVERIFY(run.trashFiles().isEmpty());
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), figures);
+        QVERIFY(w.T.CP_ChiAff.at(run.card("Alpha")).contains("Ventes\t9"));
+        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
+    }
+
+    // A revenue table alone never replaces a table, nor goes without its card.
+    void revenueAloneWithoutAPlace_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("its card is not in the database") << "Gamma" << "qui n'est pas dans la base de données";
+        QTest::newRow("its card has a table") << "Alpha" << "qui a déjà le sien";
+    }
+    void revenueAloneWithoutAPlace()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, told);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(card + "_$" + kStamp + ".txt"), "y\t2\n"));
+        mainwin::WinMain& w = run.start();
+        restoreBlock(run, card + "_$ ##");
+        QVERIFY(lastBox(run).startsWith("Problème lors de la récupération du fichier."));
+        QVERIFY(lastBox(run).contains(told));
+        QCOMPARE(run.trashFiles().size(), 1);
+        QCOMPARE(w.FinFiches, 0);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
+        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+    }
+
+    // A card whose own name holds " ##" comes back under that name, with its table.
+    void cardNameHoldingTheMark()
+    {
+        Run run;
+        QVERIFY(run.addCard("Garage ##2", "", {}, "z\t3\n"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Garage ##2");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+        restoreBlock(run, "Garage ##2 ##");
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Garage ##2"}));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Garage ##2_$.txt")), QByteArray("z\t3\n"));
+        QVERIFY(run.trashFiles().isEmpty());
+    }
+
+    // A deletion cut short between its two moves: the card file in the trash,
+    // its revenue file still in "@@_ChiAff". The restore brings them together
+    // under the card's own name.
+    void deletionCutShortBetweenItsMoves()
+    {
+        Run run;
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        QVERIFY(run.addCard("Alpha", "", {}, figures));
+        QVERIFY(run.addCard("Beta"));
+        trashAs(run, "Alpha", cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")));
+        mainwin::WinMain& w = run.start();
+        QCOMPARE(w.FinFiches, 0);
+        restoreBlock(run, "Alpha ##");
+        const int a = run.card("Alpha");
+        QVERIFY(a >= 0);
+        QVERIFY(w.T.CP_ChiAff.at(a).contains("Ventes\t9"));
+        QCOMPARE(QDir(run.chiAffDir()).entryList(QDir::Files), QStringList({"Alpha_$.txt"}));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), figures);
+        QVERIFY(run.trashFiles().isEmpty());
     }
 
     void restoreDeclinedOrNothingSelected()
@@ -309,6 +531,28 @@ private Q_SLOTS:
         run.platform->dialogs.paths = {target};
         AppMenus().action("FichierExpFiches")->trigger();
         QCOMPARE(run.boxTexts().last(), QString("Il n'y a rien à exporter."));
+    }
+
+    // A target whose "@@_ChiAff" is a file: the cards are copied and the
+    // tables that could not follow are named.
+    void exportTellsTheTablesNotCopied()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(run.addCard("Beta"));
+        const QString target = run.path("Export");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(cardtest::writeBytes(target + "/@@_ChiAff", "un fichier"));
+        run.start();
+        run.select({"Alpha", "Beta"});
+        run.platform->dialogs.paths = {target};
+        AppMenus().action("FichierExpFiches")->trigger();
+        QVERIFY(QFile::exists(target + "/Alpha.txt"));
+        QVERIFY(QFile::exists(target + "/Beta.txt"));
+        QCOMPARE(cardtest::readBytes(target + "/@@_ChiAff"), QByteArray("un fichier"));
+        const QString told = run.boxTexts().join("\n");
+        QVERIFY2(told.contains("n'ont pas été copiés :\nAlpha_$.txt"), qPrintable(told));
+        QVERIFY(!told.contains("Beta"));
     }
 
     // The window's rectangle is kept by a close; a close while busy is refused.

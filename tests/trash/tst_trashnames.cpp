@@ -37,6 +37,7 @@ private Q_SLOTS:
         QTest::newRow("card") << "Garage du Centre ##2025-03-07 09'05'41.txt" << true << "Garage du Centre";
         QTest::newRow("revenue") << "Garage_$ ##2025-03-07 09'05'41.txt" << true << "Garage_$";
         QTest::newRow("one character") << "A ##2025-03-07 09'05'41.txt" << true << "A";
+        QTest::newRow("card name holding the mark") << "Garage ##2 ##2025-03-07 09'05'41.txt" << true << "Garage ##2";
         QTest::newRow("capital extension") << "B ##2025-03-07 09'05'41.TXT" << true << "B";
         QTest::newRow("no stamp") << "Garage du Centre.txt" << false << "";
         QTest::newRow("stamp misplaced") << "Garage ##2025-03-07 09'05'4.txt" << false << "";
@@ -84,28 +85,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("revenue");
         QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("alone");
         const QString s = " ##2025-03-07 09'05'41";
         QTest::newRow("trashed card with its revenue")
             << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << "" << "Garage" + s + ".txt"
-            << "Garage_$" + s + ".txt" << "Garage";
+            << "Garage_$" + s + ".txt" << "Garage" << false;
         QTest::newRow("trashed card alone") << "Garage" + s + ".txt" << QStringList{} << "" << "Garage" + s + ".txt"
-                                            << "" << "Garage";
+                                            << "" << "Garage" << false;
         QTest::newRow("trashed revenue chosen, its card beside")
             << "Garage_$" + s + ".txt" << QStringList{"Garage" + s + ".txt"} << "" << "Garage" + s + ".txt"
-            << "Garage_$" + s + ".txt" << "Garage";
-        QTest::newRow("trashed card whose name ends with _$")
-            << "Prix_$" + s + ".txt" << QStringList{} << "" << "Prix_$" + s + ".txt" << "" << "Prix_$";
-        QTest::newRow("card ending _$ with its own revenue")
-            << "Prix_$" + s + ".txt" << QStringList{"Prix_$_$" + s + ".txt"} << "" << "Prix_$" + s + ".txt"
-            << "Prix_$_$" + s + ".txt" << "Prix_$";
+            << "Garage_$" + s + ".txt" << "Garage" << false;
+        QTest::newRow("trashed revenue whose card is gone is no card")
+            << "Prix_$" + s + ".txt" << QStringList{} << "" << "" << "Prix_$" + s + ".txt" << "Prix" << true;
+        QTest::newRow("revenue of another deletion is not taken")
+            << "Garage_$" + s + ".txt" << QStringList{"Garage ##2025-03-07 09'05'42.txt"} << "" << ""
+            << "Garage_$" + s + ".txt" << "Garage" << true;
+        QTest::newRow("card name holding the mark")
+            << "Garage ##2" + s + ".txt" << QStringList{"Garage ##2_$" + s + ".txt", "Garage_$ ##2" + s + ".txt"}
+            << "" << "Garage ##2" + s + ".txt" << "Garage ##2_$" + s + ".txt" << "Garage ##2" << false;
+        QTest::newRow("revenue of a card name holding the mark")
+            << "Garage ##2_$" + s + ".txt" << QStringList{"Garage ##2" + s + ".txt"} << ""
+            << "Garage ##2" + s + ".txt" << "Garage ##2_$" + s + ".txt" << "Garage ##2" << false;
+        QTest::newRow("mark without a stamp is part of the name")
+            << "Garage ##2.txt" << QStringList{"Garage ##2_$.txt"} << "" << "Garage ##2.txt" << "Garage ##2_$.txt"
+            << "Garage ##2" << false;
         QTest::newRow("plain revenue chosen, card beside")
-            << "Garage_$.txt" << QStringList{"Garage.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage";
+            << "Garage_$.txt" << QStringList{"Garage.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage"
+            << false;
         QTest::newRow("plain card with revenue beside")
-            << "Garage.txt" << QStringList{"Garage_$.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage";
-        QTest::newRow("plain card alone") << "Garage.txt" << QStringList{} << "" << "Garage.txt" << "" << "Garage";
+            << "Garage.txt" << QStringList{"Garage_$.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage" << false;
+        QTest::newRow("plain card alone") << "Garage.txt" << QStringList{} << "" << "Garage.txt" << "" << "Garage"
+                                          << false;
         QTest::newRow("revenue of a backup's @@_ChiAff wins")
             << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << "/b/@@_ChiAff/Garage ##x_$.txt"
-            << "Garage" + s + ".txt" << "/b/@@_ChiAff/Garage ##x_$.txt" << "Garage" + s;
+            << "Garage" + s + ".txt" << "/b/@@_ChiAff/Garage ##x_$.txt" << "Garage" + s << false;
     }
     void plan()
     {
@@ -115,12 +128,14 @@ private Q_SLOTS:
         QFETCH(QString, card);
         QFETCH(QString, revenue);
         QFETCH(QString, base);
+        QFETCH(bool, alone);
         const QSet<QString> there(beside.begin(), beside.end());
         const RestorePlan p =
             PlanRestore(chosen, chosen.chopped(4), chiAff, [&](const QString& n) { return there.contains(n); });
         QCOMPARE(p.cardFile, card);
         QCOMPARE(p.revenueFile, revenue);
         QCOMPARE(p.base, base);
+        QCOMPARE(p.revenueAlone, alone);
     }
 
     void freeName()
