@@ -66,24 +66,33 @@ QStringView sliceOf(const QString& buffer, const Slice& s) { return QStringView(
 // The values of a multi-value field (from the second TAB field on) appended to
 // buffer with the marker after each TAB dropped and every blank removed; f
 // gets the slice of each non-empty one. Markers go as replacing "\t§", then
-// "\t°", then "\t£" by a TAB in turn would drop them.
+// "\t°", then "\t£" by a TAB in turn would drop them. Characters are written
+// in place: an append each cost more than all the rest of the pass.
 template <class F>
 void forEachCleanValue(const QString& field, qint32 card, QString& buffer, F&& f)
 {
     const qsizetype n = field.size();
     qsizetype i = field.indexOf(u'\t');
-    while (i >= 0 && i < n) {
+    if (i < 0)
+        return;
+    const qsizetype base = buffer.size();
+    buffer.resize(base + n - i); // room for every value; cut back at the end
+    QChar* out = buffer.data();
+    const QChar* in = field.constData();
+    qsizetype w = base;
+    while (i < n) {
         ++i; // past the TAB
         for (const char16_t marker : {u'§', u'°', u'£'})
-            if (i < n && field.at(i) == QChar(marker))
+            if (i < n && in[i] == QChar(marker))
                 ++i;
-        const qsizetype start = buffer.size();
-        for (; i < n && field.at(i) != u'\t'; ++i)
-            if (field.at(i) != u' ')
-                buffer += field.at(i);
-        if (buffer.size() > start)
-            f(Slice{qint32(start), qint32(buffer.size() - start), card});
+        const qsizetype start = w;
+        for (; i < n && in[i] != u'\t'; ++i)
+            if (in[i] != u' ')
+                out[w++] = in[i];
+        if (w > start)
+            f(Slice{qint32(start), qint32(w - start), card});
     }
+    buffer.resize(w);
 }
 
 // Text folded for comparing with letter case ignored, appended to out: ASCII
@@ -95,8 +104,20 @@ void appendFolded(QString& out, QStringView text)
             out += text.toString().toCaseFolded();
             return;
         }
+    const qsizetype base = out.size();
+    out.resize(base + text.size());
+    QChar* o = out.data() + base;
     for (QChar c : text)
-        out += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+        *o++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+}
+
+// Sum of the sizes of a field over every card: the room its values need.
+qsizetype totalSize(const QList<QString>& field)
+{
+    qsizetype n = 0;
+    for (const QString& f : field)
+        n += f.size();
+    return n;
 }
 
 size_t tableSizeFor(size_t n)
@@ -188,7 +209,12 @@ std::vector<qint32> foldedNameRanks(const cards::CardTable& T, const std::vector
 QString exactList(const cards::CardTable& T, StopPoll& poll)
 {
     QString phoneText, emailText, emailFolded;
+    phoneText.resize(totalSize(T.CPPersTel) + totalSize(T.CPPersPort));
+    emailText.reserve(totalSize(T.CPPersEmail));
+    emailFolded.reserve(emailText.capacity());
     std::vector<Slice> phones, emails, foldedEmails;
+    QChar* digits = phoneText.data();
+    qsizetype w = 0;
     for (qint32 n = 0; n <= T.FinFiches; ++n) {
         // The digits of each number, the phones then the mobiles as one
         // TAB-separated text: what keeping TAB and "0".."9" with PurgQueCe
@@ -196,17 +222,17 @@ QString exactList(const cards::CardTable& T, StopPoll& poll)
         bool inValue = false;
         qsizetype start = 0;
         const auto close = [&] {
-            if (inValue && phoneText.size() > start)
-                phones.push_back({qint32(start), qint32(phoneText.size() - start), n});
+            if (inValue && w > start)
+                phones.push_back({qint32(start), qint32(w - start), n});
         };
         for (const QString* f : {&T.CPPersTel.at(n), &T.CPPersPort.at(n)})
             for (QChar c : *f) {
                 if (c == u'\t') {
                     close();
                     inValue = true;
-                    start = phoneText.size();
+                    start = w;
                 } else if (inValue && c >= u'0' && c <= u'9') {
-                    phoneText += c;
+                    digits[w++] = c;
                 }
             }
         close();
@@ -218,6 +244,7 @@ QString exactList(const cards::CardTable& T, StopPoll& poll)
         });
         poll.orThrow();
     }
+    phoneText.resize(w);
     phaseDone("exact: gathering");
     const std::vector<qint32> firstPhone = firstOccurrences(phoneText, phones, poll);
     const std::vector<qint32> firstEmail = firstOccurrences(emailFolded, foldedEmails, poll);
@@ -340,6 +367,7 @@ QString nearList(const cards::CardTable& T, int limitMetres, StopPoll& poll, qsi
         qint32 lat, lon;
     };
     QString texts;
+    texts.reserve(totalSize(T.CPEtsGps));
     std::vector<Position> positions;
     for (qint32 n = 0; n <= T.FinFiches; ++n) {
         forEachCleanValue(T.CPEtsGps.at(n), n, texts, [&](const Slice& s) {
