@@ -187,6 +187,34 @@ private Q_SLOTS:
         QVERIFY(!NearEstablishments(m_t, 200, [] { return true; }));
     }
 
+    // A stop asked after any phase but the last ends the pass: the sorts and
+    // the list text ask too, not only the gathering and the pairing.
+    void stopInEveryPhase_data()
+    {
+        QTest::addColumn<QString>("after");
+        for (const char* phase : {"exact: gathering", "exact: first occurrences", "exact: pairing",
+                                  "exact: name ranks", "exact: sort", "near: gathering", "near: points",
+                                  "near: pairing", "near: sort"})
+            QTest::newRow(phase) << QString::fromLatin1(phase);
+    }
+    void stopInEveryPhase()
+    {
+        QFETCH(QString, after);
+        // One shared number; 3000 positions one 100000th of a degree apart,
+        // so that each phase has thousands of steps and the list its limit.
+        for (int n = 0; n < 5000; ++n)
+            addCard(m_t, QStringLiteral("S%1").arg(4999 - n), QStringLiteral("\t0102030405"), QString(), QString(),
+                    n < 3000 ? QStringLiteral("\t45.00000,2.%1").arg(n, 5, 10, QLatin1Char('0')) : QString());
+        bool reached = false;
+        SetDuplicatesPhaseLog([&](const char* phase) { reached = reached || after == QLatin1String(phase); });
+        const StopCheck stop = [&] { return reached; };
+        const bool stopped = after.startsWith(QLatin1String("exact")) ? !ExactDuplicates(m_t, stop)
+                                                                        : !NearEstablishments(m_t, 200, stop);
+        SetDuplicatesPhaseLog({});
+        QVERIFY(reached);
+        QVERIFY(stopped);
+    }
+
     void shownList_data()
     {
         QTest::addColumn<int>("length");
