@@ -19,6 +19,10 @@
 #include <tuple>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace geo {
 
 namespace {
@@ -109,6 +113,23 @@ void appendFolded(QString& out, QStringView text)
     QChar* o = out.data() + base;
     for (QChar c : text)
         *o++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+}
+
+// Room for size characters in text. A big table's lists run to tens of
+// megabytes, whose first writes otherwise cost a page fault per 4 KiB: on
+// Linux such a buffer is offered huge pages, a fault per 2 MiB.
+void reserveLarge(QString& text, qsizetype size)
+{
+    text.reserve(size);
+#ifdef __linux__
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (size_t(text.capacity()) * sizeof(QChar) < 4 * kHuge)
+        return;
+    const uintptr_t begin = (uintptr_t(text.data()) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (uintptr_t(text.data() + text.capacity())) & ~(kHuge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 // Sum of the sizes of a field over every card: the room its values need.
@@ -209,9 +230,10 @@ std::vector<qint32> foldedNameRanks(const cards::CardTable& T, const std::vector
 QString exactList(const cards::CardTable& T, StopPoll& poll)
 {
     QString phoneText, emailText, emailFolded;
-    phoneText.resize(totalSize(T.CPPersTel) + totalSize(T.CPPersPort));
-    emailText.reserve(totalSize(T.CPPersEmail));
-    emailFolded.reserve(emailText.capacity());
+    reserveLarge(phoneText, totalSize(T.CPPersTel) + totalSize(T.CPPersPort));
+    phoneText.resize(phoneText.capacity());
+    reserveLarge(emailText, totalSize(T.CPPersEmail));
+    reserveLarge(emailFolded, emailText.capacity());
     std::vector<Slice> phones, emails, foldedEmails;
     QChar* digits = phoneText.data();
     qsizetype w = 0;
@@ -319,7 +341,7 @@ QString exactList(const cards::CardTable& T, StopPoll& poll)
         poll.orThrow();
     }
     QString list;
-    list.reserve(length);
+    reserveLarge(list, length);
     for (const Entry& e : entries) {
         list += T.CP_NomFich.at(e.later);
         list += u'\t';
@@ -367,7 +389,7 @@ QString nearList(const cards::CardTable& T, int limitMetres, StopPoll& poll, qsi
         qint32 lat, lon;
     };
     QString texts;
-    texts.reserve(totalSize(T.CPEtsGps));
+    reserveLarge(texts, totalSize(T.CPEtsGps));
     std::vector<Position> positions;
     for (qint32 n = 0; n <= T.FinFiches; ++n) {
         forEachCleanValue(T.CPEtsGps.at(n), n, texts, [&](const Slice& s) {
