@@ -100,8 +100,39 @@ int KmlGroup(const QString& type, const QString& rank, const KmlSettings& settin
     return 2 * t + h;
 }
 
+namespace {
+
+// A coordinate of the stored form: "-" for a negative non-zero value, the
+// integer part without leading zeros, "." and five decimals, within limit
+// degrees.
+bool isStoredCoordinate(QStringView v, int limit)
+{
+    const bool negative = v.startsWith(u'-');
+    if (negative)
+        v = v.mid(1);
+    const qsizetype point = v.size() - 6;
+    if (point < 1 || point > 3 || v[point] != u'.' || (point > 1 && v[0] == u'0'))
+        return false;
+    qint64 units = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (i == point)
+            continue;
+        if (v[i] < u'0' || v[i] > u'9')
+            return false;
+        units = units * 10 + (v[i].unicode() - u'0');
+    }
+    return units <= qint64(limit) * 100000 && (units != 0 || !negative);
+}
+
+} // namespace
+
 QString KmlPoint(const QString& gps)
 {
+    // Most positions are stored as the card window writes them.
+    if (const qsizetype comma = gps.indexOf(u',');
+        comma > 0 && isStoredCoordinate(QStringView(gps).left(comma), 90) &&
+        isStoredCoordinate(QStringView(gps).mid(comma + 1), 180))
+        return gps.mid(comma + 1) + u',' + gps.left(comma);
     QString t = gps;
     t.remove(u' ');
     if (!t.isEmpty() && IsGpsMarker(t.at(0)))

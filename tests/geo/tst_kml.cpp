@@ -210,6 +210,11 @@ private Q_SLOTS:
         QTest::newRow("a value cut by a stray separator") << "8566;2,48" << "";
         QTest::newRow("beyond 180 degrees") << "45,200" << "";
         QTest::newRow("at the bounds") << "-90,180" << "180.00000,-90.00000";
+        QTest::newRow("stored form at the bounds") << "-90.00000,180.00000" << "180.00000,-90.00000";
+        QTest::newRow("stored form beyond the bounds") << "90.00001,2.00000" << "";
+        QTest::newRow("negative zero") << "-0.00000,2.00000" << "2.00000,0.00000";
+        QTest::newRow("leading zero") << "048.85660,2.35220" << "2.35220,48.85660";
+        QTest::newRow("six decimals") << "48.856601,2.35220" << "2.35220,48.85660";
     }
     void kmlPoint()
     {
