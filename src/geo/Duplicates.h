@@ -18,7 +18,8 @@ namespace geo {
 // Establishments closer than this are listed as neighbours.
 inline constexpr int kNearLimitMetres = 200;
 
-// Asked now and then during a long pass; true ends it without a result.
+// Asked every few thousand steps of every phase of a pass, its sorts and its
+// list text included; true ends the pass without a result.
 using StopCheck = std::function<bool()>;
 
 // One line per repeated value, sorted by its pair text (letter case ignored):
