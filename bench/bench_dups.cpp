@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -63,6 +64,8 @@ double peakMiB()
 struct GapWatch {
     Clock::time_point last = Clock::now();
     double longest = 0;
+    bool unplaced = false;        // the longest wait is in the phase now running
+    std::string phase = "(none)"; // the phase of the longest wait
     geo::StopCheck check()
     {
         return [this] {
@@ -73,8 +76,18 @@ struct GapWatch {
     void note()
     {
         const auto now = Clock::now();
-        longest = std::max(longest, seconds(last, now));
+        if (seconds(last, now) > longest) {
+            longest = seconds(last, now);
+            unplaced = true;
+        }
         last = now;
+    }
+    // The end of a phase: its name places a longest wait met during it.
+    void phaseEnds(const char* name)
+    {
+        if (unplaced)
+            phase = name;
+        unplaced = false;
     }
 };
 
@@ -129,16 +142,19 @@ int main(int argc, char** argv)
     }
 
     double dupsBest = 1e30, longestGap = 0;
+    std::string longestPhase;
     qsizetype exactLines = 0, nearLines = 0;
     Clock::time_point phaseStart;
+    GapWatch gaps;
     geo::SetDuplicatesPhaseLog([&](const char* phase) {
         const auto now = Clock::now();
         if (split)
             std::printf("  %-28s %.3f s\n", phase, seconds(phaseStart, now));
         phaseStart = now;
+        gaps.phaseEnds(phase);
     });
     for (int i = 0; i < runs; ++i) {
-        GapWatch gaps;
+        gaps = GapWatch();
         const auto t0 = Clock::now();
         gaps.last = phaseStart = t0;
         const auto exact = geo::ExactDuplicates(table, gaps.check());
@@ -146,11 +162,15 @@ int main(int argc, char** argv)
         const auto near = geo::NearEstablishments(table, geo::kNearLimitMetres, gaps.check());
         const auto t2 = Clock::now();
         gaps.note();
+        gaps.phaseEnds("after the last phase");
         if (split)
-            std::printf("run %d: exact %.3f s, near %.3f s, longest wait for the window's events %.1f ms\n", i + 1,
-                        seconds(t0, t1), seconds(t1, t2), gaps.longest * 1000.0);
+            std::printf("run %d: exact %.3f s, near %.3f s, longest wait for the window's events %.1f ms (%s)\n",
+                        i + 1, seconds(t0, t1), seconds(t1, t2), gaps.longest * 1000.0, gaps.phase.c_str());
         dupsBest = std::min(dupsBest, seconds(t0, t2));
-        longestGap = std::max(longestGap, gaps.longest);
+        if (gaps.longest > longestGap) {
+            longestGap = gaps.longest;
+            longestPhase = gaps.phase;
+        }
         exactLines = exact ? exact->count(u'\n') : -1;
         nearLines = near ? near->count(u'\n') : -1;
         if (const QString dump = qEnvironmentVariable("BENCH_DUPS_DUMP"); !dump.isEmpty() && i == 0) {
@@ -195,7 +215,8 @@ int main(int argc, char** argv)
                 dupsBest);
     std::printf("pairs found: %lld exact duplicate lines, %lld near establishments\n", (long long)exactLines,
                 (long long)nearLines);
-    std::printf("longest wait for the window's events during the detection: %.1f ms\n", longestGap * 1000.0);
+    std::printf("longest wait for the window's events during the detection: %.1f ms (%s)\n", longestGap * 1000.0,
+                longestPhase.c_str());
     std::printf("KML export of every card (build + write), best of %d: %.3f s, %lld placemarks, %.1f MiB\n", runs,
                 kmlBest, (long long)placemarks, double(kmlBytes) / (1024.0 * 1024.0));
     std::printf("kml/load ratio: %.2f\n", kmlBest / loadBest);
