@@ -30,14 +30,15 @@ namespace {
 // Thrown out of a pass, sorts included, when the stop check says so.
 struct Stopped {};
 
-// Asks the stop check once per 4096 steps; a step is a few hundred
-// nanoseconds at most, so the check comes every millisecond or two.
+// Asks the stop check once per 512 steps. A step is a few hundred
+// nanoseconds, but a first pass over a big table meets page faults and cache
+// misses by the thousand; the check itself only reads a clock.
 class StopPoll {
 public:
     explicit StopPoll(const StopCheck& stop) : m_stop(stop) {}
     void orThrow()
     {
-        if (m_stop && (++m_count & 4095) == 0 && m_stop())
+        if (m_stop && (++m_count & 511) == 0 && m_stop())
             throw Stopped{};
     }
 
