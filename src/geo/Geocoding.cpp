@@ -4,6 +4,11 @@
 #include "platform/Http.h"
 #include "platform/Services.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
 namespace geo {
 
 namespace {
@@ -21,16 +26,33 @@ QString& adresseOverride()
 
 QString enc(const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); }
 
-struct Keys {
-    QString start, middle, end;
-    bool latitudeFirst;
-};
-
-Keys keysOf(int service)
+// The member named key, letter case ignored when no member has the exact name
+// (answers have been seen with the keys in capitals).
+QJsonValue member(const QJsonObject& o, QLatin1String key)
 {
-    if (service == 2)
-        return {QStringLiteral("\"coordinates\":["), QStringLiteral(","), QStringLiteral("]},\""), false};
-    return {QStringLiteral(",\"lat\":\""), QStringLiteral("\",\"lon\":\""), QStringLiteral("\","), true};
+    if (const auto it = o.constFind(key); it != o.constEnd())
+        return it.value();
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// A coordinate as the answer wrote it: a string as it stands, a number in its
+// shortest exact decimal form; "" for anything else.
+QString coordinateText(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return QString();
+}
+
+// The first element of an array, or the value itself when it is none.
+QJsonValue firstResult(const QJsonValue& v)
+{
+    return v.isArray() ? v.toArray().at(0) : v;
 }
 
 } // namespace
@@ -106,25 +128,39 @@ GeoAnswer ParseGeoAnswer(int service, const QByteArray& body)
 {
     GeoAnswer a;
     a.status = GeoStatus::NoResult;
+    // No-break spaces between the tokens are not JSON white space but some
+    // answers carry them; no coordinate holds a blank, so dropping them all
+    // changes nothing that is read.
     QString t = QString::fromUtf8(body);
-    t.removeIf([](QChar c) { return c == u' ' || c == QChar(0x00A0) || c == u'\t' || c == u'\r' || c == u'\n'; });
-    const Keys k = keysOf(service);
-    const qsizetype s = t.indexOf(k.start, 0, Qt::CaseInsensitive);
-    if (s < 0)
+    t.remove(QChar(0x00A0));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(t.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
         return a;
-    const qsizetype m = t.indexOf(k.middle, s + 1, Qt::CaseInsensitive);
-    if (m < 0)
+    const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    QString latitude, longitude;
+    if (service == 2) {
+        // GeoJSON: the point of the first feature, longitude first.
+        QJsonValue feature = root;
+        if (const QJsonValue features = member(root.toObject(), QLatin1String("features")); features.isArray())
+            feature = firstResult(features);
+        const QJsonArray point = member(member(feature.toObject(), QLatin1String("geometry")).toObject(),
+                                        QLatin1String("coordinates"))
+                                     .toArray();
+        if (point.size() < 2)
+            return a;
+        longitude = coordinateText(point.at(0));
+        latitude = coordinateText(point.at(1));
+    } else {
+        const QJsonObject place = firstResult(root).toObject();
+        latitude = coordinateText(member(place, QLatin1String("lat")));
+        longitude = coordinateText(member(place, QLatin1String("lon")));
+    }
+    if (latitude.isEmpty() || longitude.isEmpty())
         return a;
-    const qsizetype e = t.indexOf(k.end, m + 1, Qt::CaseInsensitive);
-    if (e < 0)
-        return a;
-    const qsizetype firstAt = s + k.start.size();
-    const qsizetype secondAt = m + k.middle.size();
-    const QString first = t.mid(firstAt, std::max<qsizetype>(0, m - firstAt));
-    const QString second = t.mid(secondAt, std::max<qsizetype>(0, e - secondAt));
     a.status = GeoStatus::Found;
-    a.latitude = k.latitudeFirst ? first : second;
-    a.longitude = k.latitudeFirst ? second : first;
+    a.latitude = latitude;
+    a.longitude = longitude;
     return a;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One request of the GPS look-up to a public geocoding service: the query made
 // from one variant of an establishment's address, a GET over verified HTTPS,
-// and the latitude and longitude taken out of the answer by plain text search.
+// and the latitude and longitude read from its JSON answer.
 //
 // Services: 0 the OpenStreetMap Nominatim search, free-form query; 1 the same
 // service, structured query; 2 the French national address search. Any other
@@ -44,9 +44,12 @@ QString CleanGeoQuery(const QString& text);
 QString GeoRequestPath(int service, const QString& street, const QString& postcode, const QString& city,
                        const QString& country);
 
-// The latitude and longitude of an answer, searched with letter case ignored in
-// the answer stripped of blanks, no-break spaces, TABs and line ends. Found or
-// no result, never failed.
+// The latitude and longitude of an answer read as JSON, whatever the order of
+// its members: for the Nominatim services the "lat" and "lon" of the first
+// place, for the address service the point of the first feature's geometry
+// (longitude first). Key names are matched with letter case ignored; a string
+// comes back as written, a number in its shortest exact form. Found or no
+// result (not JSON, no place, no point), never failed.
 GeoAnswer ParseGeoAnswer(int service, const QByteArray& body);
 
 // At most one request per second to each server, as the public services ask.

@@ -57,15 +57,17 @@ Coordinate splitSign(QString v, bool& repaired)
 }
 
 // The number (digits and at most one ".") in 100000ths, rounded half away
-// from zero on its decimal digits, and kept within limit.
-qint64 unitsOf(const QString& number, qint64 limit)
+// from zero on its decimal digits, and kept within limit (bounded tells).
+qint64 unitsOf(const QString& number, qint64 limit, bool& bounded)
 {
     qint64 whole = 0;
     qsizetype i = 0;
     for (; i < number.size() && isDigit(number.at(i)); ++i) {
         whole = whole * 10 + (number.at(i).unicode() - u'0');
-        if (whole > limit) // far beyond any range: only the bound matters
+        if (whole > limit) { // far beyond any range: only the bound matters
+            bounded = true;
             return limit;
+        }
     }
     qint64 fraction = 0;
     int digits = 0;
@@ -82,12 +84,15 @@ qint64 unitsOf(const QString& number, qint64 limit)
     }
     for (int k = digits; k < 5; ++k)
         fraction *= 10;
-    return std::min(limit, whole * 100000 + fraction + (roundUp ? 1 : 0));
+    const qint64 units = whole * 100000 + fraction + (roundUp ? 1 : 0);
+    if (units > limit)
+        bounded = true;
+    return std::min(limit, units);
 }
 
-QString coordinateText(const Coordinate& c, qint64 limit)
+QString coordinateText(const Coordinate& c, qint64 limit, bool& bounded)
 {
-    const qint64 units = unitsOf(c.number, limit);
+    const qint64 units = unitsOf(c.number, limit, bounded);
     QString s;
     if (c.negative && units != 0)
         s += u'-';
@@ -99,8 +104,9 @@ QString coordinateText(const Coordinate& c, qint64 limit)
 
 bool IsGpsMarker(QChar c) { return c == u'§' || c == u'°' || c == u'£'; }
 
-QString PurgeCoordGps(const QString& Text, bool Strict)
+QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded)
 {
+    bool wasBounded = false;
     if (!Strict && (Text.isEmpty() || (Text.size() == 1 && IsGpsMarker(Text.at(0)))))
         return Text;
 
@@ -150,7 +156,10 @@ QString PurgeCoordGps(const QString& Text, bool Strict)
 
     const Coordinate a = splitSign(lat, repaired);
     const Coordinate b = splitSign(lon, repaired);
-    QString result = marker + coordinateText(a, 9000000) + u',' + coordinateText(b, 18000000);
+    QString result =
+        marker + coordinateText(a, 9000000, wasBounded) + u',' + coordinateText(b, 18000000, wasBounded);
+    if (bounded)
+        *bounded = wasBounded;
     if (Strict && repaired)
         result.prepend(u'\t');
     return result;

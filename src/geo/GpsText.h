@@ -27,6 +27,8 @@ bool IsGpsMarker(QChar c);
 // a trailing ".", rounding to five decimals (halves away from zero, on the
 // decimal digits as written), bounding to 90 and 180 degrees and dropping the
 // sign of zero.
-QString PurgeCoordGps(const QString& Text, bool Strict);
+// bounded, when given, tells whether a value had to be brought within 90 or
+// 180 degrees (no position on Earth is read from such a text).
+QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr);
 
 } // namespace geo

@@ -30,36 +30,47 @@ int rankNumber(const QString& rank)
     return 0;
 }
 
+// XML 1.0 carries TAB, LF, CR, U+0020..U+D7FF, U+E000..U+FFFD and the planes
+// above (as surrogate pairs here); one other character in the text makes the
+// whole document unreadable, so it is dropped.
 void appendEscaped(QString& out, const QString& text)
 {
-    for (QChar c : text) {
-        switch (c.unicode()) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
         case u'&': out += QLatin1String("&amp;"); break;
         case u'<': out += QLatin1String("&lt;"); break;
         case u'>': out += QLatin1String("&gt;"); break;
         case u'"': out += QLatin1String("&quot;"); break;
         case u'\'': out += QLatin1String("&apos;"); break;
-        default: out += c;
+        case u'\t':
+        case u'\n':
+        case u'\r': out += QChar(c); break;
+        default:
+            if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))
+                break;
+            if (QChar::isHighSurrogate(c)) {
+                if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                    out += QChar(c);
+                    out += text.at(++i);
+                }
+                break;
+            }
+            out += QChar(c);
         }
     }
 }
 
-void appendPlacemark(QString& b, const QString& name, const QString& icon, const QString& gps)
+void appendPlacemark(QString& b, const QString& name, const QString& icon, const QString& point)
 {
-    const qsizetype comma = gps.indexOf(u',');
-    const QStringView lat = comma < 0 ? QStringView(gps) : QStringView(gps).left(comma);
-    QStringView lon = comma < 0 ? QStringView() : QStringView(gps).mid(comma + 1);
-    if (const qsizetype next = lon.indexOf(u','); next >= 0)
-        lon = lon.left(next);
     b += QLatin1String("\t\t\t<Placemark>\r\n\t\t\t\t<name>");
     appendEscaped(b, name);
     b += QLatin1String("</name>\r\n\t\t\t\t<Style>\r\n\t\t\t\t\t<IconStyle>\r\n\t\t\t\t\t\t<Icon>\r\n\t\t\t\t\t\t\t<href>");
     appendEscaped(b, icon);
     b += QLatin1String("</href>\r\n\t\t\t\t\t\t</Icon>\r\n\t\t\t\t\t</IconStyle>\r\n\t\t\t\t</Style>\r\n"
                        "\t\t\t\t<Point>\r\n\t\t\t\t\t<coordinates>");
-    appendEscaped(b, lon.toString());
-    b += u',';
-    appendEscaped(b, lat.toString());
+    b += point;
     b += QLatin1String("</coordinates>\r\n\t\t\t\t</Point>\r\n\t\t\t</Placemark>\r\n");
 }
 
@@ -89,6 +100,51 @@ int KmlGroup(const QString& type, const QString& rank, const KmlSettings& settin
     return 2 * t + h;
 }
 
+namespace {
+
+// A coordinate of the stored form: "-" for a negative non-zero value, the
+// integer part without leading zeros, "." and five decimals, within limit
+// degrees.
+bool isStoredCoordinate(QStringView v, int limit)
+{
+    const bool negative = v.startsWith(u'-');
+    if (negative)
+        v = v.mid(1);
+    const qsizetype point = v.size() - 6;
+    if (point < 1 || point > 3 || v[point] != u'.' || (point > 1 && v[0] == u'0'))
+        return false;
+    qint64 units = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (i == point)
+            continue;
+        if (v[i] < u'0' || v[i] > u'9')
+            return false;
+        units = units * 10 + (v[i].unicode() - u'0');
+    }
+    return units <= qint64(limit) * 100000 && (units != 0 || !negative);
+}
+
+} // namespace
+
+QString KmlPoint(const QString& gps)
+{
+    // Most positions are stored as the card window writes them.
+    if (const qsizetype comma = gps.indexOf(u',');
+        comma > 0 && isStoredCoordinate(QStringView(gps).left(comma), 90) &&
+        isStoredCoordinate(QStringView(gps).mid(comma + 1), 180))
+        return gps.mid(comma + 1) + u',' + gps.left(comma);
+    QString t = gps;
+    t.remove(u' ');
+    if (!t.isEmpty() && IsGpsMarker(t.at(0)))
+        return QString();
+    bool bounded = false;
+    const QString stored = PurgeCoordGps(t, true, &bounded);
+    if (bounded || stored.startsWith(u'\t'))
+        return QString();
+    const qsizetype comma = stored.indexOf(u',');
+    return stored.mid(comma + 1) + u',' + stored.left(comma);
+}
+
 QString XmlEscape(const QString& text)
 {
     QString out;
@@ -112,15 +168,18 @@ KmlContent BuildKmlFolders(const cards::CardTable& T, const QList<qint32>& cards
             const QString& name = names.at(k - 1);
             const QString gps = positions.value(k - 1);
             const QString first = names.value(1);
-            if (gps.isEmpty()) {
+            if (!gps.isEmpty() && IsGpsMarker(gps.at(0)))
+                continue;
+            // A position that cannot be read is told like a missing one: a
+            // map program would put it somewhere else or refuse the file.
+            const QString point = gps.isEmpty() ? QString() : KmlPoint(gps);
+            if (point.isEmpty()) {
                 c.missing += QStringLiteral(" • ") + (k == 2 ? name : first + QStringLiteral(", ") + name) + u'\n';
                 continue;
             }
-            if (IsGpsMarker(gps.at(0)))
-                continue;
             const int g = KmlGroup(T.CP_Type.at(n), T.CP_Rang.at(n), settings);
             const QString shownName = name.isEmpty() ? first + QStringLiteral(" ~") + QString::number(k - 2) : name;
-            appendPlacemark(groups[size_t(g)], shownName, settings.TabPictKml.value(g), gps);
+            appendPlacemark(groups[size_t(g)], shownName, settings.TabPictKml.value(g), point);
         }
     }
     const QString prefix = Localisation::Txt_KmlGrp();

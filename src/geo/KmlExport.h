@@ -27,7 +27,15 @@ struct KmlSettings {
 // 0 for "-ⓐ", "-ⓑ" and anything else.
 int KmlGroup(const QString& type, const QString& rank, const KmlSettings& settings);
 
-// Text escaped for XML: "&", "<", ">", the double quote and the apostrophe.
+// The point of a position as a placemark writes it, longitude "," latitude in
+// the stored form; "" when the text is marked, cannot be read as a position
+// without a repair (blanks aside) or lies beyond 90 or 180 degrees. A
+// decimal-comma text such as "48,8566;2,3522" is read.
+QString KmlPoint(const QString& gps);
+
+// Text escaped for XML: "&", "<", ">", the double quote and the apostrophe;
+// characters that XML 1.0 cannot carry (controls other than TAB, LF and CR,
+// U+FFFE, U+FFFF, a surrogate without its pair) are dropped.
 QString XmlEscape(const QString& text);
 
 struct KmlContent {
@@ -36,7 +44,8 @@ struct KmlContent {
 };
 
 // The folders of the given cards (in list order), all their establishments or
-// only the first of each. Marked positions are left out without a word.
+// only the first of each. Marked positions are left out without a word; a
+// position that cannot be read goes to the missing list.
 KmlContent BuildKmlFolders(const cards::CardTable& T, const QList<qint32>& cards, bool firstOnly,
                            const KmlSettings& settings);
 

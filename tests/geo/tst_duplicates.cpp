@@ -123,6 +123,61 @@ private Q_SLOTS:
         QCOMPARE(*NearEstablishments(m_t, 200), expected);
     }
 
+    // Establishments at one position are one point: a line of their own, and
+    // one line for each other point near them; the list ends at its limit
+    // with the number of pairs left out.
+    void nearGroups_data()
+    {
+        QTest::addColumn<QStringList>("positions"); // one card each, named C0, C1…
+        QTest::addColumn<int>("lineLimit");
+        QTest::addColumn<QString>("list");
+        const QString p = QStringLiteral("1.00000,1.00000"), q = QStringLiteral("1.00000,1.00100"),
+                      r = QStringLiteral("1.00000,1.00150");
+        QTest::newRow("two at one point: a pair at 0 m")
+            << QStringList{p, p} << 10 << QStringLiteral("C1\tC0\t%1 / %1\t0\n").arg(p);
+        QTest::newRow("three at one point: one line")
+            << QStringList{p, p, p} << 10 << QStringLiteral("C2\tC0 et 1 autre\t%1 / %1\t0\n").arg(p);
+        QTest::newRow("five at one point and a neighbour")
+            << QStringList{p, q, p, p, p, p} << 10
+            << QStringLiteral("C5\tC0 et 3 autres\t%1 / %1\t0\n"
+                              "C1\tC0 et 4 autres\t%2 / %1\t110\n")
+                   .arg(p, q);
+        QTest::newRow("a marker and blanks do not make another point")
+            << QStringList{p, QStringLiteral("§1.00000, 1.00000"), p} << 10
+            << QStringLiteral("C2\tC0 et 1 autre\t%1 / %1\t0\n").arg(p);
+        QTest::newRow("limit: the nearest, then the count")
+            << QStringList{p, q, r} << 2
+            << QStringLiteral("C2\tC1\t%3 / %2\t57\nC1\tC0\t%2 / %1\t110\n"
+                              "… et 1 autre paire plus éloignée, non listée\n")
+                   .arg(p, q, r);
+        QTest::newRow("limit: two left out")
+            << QStringList{p, q, r} << 1
+            << QStringLiteral("C2\tC1\t%2 / %1\t57\n… et 2 autres paires plus éloignées, non listées\n").arg(q, r);
+        QTest::newRow("within the limit: no count")
+            << QStringList{p, q, r} << 3
+            << QStringLiteral("C2\tC1\t%3 / %2\t57\nC1\tC0\t%2 / %1\t110\nC2\tC0\t%3 / %1\t167\n").arg(p, q, r);
+    }
+    void nearGroups()
+    {
+        QFETCH(QStringList, positions);
+        QFETCH(int, lineLimit);
+        QFETCH(QString, list);
+        for (qsizetype n = 0; n < positions.size(); ++n)
+            addCard(m_t, QStringLiteral("C%1").arg(n), QString(), QString(), QString(), u'\t' + positions.at(n));
+        QCOMPARE(NearEstablishments(m_t, 200, {}, lineLimit).value_or(QStringLiteral("stopped")), list);
+    }
+
+    // Thousands of cards at one position (a look-up that fell back to the
+    // town's centre) give one line, not a line per pair of them.
+    void manyAtOnePointGiveOneLine()
+    {
+        for (int n = 0; n < 3000; ++n)
+            addCard(m_t, QStringLiteral("S%1").arg(n), QString(), QString(), QString(),
+                    QStringLiteral("\t45.00000,2.00000"));
+        QCOMPARE(*NearEstablishments(m_t, 200),
+                 QStringLiteral("S2999\tS0 et 2998 autres\t45.00000,2.00000 / 45.00000,2.00000\t0\n"));
+    }
+
     void stopEndsWithoutResult()
     {
         for (int n = 0; n < 5000; ++n)
@@ -130,6 +185,34 @@ private Q_SLOTS:
                     QStringLiteral("\t45.00000,2.00000"));
         QVERIFY(!ExactDuplicates(m_t, [] { return true; }));
         QVERIFY(!NearEstablishments(m_t, 200, [] { return true; }));
+    }
+
+    // A stop asked after any phase but the last ends the pass: the sorts and
+    // the list text ask too, not only the gathering and the pairing.
+    void stopInEveryPhase_data()
+    {
+        QTest::addColumn<QString>("after");
+        for (const char* phase : {"exact: gathering", "exact: first occurrences", "exact: pairing",
+                                  "exact: name ranks", "exact: sort", "near: gathering", "near: points",
+                                  "near: pairing", "near: sort"})
+            QTest::newRow(phase) << QString::fromLatin1(phase);
+    }
+    void stopInEveryPhase()
+    {
+        QFETCH(QString, after);
+        // One shared number; 3000 positions one 100000th of a degree apart,
+        // so that each phase has thousands of steps and the list its limit.
+        for (int n = 0; n < 5000; ++n)
+            addCard(m_t, QStringLiteral("S%1").arg(4999 - n), QStringLiteral("\t0102030405"), QString(), QString(),
+                    n < 3000 ? QStringLiteral("\t45.00000,2.%1").arg(n, 5, 10, QLatin1Char('0')) : QString());
+        bool reached = false;
+        SetDuplicatesPhaseLog([&](const char* phase) { reached = reached || after == QLatin1String(phase); });
+        const StopCheck stop = [&] { return reached; };
+        const bool stopped = after.startsWith(QLatin1String("exact")) ? !ExactDuplicates(m_t, stop)
+                                                                        : !NearEstablishments(m_t, 200, stop);
+        SetDuplicatesPhaseLog({});
+        QVERIFY(reached);
+        QVERIFY(stopped);
     }
 
     void shownList_data()

@@ -28,6 +28,22 @@ const QByteArray kAdressePretty = "{\n\t\"type\": \"FeatureCollection\",\n\t\"fe
                                   "\t\t\t\"type\": \"Point\",\n\t\t\t\"coordinates\": [ 2.290084, 49.897443 ]\n\t\t},\n"
                                   "\t\t\"properties\": {}\n\t} ]\n}\n";
 
+// The services' answers as they come, every member in its place.
+const QByteArray kNominatimReal =
+    R"([{"place_id":88066702,"licence":"Data © OpenStreetMap contributors, ODbL 1.0. http://osm.org/copyright",)"
+    R"("osm_type":"relation","osm_id":7444,"lat":"48.8534951","lon":"2.3483915","class":"boundary",)"
+    R"("type":"administrative","place_rank":15,"importance":0.8317101715588673,"addresstype":"suburb",)"
+    R"("name":"Paris","display_name":"Paris, Île-de-France, France métropolitaine, France",)"
+    R"("address":{"city":"Paris","state":"Île-de-France","country":"France","country_code":"fr"},)"
+    R"("boundingbox":["48.8155755","48.9021560","2.2241220","2.4697602"]}])";
+const QByteArray kAdresseReal =
+    R"({"type":"FeatureCollection","version":"draft","features":[{"type":"Feature","geometry":{"type":"Point",)"
+    R"("coordinates":[2.290084,49.897443]},"properties":{"label":"8 Boulevard du Port 80000 Amiens","score":0.49,)"
+    R"("housenumber":"8","id":"80021_6590_00008","name":"8 Boulevard du Port","postcode":"80000",)"
+    R"("citycode":"80021","x":648952.58,"y":6977867.25,"city":"Amiens","context":"80, Somme, Hauts-de-France",)"
+    R"("type":"housenumber","importance":0.67,"street":"Boulevard du Port"}}],"attribution":"BAN",)"
+    R"("licence":"ETALAB-2.0","query":"8 bd du port","limit":1})";
+
 // Trusts the local server and lets the one-second pacing pass at once.
 void useLocalServices(platform::FakeClock& clock)
 {
@@ -123,8 +139,35 @@ private Q_SLOTS:
         QTest::newRow("address pretty-printed") << 2 << kAdressePretty << true << "49.897443" << "2.290084";
         QTest::newRow("address no feature") << 2 << QByteArray(R"({"type":"FeatureCollection","features":[]})")
                                             << false << "" << "";
-        QTest::newRow("no-break spaces") << 0 << QByteArray(",\"lat\":\xC2\xA0\"1.5\",\"lon\":\"2.5\",") << true << "1.5"
-                                         << "2.5";
+        QTest::newRow("no-break spaces") << 0 << QByteArray("[{\"lat\":\xC2\xA0\"1.5\",\"lon\":\"2.5\"}]") << true
+                                         << "1.5" << "2.5";
+        // Whatever the order of the members.
+        QTest::newRow("nominatim lat first") << 0 << QByteArray(R"([{"lat":"48.8566","lon":"2.3522","name":"Paris"}])")
+                                             << true << "48.8566" << "2.3522";
+        QTest::newRow("nominatim lon last") << 1 << QByteArray(R"([{"place_id":1,"lat":"48.8566","lon":"2.3522"}])")
+                                            << true << "48.8566" << "2.3522";
+        QTest::newRow("nominatim lon before lat")
+            << 0 << QByteArray(R"([{"lon":"2.3522","place_id":1,"lat":"48.8566"}])") << true << "48.8566" << "2.3522";
+        QTest::newRow("nominatim numbers") << 0 << QByteArray(R"([{"lat":48.8566,"lon":-2.5}])") << true << "48.8566"
+                                           << "-2.5";
+        QTest::newRow("nominatim real answer") << 0 << kNominatimReal << true << "48.8534951" << "2.3483915";
+        QTest::newRow("nominatim error object") << 0 << QByteArray(R"({"error":"Unable to geocode"})") << false << ""
+                                                << "";
+        QTest::newRow("keys in the text, not JSON") << 0 << QByteArray(R"(,"lat":"1.5","lon":"2.5",)") << false << ""
+                                                    << "";
+        QTest::newRow("address real answer") << 2 << kAdresseReal << true << "49.897443" << "2.290084";
+        QTest::newRow("address geometry last")
+            << 2
+            << QByteArray(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"label":"x"},)"
+                          R"("geometry":{"type":"Point","coordinates":[2.290084,49.897443]}}]})")
+            << true << "49.897443" << "2.290084";
+        QTest::newRow("address features last")
+            << 2
+            << QByteArray(R"({"limit":1,"features":[{"geometry":{"coordinates":[-1.5,47.25],"type":"Point"}}]})")
+            << true << "47.25" << "-1.5";
+        QTest::newRow("address point without latitude")
+            << 2 << QByteArray(R"({"features":[{"geometry":{"type":"Point","coordinates":[2.29]}}]})") << false << ""
+            << "";
     }
     void parseAnswer()
     {

@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 #include "geo/GpsMath.h"
 #include "geo/GpsText.h"
+#include "cards/SearchText.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
@@ -72,6 +75,30 @@ private Q_SLOTS:
         for (const QString& v : {QStringLiteral("§-90.00000,-180.00000"), QStringLiteral("0.00007,1.00000")}) {
             QCOMPARE(PurgeCoordGps(v, true), v);
             QCOMPARE(PurgeCoordGps(v, false), v);
+        }
+    }
+
+    // Reading a coordinate into 100000ths of a degree: the quick reading of
+    // the stored form gives what the card table's general reading gives.
+    void gpsUnitsReadLikeTheTable_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"48.85660", "-0.00001", "-0.00000", "0.1", "48.8566", "2.35229999", "90", "-180.00000",
+                              "123456789.123456", "1234567890123456", "12345678901234567890.5", "5.", ".5", "-.5",
+                              "+1.5", "-", "", "1e5", "48.85 66", "48,8566", "4.5.6"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void gpsUnitsReadLikeTheTable()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(geo::GpsUnits(text), cards::GpsUnitsOf(text));
+    }
+    void gpsUnitsOfManyPositions()
+    {
+        QRandomGenerator rng(7);
+        for (int k = 0; k < 200000; ++k) {
+            const QString t = QString::number(rng.bounded(-18000000, 18000001) / 100000.0, 'f', rng.bounded(0, 8));
+            QCOMPARE(geo::GpsUnits(t), cards::GpsUnitsOf(t));
         }
     }
 };

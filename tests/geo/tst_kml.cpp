@@ -156,11 +156,18 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty())
             QSKIP("ogrinfo (gdal-bin) is not installed");
+        // Zeta's name holds characters XML cannot carry; its positions are
+        // written with the decimal comma and as no position at all.
+        addCard(m_table, QStringLiteral("Zeta"), QStringLiteral("Cl"), QStringLiteral("4☆"),
+                {QStringLiteral("Ze\u0001ta") + QChar(0xFFFF) + QChar(0xD800), QStringLiteral("Zeta Nord")},
+                {QStringLiteral("48,8566;2,3522"), QStringLiteral("8566;2,48")});
         auto& p = merovant_test::testPlatform();
         const QString path = m_dir.filePath(QStringLiteral("gdal.kml"));
         p.dialogs.answers = {1, 2};
         p.dialogs.paths = {path};
-        FichierExpKml(m_table, {0, 1, 2, 3, 4}, nullptr);
+        FichierExpKml(m_table, {0, 1, 2, 3, 4, 5}, nullptr);
+        QVERIFY(p.dialogs.boxes.at(1).text.endsWith(QStringLiteral(" • Ze\u0001ta") + QChar(0xFFFF) + QChar(0xD800) +
+                                                     QStringLiteral(", Zeta Nord")));
         QProcess ogr;
         ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
         QVERIFY(ogr.waitForFinished(60000));
@@ -181,11 +188,58 @@ private Q_SLOTS:
             QStringLiteral("Grp_Cl+ | Alpha | POINT (2.3522 48.8566)"),
             QStringLiteral("Grp_Cl+ | Alpha ~1 | POINT (2 1)"),
             QStringLiteral("Grp_Cl+ | Dupont & Fils l'Ancien <\"Est\"> | POINT (4.25 -3.5)"),
+            QStringLiteral("Grp_Cl+ | Zeta | POINT (2.3522 48.8566)"),
             QStringLiteral("Grp_Cl- | Beta | POINT (20 10)"),
             QStringLiteral("Grp_Pr&Co | Epsilon | POINT (-0.00001 0.0)"),
             QStringLiteral("Grp_?#? | Gamma 2 | POINT (-2 -1)"),
         };
         QCOMPARE(features, expected);
+    }
+
+    void kmlPoint_data()
+    {
+        QTest::addColumn<QString>("gps");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("stored form") << "48.85660,2.35220" << "2.35220,48.85660";
+        QTest::newRow("decimal comma") << "48,8566;2,3522" << "2.35220,48.85660";
+        QTest::newRow("four decimals, blank after the comma") << "-0.5, 44.1" << "44.10000,-0.50000";
+        QTest::newRow("marked") << "§48.85660,2.35220" << "";
+        QTest::newRow("latitude alone") << "48.8566" << "";
+        QTest::newRow("three values") << "48.8566,2.3522,35" << "";
+        QTest::newRow("letters") << "N 48.8566 E 2.3522" << "";
+        QTest::newRow("a value cut by a stray separator") << "8566;2,48" << "";
+        QTest::newRow("beyond 180 degrees") << "45,200" << "";
+        QTest::newRow("at the bounds") << "-90,180" << "180.00000,-90.00000";
+        QTest::newRow("stored form at the bounds") << "-90.00000,180.00000" << "180.00000,-90.00000";
+        QTest::newRow("stored form beyond the bounds") << "90.00001,2.00000" << "";
+        QTest::newRow("negative zero") << "-0.00000,2.00000" << "2.00000,0.00000";
+        QTest::newRow("leading zero") << "048.85660,2.35220" << "2.35220,48.85660";
+        QTest::newRow("six decimals") << "48.856601,2.35220" << "2.35220,48.85660";
+    }
+    void kmlPoint()
+    {
+        QFETCH(QString, gps);
+        QFETCH(QString, point);
+        QCOMPARE(KmlPoint(gps), point);
+    }
+
+    void xmlEscape_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("markup") << "Dupont & Fils <l'\"Est\">" << "Dupont &amp; Fils &lt;l&apos;&quot;Est&quot;&gt;";
+        QTest::newRow("TAB, LF and CR stay") << "a\tb\nc\rd" << "a\tb\nc\rd";
+        QTest::newRow("controls dropped") << QStringLiteral("a\u0001b\u001Fc\u0000d") << "abcd";
+        QTest::newRow("U+FFFE and U+FFFF dropped") << QString::fromUtf16(u"a\uFFFEb\uFFFFc") << "abc";
+        QTest::newRow("lone surrogates dropped")
+            << QString(QChar(0xD800)) + u'a' + QChar(0xDC00) + u'b' + QChar(0xD83D) << "ab";
+        QTest::newRow("a pair stays") << QString::fromUtf16(u"a\U0001F600b") << QString::fromUtf16(u"a\U0001F600b");
+    }
+    void xmlEscape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(XmlEscape(text), escaped);
     }
 
     void firstOnly()
