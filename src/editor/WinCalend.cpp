@@ -503,8 +503,9 @@ void WinCalend::ActualisTout(int CetActual)
 
 QString WinCalend::labelText() const
 {
-    const QLocale loc;
-    const QString date = loc.toString(m_D.date(), QLocale::ShortFormat);
+    // French, as every other text of the program, whatever the system's language.
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString date = french.toString(m_D.date(), QStringLiteral("d MMM yyyy"));
     const QString time = m_D.time().toString(QStringLiteral("HH:mm:ss"));
     switch (DisplMod) {
     case DateAndTime: return date + QLatin1Char(' ') + time;

@@ -290,11 +290,27 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&c));
         QVERIFY(clickDay(*c.DateTimePickT(), 20));
         QCOMPARE(c.pickerDate(), dt(2024, 1, 20, 10, 20, 30));
-        QVERIFY(c.LabelDateChoisie()->text().endsWith(QStringLiteral(" 10:20:30")));
+        QCOMPARE(c.LabelDateChoisie()->text(), QStringLiteral("20 janv. 2024 10:20:30"));
         // A click only changes the date: the picker stays up until ✓ or X.
         QTest::qWait(50);
         QVERIFY(c.isVisible());
         QCOMPARE(c.DateRet, dt(2024, 1, 15, 10, 20, 30));
+    }
+    void labelInFrench_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDateTime>("D");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("date and time") << int(DateAndTime) << dt(2024, 3, 5, 14, 7) << "5 mars 2024 14:07:00";
+        QTest::newRow("date") << int(DateOnly) << dt(2026, 12, 14, 12) << "14 déc. 2026";
+        QTest::newRow("time") << int(TimeOnly) << dt(2026, 8, 1, 9, 5, 3) << "09:05:03";
+    }
+    void labelInFrench()
+    {
+        QFETCH(int, mode);
+        QFETCH(QDateTime, D);
+        QFETCH(QString, label);
+        QCOMPARE(open(D, mode).LabelDateChoisie()->text(), label);
     }
     void typingInTheFields()
     {
