@@ -188,11 +188,6 @@ QRect CheckedWindowRect(const QRect& s, const QSize& minimum, const QSize& scree
     return Fncts::StoredRectFits(s, minimum, screen) ? s : kDefaultWindowRect;
 }
 
-bool WidthsFitColumns(const QString& widths, int columnCount)
-{
-    return !widths.isEmpty() && widths.split(QLatin1Char(',')).size() == columnCount;
-}
-
 QString MarquesShown(const QString& cardBrands, const QStringList& TabMarques)
 {
     const QString sep(4, QLatin1Char(' '));

@@ -2,7 +2,7 @@
 // The card window's rules that need no control: the section splitters'
 // arithmetic, the cleaning of the header fields, the choice of the next card
 // in the list, the web sites to open, the copied access pair, and the checks
-// of the remembered rectangle and column widths.
+// of the remembered rectangle.
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -99,8 +99,5 @@ int ScrollRowAfterMove(int selectedRow);
 // rectangle 100, 60, 700, 700.
 QRect CheckedWindowRect(const QRect& stored, const QSize& minimum, const QSize& screen);
 inline const QRect kDefaultWindowRect(100, 60, 700, 700);
-
-// Whether a stored column-width text has one entry per column.
-bool WidthsFitColumns(const QString& widths, int columnCount);
 
 } // namespace editor

@@ -91,6 +91,34 @@ QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCo
     return widths;
 }
 
+QList<int> fitColumnWidths(QList<int> widths, const QList<int>& minWidths, int totalWidth, int keep)
+{
+    long excess = std::accumulate(widths.begin(), widths.end(), 0L) - totalWidth;
+    const auto room = [&](int c) { return std::max(0, widths[c] - std::max(0, minWidths.value(c, -1))); };
+    // The others first, then the kept column; cumulative rounding, so that the
+    // excess is taken exactly.
+    for (const bool keptOnly : {false, true}) {
+        long available = 0;
+        for (int c = 0; c < widths.size(); ++c)
+            if ((c == keep) == keptOnly)
+                available += room(c);
+        if (excess <= 0 || available <= 0)
+            continue;
+        const long take = std::min(excess, available);
+        long roomSoFar = 0, takenSoFar = 0;
+        for (int c = 0; c < widths.size(); ++c) {
+            if ((c == keep) != keptOnly || room(c) == 0)
+                continue;
+            roomSoFar += room(c);
+            const long edge = std::lround(double(take) * double(roomSoFar) / double(available));
+            widths[c] -= int(edge - takenSoFar);
+            takenSoFar = edge;
+        }
+        excess -= take;
+    }
+    return widths;
+}
+
 // ---- Keyboard moves ---------------------------------------------------------------------
 
 CellPos nextCell(CellPos from, NavKey key, bool shift, int rowCount, int lastColumn)
@@ -216,7 +244,8 @@ ListBox::ListBox(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only when the columns' minimum widths are wider than the list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWordWrap(false);
     setShowGrid(false);
@@ -305,13 +334,16 @@ QString ListBox::columnWidthsText() const
     return widths.join(QLatin1Char(','));
 }
 
-void ListBox::layoutColumns()
+void ListBox::layoutColumns(int keep)
 {
     if (m_layingOut)
         return;
     m_layingOut = true;
-    const QList<int> widths =
-        computeColumnWidths(m_widthSpecs, columnCount(), viewport()->width(), m_minWidths, m_maxWidths);
+    const int total = viewport()->width();
+    QList<int> widths = computeColumnWidths(m_widthSpecs, columnCount(), total, m_minWidths, m_maxWidths);
+    // Before the list is shown its viewport has no meaningful width yet.
+    if (isVisible())
+        widths = fitColumnWidths(widths, m_minWidths, total, keep);
     for (int c = 0; c < columnCount(); ++c) {
         setColumnHidden(c, isColumnHidden(c));
         if (!isColumnHidden(c))
@@ -338,7 +370,12 @@ void ListBox::onSectionResized(int column, int, int newSize)
         setColumnWidth(column, width);
         m_layingOut = false;
     }
-    layoutColumns();
+    layoutColumns(column);
+    // The fixed columns keep the widths the fit gave them, so that the next
+    // layout does not move the column the user just placed.
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c) && m_widthSpecs[c].kind == ColumnWidthSpec::Kind::Pixels)
+            m_widthSpecs[c].value = columnWidth(c);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)
