@@ -37,6 +37,8 @@ RowList::RowList(QWidget* Window, const QString& Headings, const QString& Design
     m_list->setRowsDraggable(true);
     m_list->setNavigationLastColumn(LastNavColumn);
     m_list->setColumnWidthsText(DesignWidths);
+    // "Code Postal" and the other headings are read whole wherever the list has the room.
+    m_list->setHeadingsFit(true);
     Fncts::ApplyListFont(*m_list, AppProps().IndLstBxFont);
 
     m_list->cellKeyDown = [this](int row, int column, const QString& key) {

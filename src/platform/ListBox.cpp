@@ -60,11 +60,20 @@ QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCo
                                const QList<int>& minWidths, const QList<int>& maxWidths)
 {
     QList<int> widths(qMax(0, columnCount), 0);
+    const auto clamped = [&](int c, int width) {
+        const int lo = minWidths.value(c, -1), hi = maxWidths.value(c, -1);
+        if (hi >= 0)
+            width = qMin(width, hi);
+        if (lo >= 0)
+            width = qMax(width, lo);
+        return width;
+    };
+    // A fixed column held wider by its minimum leaves that much less to share.
     double fixed = 0, shares = 0;
     for (int c = 0; c < columnCount; ++c) {
         const ColumnWidthSpec spec = specs.value(c);
         if (spec.kind == ColumnWidthSpec::Kind::Pixels)
-            fixed += spec.value;
+            fixed += clamped(c, int(std::lround(spec.value)));
         else
             shares += spec.value;
     }
@@ -82,11 +91,7 @@ QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCo
             widths[c] = int(edge - previousEdge);
             previousEdge = edge;
         }
-        const int lo = minWidths.value(c, -1), hi = maxWidths.value(c, -1);
-        if (hi >= 0)
-            widths[c] = qMin(widths[c], hi);
-        if (lo >= 0)
-            widths[c] = qMax(widths[c], lo);
+        widths[c] = clamped(c, widths[c]);
     }
     return widths;
 }
@@ -326,6 +331,13 @@ void ListBox::setColumnWidthsText(const QString& widths)
     layoutColumns();
 }
 
+void ListBox::setHeadingsFit(bool on)
+{
+    m_headingsFit = on;
+    horizontalHeader()->setTextElideMode(on ? Qt::ElideRight : Qt::ElideNone);
+    layoutColumns();
+}
+
 QString ListBox::columnWidthsText() const
 {
     QStringList widths;
@@ -340,10 +352,16 @@ void ListBox::layoutColumns(int keep)
         return;
     m_layingOut = true;
     const int total = viewport()->width();
-    QList<int> widths = computeColumnWidths(m_widthSpecs, columnCount(), total, m_minWidths, m_maxWidths);
-    // Before the list is shown its viewport has no meaningful width yet.
+    QList<int> mins = m_minWidths;
+    if (m_headingsFit)
+        for (int c = 0; c < columnCount(); ++c)
+            if (!isColumnHidden(c))
+                mins[c] = std::max(mins[c], horizontalHeader()->sectionSizeHint(c));
+    QList<int> widths = computeColumnWidths(m_widthSpecs, columnCount(), total, mins, m_maxWidths);
+    // Before the list is shown its viewport has no meaningful width yet. The
+    // headings give way before the columns' own minimums.
     if (isVisible())
-        widths = fitColumnWidths(widths, m_minWidths, total, keep);
+        widths = fitColumnWidths(fitColumnWidths(widths, mins, total, keep), m_minWidths, total, keep);
     for (int c = 0; c < columnCount(); ++c) {
         setColumnHidden(c, isColumnHidden(c));
         if (!isColumnHidden(c))

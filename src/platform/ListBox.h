@@ -95,6 +95,10 @@ public:
     // fit it (fitColumnWidths); where even the minimum widths do not fit, the
     // horizontal scroll bar shows.
     void setColumnWidthsText(const QString& widths);
+    // On: a column is laid out at least as wide as its heading while the list
+    // has the room (the other columns give it first); a heading that still
+    // does not fit ends with "…".
+    void setHeadingsFit(bool on);
     // The current pixel widths, comma-separated (for storing in the preferences).
     QString columnWidthsText() const;
 
@@ -231,6 +235,7 @@ private:
     int m_navLastColumn = -1;
     int m_rowHeight = -1;
     bool m_layingOut = false;
+    bool m_headingsFit = false;
     bool m_acceptFiles = false;
     bool m_forceEdit = false;
     bool m_deferAction = false;

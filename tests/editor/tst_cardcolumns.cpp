@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "platform/SegmentedButton.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -69,10 +70,16 @@ private Q_SLOTS:
         QCOMPARE(w->DefLargeColListEts, QStringLiteral("2*,*,*,60,2*,60,40,0,0"));
         QCOMPARE(w->DefLargeColListPers, QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
         if (applied) {
-            QCOMPARE(w->RowsEts().ColumnWidths(), ets);
-            QCOMPARE(w->RowsPers().ColumnWidths(), pers);
+            // Each stored width, or its heading's where that is wider.
+            const QStringList stored[] = {ets.split(QLatin1Char(',')), pers.split(QLatin1Char(','))};
+            const platform::ListBox* lists[] = {w->RowsEts().list(), w->RowsPers().list()};
+            for (int i = 0; i < 2; ++i)
+                for (int c = 0; c < lists[i]->columnCount(); ++c) {
+                    const int hint = lists[i]->isColumnHidden(c) ? 0 : lists[i]->horizontalHeader()->sectionSizeHint(c);
+                    QCOMPARE(lists[i]->columnWidth(c), std::max(stored[i][c].toInt(), hint));
+                }
         } else {
-            QCOMPARE(w->RowsEts().list()->columnWidth(3), 60);
+            QCOMPARE(w->RowsEts().ColumnWidths().section(QLatin1Char(','), 5, 6), QStringLiteral("60,40"));
             QCOMPARE(w->RowsPers().ColumnWidths().section(QLatin1Char(','), 3, 4), QStringLiteral("110,110"));
         }
     }

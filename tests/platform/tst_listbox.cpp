@@ -639,6 +639,26 @@ private Q_SLOTS:
         }
     }
 
+    void headingsFitWhereTheListHasRoom()
+    {
+        ListWindow w;
+        w.list->horizontalHeaderItem(2)->setText("Code Postal du lieu");
+        w.list->setColumnWidthsText("2*,*,30,0");
+        QCOMPARE(w.list->columnWidth(2), 30);
+        w.list->setHeadingsFit(true);
+        const int heading = w.list->horizontalHeader()->sectionSizeHint(2);
+        QVERIFY(heading > 30);
+        QCOMPARE(w.list->columnWidth(2), heading);
+        // The shared columns gave the room: the list is filled, not overrun.
+        QCOMPARE(rightEdge(*w.list), w.list->viewport()->width());
+        // Too narrow for every heading: the columns still fit, the heading ends with "…".
+        w.window.resize(160, 200);
+        QTest::qWait(20);
+        QVERIFY(rightEdge(*w.list) <= w.list->viewport()->width());
+        QVERIFY(w.list->columnWidth(2) < heading);
+        QCOMPARE(w.list->horizontalHeader()->textElideMode(), Qt::ElideRight);
+    }
+
     void columnDraggedWiderStaysInReach()
     {
         ListWindow w;
