@@ -56,8 +56,6 @@ const QString kEol = platform::platformEol();
 const QStringList kRankRows{QStringLiteral("5☆"), QStringLiteral("4☆"), QStringLiteral("3☆"), QStringLiteral("2☆"),
                             QStringLiteral("1☆"), QStringLiteral("0☆"), QStringLiteral("-ⓓ"), QStringLiteral("-ⓒ"),
                             QStringLiteral("-ⓑ"), QStringLiteral("-ⓐ")};
-const QString kEtsWidths = QStringLiteral("2*,*,*,60,2*,60,40,0,0");
-const QString kPersWidths = QStringLiteral("60,*,*,110,110,*,90,0,0,0");
 
 void beep1() { Fncts::BeepNbT(1); }
 
@@ -422,9 +420,7 @@ void WinFiche::buildForm()
                                       std::tuple{"PushButtDelEts", QStringLiteral("-"), Localisation::Btn_Del_HT()},
                                       std::tuple{"PushButtAddEts", QStringLiteral("+"), Localisation::Btn_Add_EtsPers_HT()}})
         r->addWidget(makeButton(name, caption, tip, m_central));
-    m_ets = new CardListSlot(QStringLiteral("ListboxEts"), Localisation::ListEts_TitreCol().split(QLatin1Char('\t')),
-                             kEtsWidths, m_central);
-    m_ets->setControl(ListBoxAccess(m_lignEts->list()));
+    m_ets = new CardListSlot(QStringLiteral("ListboxEts"), ListBoxAccess(m_lignEts->list()), m_central);
     v->addWidget(m_ets);
     v->addSpacing(5);
 
@@ -438,9 +434,7 @@ void WinFiche::buildForm()
           std::tuple{"PushButtDelPers", QStringLiteral("-"), Localisation::Btn_Del_HT()},
           std::tuple{"PushButtAddPers", QStringLiteral("+"), Localisation::Btn_Add_EtsPers_HT()}})
         r->addWidget(makeButton(name, caption, tip, m_central));
-    m_pers = new CardListSlot(QStringLiteral("ListboxPers"),
-                              Localisation::ListPers_TitreCol().split(QLatin1Char('\t')), kPersWidths, m_central);
-    m_pers->setControl(ListBoxAccess(m_lignPers->list()));
+    m_pers = new CardListSlot(QStringLiteral("ListboxPers"), ListBoxAccess(m_lignPers->list()), m_central);
     v->addWidget(m_pers);
     v->addSpacing(5);
 
