@@ -328,6 +328,7 @@ bool ListBox::isColumnHidden(int column) const { return m_maxWidths.value(column
 void ListBox::setColumnWidthsText(const QString& widths)
 {
     m_widthSpecs = parseColumnWidths(widths);
+    m_userSized.clear();
     layoutColumns();
 }
 
@@ -355,7 +356,7 @@ void ListBox::layoutColumns(int keep)
     QList<int> mins = m_minWidths;
     if (m_headingsFit)
         for (int c = 0; c < columnCount(); ++c)
-            if (!isColumnHidden(c))
+            if (!isColumnHidden(c) && !m_userSized.value(c))
                 mins[c] = std::max(mins[c], horizontalHeader()->sectionSizeHint(c));
     QList<int> widths = computeColumnWidths(m_widthSpecs, columnCount(), total, mins, m_maxWidths);
     // Before the list is shown its viewport has no meaningful width yet. The
@@ -383,6 +384,9 @@ void ListBox::onSectionResized(int column, int, int newSize)
     while (m_widthSpecs.size() < columnCount())
         m_widthSpecs.append(ColumnWidthSpec{});
     m_widthSpecs[column] = {ColumnWidthSpec::Kind::Pixels, double(width)};
+    // The user may make it narrower than its heading.
+    m_userSized.resize(columnCount(), false);
+    m_userSized[column] = true;
     if (width != newSize) {
         m_layingOut = true;
         setColumnWidth(column, width);

@@ -96,8 +96,8 @@ public:
     // horizontal scroll bar shows.
     void setColumnWidthsText(const QString& widths);
     // On: a column is laid out at least as wide as its heading while the list
-    // has the room (the other columns give it first); a heading that still
-    // does not fit ends with "…".
+    // has the room (the other columns give it first), unless the user made it
+    // narrower; a heading that does not fit ends with "…".
     void setHeadingsFit(bool on);
     // The current pixel widths, comma-separated (for storing in the preferences).
     QString columnWidthsText() const;
@@ -229,6 +229,7 @@ private:
     QList<Qt::Alignment> m_alignments;
     QList<int> m_minWidths, m_maxWidths;
     QList<ColumnWidthSpec> m_widthSpecs;
+    QList<bool> m_userSized; // resized by the user since the width text was set
     QList<Qt::SortOrder> m_sortDirections;
     int m_sortColumn = -1;
     bool m_headingSorts = true;

@@ -651,6 +651,14 @@ private Q_SLOTS:
         QCOMPARE(w.list->columnWidth(2), heading);
         // The shared columns gave the room: the list is filled, not overrun.
         QCOMPARE(rightEdge(*w.list), w.list->viewport()->width());
+        // The user may still make it narrower than its heading.
+        w.list->horizontalHeader()->resizeSection(2, 25);
+        QCOMPARE(w.list->columnWidth(2), 25);
+        w.window.resize(w.window.width() + 10, 200);
+        QTest::qWait(20);
+        QCOMPARE(w.list->columnWidth(2), 25);
+        w.list->setColumnWidthsText("2*,*,30,0");
+        QCOMPARE(w.list->columnWidth(2), heading);
         // Too narrow for every heading: the columns still fit, the heading ends with "…".
         w.window.resize(160, 200);
         QTest::qWait(20);
