@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -171,6 +172,23 @@ std::vector<int> stableRowOrder(int count, const std::function<int(int, int)>& c
 
 // ---- Delegate: editors, ticks and the paint hooks -------------------------------------------
 
+// The heading row: a heading wider than its column is drawn with "…" at its
+// end when the list asks for it, rather than cut at both sides.
+class ListBoxHeader : public QHeaderView {
+public:
+    explicit ListBoxHeader(ListBox* list) : QHeaderView(Qt::Horizontal, list), m_list(list) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->text = m_list->shownHeading(logicalIndex);
+    }
+
+private:
+    ListBox* m_list;
+};
+
 class ListBoxDelegate : public QStyledItemDelegate {
 public:
     explicit ListBoxDelegate(ListBox* list) : QStyledItemDelegate(list), m_list(list) {}
@@ -244,6 +262,7 @@ private:
 
 ListBox::ListBox(QWidget* parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new ListBoxHeader(this));
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -335,8 +354,20 @@ void ListBox::setColumnWidthsText(const QString& widths)
 void ListBox::setHeadingsFit(bool on)
 {
     m_headingsFit = on;
-    horizontalHeader()->setTextElideMode(on ? Qt::ElideRight : Qt::ElideNone);
     layoutColumns();
+}
+
+QString ListBox::shownHeading(int column) const
+{
+    const QTableWidgetItem* heading = horizontalHeaderItem(column);
+    const QString text = heading ? heading->text() : QString();
+    if (!m_headingsFit)
+        return text;
+    const QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    return header->fontMetrics().elidedText(text, Qt::ElideRight, header->sectionSize(column) - margins);
 }
 
 QString ListBox::columnWidthsText() const

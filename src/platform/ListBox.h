@@ -99,6 +99,9 @@ public:
     // has the room (the other columns give it first), unless the user made it
     // narrower; a heading that does not fit ends with "…".
     void setHeadingsFit(bool on);
+    // A column's heading as drawn: whole, or with headings fitted, cut to the
+    // column's width and ended with "…".
+    QString shownHeading(int column) const;
     // The current pixel widths, comma-separated (for storing in the preferences).
     QString columnWidthsText() const;
 

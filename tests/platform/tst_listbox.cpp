@@ -649,6 +649,7 @@ private Q_SLOTS:
         const int heading = w.list->horizontalHeader()->sectionSizeHint(2);
         QVERIFY(heading > 30);
         QCOMPARE(w.list->columnWidth(2), heading);
+        QCOMPARE(w.list->shownHeading(2), QString("Code Postal du lieu"));
         // The shared columns gave the room: the list is filled, not overrun.
         QCOMPARE(rightEdge(*w.list), w.list->viewport()->width());
         // The user may still make it narrower than its heading.
@@ -664,7 +665,8 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(rightEdge(*w.list) <= w.list->viewport()->width());
         QVERIFY(w.list->columnWidth(2) < heading);
-        QCOMPARE(w.list->horizontalHeader()->textElideMode(), Qt::ElideRight);
+        QVERIFY2(w.list->shownHeading(2).endsWith(QChar(0x2026)), qPrintable(w.list->shownHeading(2)));
+        QVERIFY(w.list->shownHeading(2).startsWith("Co"));
     }
 
     void columnDraggedWiderStaysInReach()
