@@ -12,10 +12,30 @@
 namespace editor {
 
 namespace {
-constexpr int kFloorA = 176, kFloorB = 236, kFloorC = 282;
-constexpr int kCeilA = 179, kCeilB = 119, kCeilC = 73; // distances to H
-constexpr int kGapAB = 60, kGapBC = 46;
+// What lies above the first list, and between a splitter and the section
+// below it (its title row and spacing), and below the reports.
+constexpr int kAboveEts = 142, kSplitterRow = 26, kBelowRapports = 53;
 } // namespace
+
+SplitterLimits LimitsFor(const SectionMetrics& m)
+{
+    SplitterLimits l{};
+    l.floorA = kAboveEts + m.minList();
+    l.gapAB = kSplitterRow + m.minList();
+    l.gapBC = kSplitterRow + m.minText();
+    l.floorB = l.floorA + l.gapAB;
+    l.floorC = l.floorB + l.gapBC;
+    l.ceilC = kBelowRapports + m.minText();
+    l.ceilB = l.ceilC + l.gapBC;
+    l.ceilA = l.ceilB + l.gapAB;
+    return l;
+}
+
+int MinContentHeight(const SectionMetrics& m)
+{
+    const SplitterLimits l = LimitsFor(m);
+    return l.floorC + l.ceilC;
+}
 
 Splitter SplitterFromName(const QString& CeSep)
 {
@@ -28,8 +48,9 @@ Splitter SplitterFromName(const QString& CeSep)
     return Splitter::Unknown;
 }
 
-SplitterTops SeparFenetres(const SplitterTops& t, int H, int Delta, Splitter which)
+SplitterTops SeparFenetres(const SplitterTops& t, int H, int Delta, Splitter which, const SectionMetrics& m)
 {
+    const SplitterLimits l = LimitsFor(m);
     int dA = 0, dB = 0, dC = 0;
     switch (which) {
     case Splitter::A: dA = Delta; break;
@@ -40,24 +61,44 @@ SplitterTops SeparFenetres(const SplitterTops& t, int H, int Delta, Splitter whi
     // A move is carried from the moved splitter in its own direction, so that
     // the push reaches the neighbour before that one's limit is applied.
     if (Delta < 0) {
-        dC = std::max(dC, kFloorC - t.c);
-        dB += std::min(0, (t.c + dC) - (t.b + kGapBC));
-        dB = std::max(dB, kFloorB - t.b);
-        dA += std::min(0, (t.b + dB) - (t.a + kGapAB));
-        dA = std::max(dA, kFloorA - t.a);
+        dC = std::max(dC, l.floorC - t.c);
+        dB += std::min(0, (t.c + dC) - (t.b + l.gapBC));
+        dB = std::max(dB, l.floorB - t.b);
+        dA += std::min(0, (t.b + dB) - (t.a + l.gapAB));
+        dA = std::max(dA, l.floorA - t.a);
     } else {
-        dA = std::min(dA, (H - kCeilA) - t.a);
-        dB += std::max(0, (t.a + dA) - (t.b - kGapAB));
-        dB = std::min(dB, (H - kCeilB) - t.b);
-        dC += std::max(0, (t.b + dB) - (t.c - kGapBC));
-        dC = std::min(dC, (H - kCeilC) - t.c);
+        dA = std::min(dA, (H - l.ceilA) - t.a);
+        dB += std::max(0, (t.a + dA) - (t.b - l.gapAB));
+        dB = std::min(dB, (H - l.ceilB) - t.b);
+        dC += std::max(0, (t.b + dB) - (t.c - l.gapBC));
+        dC = std::min(dC, (H - l.ceilC) - t.c);
     }
     return {t.a + dA, t.b + dB, t.c + dC};
 }
 
 SectionHeights SectionHeightsFor(const SplitterTops& t, int H)
 {
-    return {t.a - 142, t.b - t.a - 26, t.c - t.b - 26, H - t.c - 53};
+    return {t.a - kAboveEts, t.b - t.a - kSplitterRow, t.c - t.b - kSplitterRow, H - t.c - kBelowRapports};
+}
+
+SplitterTops WholeRowTops(const SplitterTops& t, int H, const SectionMetrics& m)
+{
+    const SectionHeights h = SectionHeightsFor(t, H);
+    int carried = 0;
+    // The height cut to whole rows after what the section above gave up.
+    const auto whole = [&carried](int height, int chrome, int row) {
+        height += carried;
+        const int rows = row > 0 ? std::max(1, (height - chrome) / row) : 1;
+        const int cut = chrome + rows * row;
+        carried = height - cut;
+        return cut;
+    };
+    SplitterTops out;
+    out.a = kAboveEts + whole(h.ets, m.listChrome, m.listRow);
+    out.b = out.a + kSplitterRow + whole(h.pers, m.listChrome, m.listRow);
+    out.c = out.b + kSplitterRow + whole(h.notes, m.textChrome, m.textLine);
+    // A window too low for that keeps every section at its least height.
+    return SeparFenetres(out, H, 0, Splitter::Unknown, m);
 }
 
 SplitterTops DefaultSplitterTops(int H)
@@ -168,11 +209,6 @@ int ScrollRowAfterMove(int selectedRow)
 QRect CheckedWindowRect(const QRect& s, const QSize& minimum, const QSize& screen)
 {
     return Fncts::StoredRectFits(s, minimum, screen) ? s : kDefaultWindowRect;
-}
-
-bool WidthsFitColumns(const QString& widths, int columnCount)
-{
-    return !widths.isEmpty() && widths.split(QLatin1Char(',')).size() == columnCount;
 }
 
 QString MarquesShown(const QString& cardBrands, const QStringList& TabMarques)

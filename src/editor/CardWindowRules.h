@@ -2,7 +2,7 @@
 // The card window's rules that need no control: the section splitters'
 // arithmetic, the cleaning of the header fields, the choice of the next card
 // in the list, the web sites to open, the copied access pair, and the checks
-// of the remembered rectangle and column widths.
+// of the remembered rectangle.
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -22,13 +22,34 @@ struct SplitterTops {
 enum class Splitter { A, B, C, Unknown };
 Splitter SplitterFromName(const QString& CeSep);
 
+// What the sections' contents come in, in pixels: a list's heading and frame
+// (listChrome) and one of its rows (listRow), a text area's frame and margins
+// (textChrome) and one of its lines (textLine). The defaults are the form's,
+// whose least sections (34, 34, 20 and 20 pixels) hold one row or line each;
+// the window measures its own, so that its least sections do too.
+struct SectionMetrics {
+    int listChrome = 18, listRow = 16, textChrome = 4, textLine = 16;
+    int minList() const { return listChrome + listRow; }
+    int minText() const { return textChrome + textLine; }
+};
+
+// The splitters' limits for those metrics: each splitter's floor (the
+// smallest top), its ceiling as a distance to H, and the least gaps below a
+// and below b. The form's: floors 176, 236, 282, ceilings H - 179, H - 119,
+// H - 73, gaps 60 and 46.
+struct SplitterLimits {
+    int floorA, floorB, floorC, ceilA, ceilB, ceilC, gapAB, gapBC;
+};
+SplitterLimits LimitsFor(const SectionMetrics& m);
+// The smallest content height: every splitter's floor equals its ceiling.
+int MinContentHeight(const SectionMetrics& m);
+
 // The splitters after asking to move one of them by Delta pixels (positive
-// downwards): each stays between its floor (176, 236, 282) and its ceiling
-// (H - 179, H - 119, H - 73), keeps 60 px below a and 46 px below b, and
-// pushes its neighbours in the direction of the move where a gap would
-// shrink below that. Unknown moves nothing but still brings a splitter that
-// lies beyond one of its limits back inside.
-SplitterTops SeparFenetres(const SplitterTops& now, int H, int Delta, Splitter which);
+// downwards): each stays between its floor and its ceiling, keeps the least
+// gaps below a and b, and pushes its neighbours in the direction of the move
+// where a gap would shrink below that. Unknown moves nothing but still brings
+// a splitter that lies beyond one of its limits back inside.
+SplitterTops SeparFenetres(const SplitterTops& now, int H, int Delta, Splitter which, const SectionMetrics& m = {});
 
 // Heights of the four sections for those tops.
 struct SectionHeights {
@@ -42,7 +63,12 @@ SectionHeights SectionHeightsFor(const SplitterTops& t, int H);
 // that every list shows several rows instead of the reports taking it all.
 SplitterTops DefaultSplitterTops(int H);
 
-// The smallest content height: every splitter's floor equals its ceiling.
+// The tops moved up so that the two lists show whole rows and the notes whole
+// lines: each of those sections is cut to its last whole row (never below one),
+// what it gives up goes to the section below, and the reports take the rest.
+SplitterTops WholeRowTops(const SplitterTops& t, int H, const SectionMetrics& m);
+
+// The smallest content height of the form's metrics.
 inline constexpr int kMinContentHeight = 355;
 inline constexpr int kMinContentWidth = 600;
 inline constexpr int kDesignContentWidth = 700;
@@ -94,8 +120,5 @@ int ScrollRowAfterMove(int selectedRow);
 // rectangle 100, 60, 700, 700.
 QRect CheckedWindowRect(const QRect& stored, const QSize& minimum, const QSize& screen);
 inline const QRect kDefaultWindowRect(100, 60, 700, 700);
-
-// Whether a stored column-width text has one entry per column.
-bool WidthsFitColumns(const QString& widths, int columnCount);
 
 } // namespace editor

@@ -183,15 +183,15 @@ void LignPers::ListboxPers_CellAction(int row, int column)
     }
 }
 
-bool LignPers::otherCellKey(int, int, const QString& key)
+bool LignPers::otherCellKey(int row, int column, const QString& key)
 {
-    if (m_col != pers::kBirthDate)
+    if (column != pers::kBirthDate)
         return false;
     // Escape still ends the edit of the birth-date cell.
     if (key == QString(QChar(27)))
         return false;
     if (key.size() == 1 && kPickerKeys.contains(key, Qt::CaseInsensitive) && modifDateAnniv)
-        modifDateAnniv(m_lign, m_col, list()->mapTo(window(), QPoint(0, 0)).y() - 17);
+        modifDateAnniv(row, column, list()->mapTo(window(), QPoint(0, 0)).y() - 17);
     else
         Fncts::BeepNbT(1);
     return true;

@@ -37,6 +37,8 @@ RowList::RowList(QWidget* Window, const QString& Headings, const QString& Design
     m_list->setRowsDraggable(true);
     m_list->setNavigationLastColumn(LastNavColumn);
     m_list->setColumnWidthsText(DesignWidths);
+    // "Code Postal" and the other headings are read whole wherever the list has the room.
+    m_list->setHeadingsFit(true);
     Fncts::ApplyListFont(*m_list, AppProps().IndLstBxFont);
 
     m_list->cellKeyDown = [this](int row, int column, const QString& key) {
@@ -64,6 +66,12 @@ RowList::RowList(QWidget* Window, const QString& Headings, const QString& Design
         return false;
     };
     connect(m_list, &platform::ListBox::cellAction, this, [this](int row, int column) { cellAction(row, column); });
+    // However a cell editor opens (a click on a selected cell, a double click,
+    // F2, the keys below, the program), its cell is the one the keys work from.
+    connect(m_list, &platform::ListBox::cellFocusReceived, this, [this](int row, int column) {
+        m_lign = row;
+        m_col = column;
+    });
 }
 
 RowList::~RowList()
@@ -147,9 +155,9 @@ bool RowList::onCellKeyDown(int row, int column, const QString& key)
     const bool ret = key == QLatin1String("\r") || key == QString(QChar(3));
     if (!tab && !ret)
         return otherCellKey(row, column, key);
-    // From the cell last clicked or opened, which is the one being edited.
+    // From the cell being edited, not from a cell clicked since.
     const platform::CellPos to =
-        platform::nextCell({m_lign, m_col}, tab ? platform::NavKey::Tab : platform::NavKey::Return,
+        platform::nextCell({row, column}, tab ? platform::NavKey::Tab : platform::NavKey::Return,
                            platform::Keys::instance().shift(), rowCount(), m_lastNavColumn);
     openCell(to.row, to.column);
     return true;

@@ -105,7 +105,7 @@ protected:
     QWidget* window() const { return m_window; }
     bool darkMode() const;
 
-    int m_lign = 0; // the cell the keyboard works from: last clicked or opened
+    int m_lign = 0; // the cell last clicked, or whose editor opened last, however it opened
     int m_col = 0;
 
 private:

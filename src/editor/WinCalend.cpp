@@ -167,6 +167,11 @@ void WinCalend::buildForm()
     m_labBlockHI = Fncts::CreerLabBlock(this, QStringLiteral("LabBlockHI"), QStringLiteral("HI"),
                                         QRect(kWidth - 16, 0, 16, 16), Fncts::LockRight | Fncts::LockTop);
 
+    // Return, Enter and Escape reach the picker's buttons from wherever the
+    // focus is: the calendar's own view and the fields would use them first.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
     setTabOrder(m_month, m_year);
     setTabOrder(m_year, m_fields[0]);
     setTabOrder(m_fields[0], m_fields[1]);
@@ -342,6 +347,15 @@ void WinCalend::reject()
 // ---------------------------------------------------------------- time fields and arrows
 bool WinCalend::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const auto* w = qobject_cast<QWidget*>(watched);
+        // A popup's list (its own window) keeps Return for choosing its row.
+        if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && w && w->window() == this) {
+            Event_KeyDown(key);
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusIn)
         for (int i = 0; i < 3; ++i)
             if (watched == m_fields[i]) {
@@ -489,8 +503,9 @@ void WinCalend::ActualisTout(int CetActual)
 
 QString WinCalend::labelText() const
 {
-    const QLocale loc;
-    const QString date = loc.toString(m_D.date(), QLocale::ShortFormat);
+    // French, as every other text of the program, whatever the system's language.
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString date = french.toString(m_D.date(), QStringLiteral("d MMM yyyy"));
     const QString time = m_D.time().toString(QStringLiteral("HH:mm:ss"));
     switch (DisplMod) {
     case DateAndTime: return date + QLatin1Char(' ') + time;

@@ -28,6 +28,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,9 +39,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace editor {
 
@@ -52,8 +56,6 @@ const QString kEol = platform::platformEol();
 const QStringList kRankRows{QStringLiteral("5☆"), QStringLiteral("4☆"), QStringLiteral("3☆"), QStringLiteral("2☆"),
                             QStringLiteral("1☆"), QStringLiteral("0☆"), QStringLiteral("-ⓓ"), QStringLiteral("-ⓒ"),
                             QStringLiteral("-ⓑ"), QStringLiteral("-ⓐ")};
-const QString kEtsWidths = QStringLiteral("2*,*,*,60,2*,60,40,0,0");
-const QString kPersWidths = QStringLiteral("60,*,*,110,110,*,90,0,0,0");
 
 void beep1() { Fncts::BeepNbT(1); }
 
@@ -177,8 +179,11 @@ WinFiche::WinFiche(mainwin::WinMain& main, QWidget* parent)
     setWindowTitle(Localisation::Txt_FicheTitr());
     buildForm();
 
+    // The least sections hold one whole row or line of this window's fonts.
+    m_metrics = measureSections();
+    m_central->setMinimumSize(kMinContentWidth, MinContentHeight(m_metrics));
     const int menuH = menuBar() && !menuBar()->isNativeMenuBar() ? menuBar()->sizeHint().height() : 0;
-    setMinimumSize(kMinContentWidth, kMinContentHeight + menuH);
+    setMinimumSize(kMinContentWidth, MinContentHeight(m_metrics) + menuH);
     resize(kDesignContentWidth, kDesignContentHeight + menuH);
 
     TimerFocus.setSingleShot(true);
@@ -415,9 +420,7 @@ void WinFiche::buildForm()
                                       std::tuple{"PushButtDelEts", QStringLiteral("-"), Localisation::Btn_Del_HT()},
                                       std::tuple{"PushButtAddEts", QStringLiteral("+"), Localisation::Btn_Add_EtsPers_HT()}})
         r->addWidget(makeButton(name, caption, tip, m_central));
-    m_ets = new CardListSlot(QStringLiteral("ListboxEts"), Localisation::ListEts_TitreCol().split(QLatin1Char('\t')),
-                             kEtsWidths, m_central);
-    m_ets->setControl(ListBoxAccess(m_lignEts->list()));
+    m_ets = new CardListSlot(QStringLiteral("ListboxEts"), ListBoxAccess(m_lignEts->list()), m_central);
     v->addWidget(m_ets);
     v->addSpacing(5);
 
@@ -431,9 +434,7 @@ void WinFiche::buildForm()
           std::tuple{"PushButtDelPers", QStringLiteral("-"), Localisation::Btn_Del_HT()},
           std::tuple{"PushButtAddPers", QStringLiteral("+"), Localisation::Btn_Add_EtsPers_HT()}})
         r->addWidget(makeButton(name, caption, tip, m_central));
-    m_pers = new CardListSlot(QStringLiteral("ListboxPers"),
-                              Localisation::ListPers_TitreCol().split(QLatin1Char('\t')), kPersWidths, m_central);
-    m_pers->setControl(ListBoxAccess(m_lignPers->list()));
+    m_pers = new CardListSlot(QStringLiteral("ListboxPers"), ListBoxAccess(m_lignPers->list()), m_central);
     v->addWidget(m_pers);
     v->addSpacing(5);
 
@@ -560,7 +561,7 @@ void WinFiche::Opening()
     // height is shared among all four sections, not left to the reports.
     SplitterTops want{app.StTxtSepA, app.StTxtSepB, app.StTxtSepC};
     if (want == SplitterTops{})
-        want = DefaultSplitterTops(contentHeight());
+        want = WholeRowTops(DefaultSplitterTops(contentHeight()), contentHeight(), m_metrics);
     // Bottom splitter first: each one's ceiling depends on the one below.
     SeparFenetres(qint16(want.c - m_tops.c), QStringLiteral("SepC"));
     SeparFenetres(qint16(want.b - m_tops.b), QStringLiteral("SepB"));
@@ -773,7 +774,20 @@ void WinFiche::SeparFenetres(int Delta, const QString& CeSep)
     if (which == Splitter::Unknown)
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, SeparFenetres") + kEol +
                              QStringLiteral("Which case ?  CeSep = '") + CeSep + QLatin1Char('\''));
-    applySplitters(editor::SeparFenetres(m_tops, contentHeight(), qint16(Delta), which));
+    applySplitters(editor::SeparFenetres(m_tops, contentHeight(), qint16(Delta), which, m_metrics));
+}
+
+SectionMetrics WinFiche::measureSections() const
+{
+    const platform::ListBox& list = *m_lignEts->list();
+    SectionMetrics m;
+    m.listChrome = list.horizontalHeader()->sizeHint().height() + 2 * list.frameWidth();
+    m.listRow = list.defaultRowHeight();
+    // Only the top margin: lines drawn on from there fill the area exactly, where
+    // a bottom margin would show the top of the next line.
+    m.textChrome = 2 * m_notes->frameWidth() + int(std::ceil(m_notes->document()->documentMargin()));
+    m.textLine = m_notes->fontMetrics().lineSpacing();
+    return m;
 }
 
 void WinFiche::applySplitters(const SplitterTops& t)
@@ -794,7 +808,7 @@ void WinFiche::applySplitters(const SplitterTops& t)
 
 void WinFiche::Event_Resized()
 {
-    const int D = contentHeight() - 73 - m_tops.c;
+    const int D = contentHeight() - LimitsFor(m_metrics).ceilC - m_tops.c;
     if (D < 0) {
         SeparFenetres(qint16(D), QStringLiteral("SepC"));
         update();

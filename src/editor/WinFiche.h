@@ -157,6 +157,9 @@ public:
     // ---- Splitters ---------------------------------------------------------------
     void SeparFenetres(int Delta, const QString& CeSep);
     SplitterTops splitterTops() const { return m_tops; }
+    // The heights of a list's heading and row and of a text area's frame and
+    // line, as this window's controls have them.
+    SectionMetrics sectionMetrics() const { return m_metrics; }
     int contentHeight() const;
 
     // ---- Header fields -----------------------------------------------------------
@@ -213,6 +216,7 @@ private:
     QWidget* buildHeader(QWidget* parent);
     QPushButton* makeButton(const char* name, const QString& caption, const QString& tip, QWidget* parent);
     void applySplitters(const SplitterTops& t);
+    SectionMetrics measureSections() const;
     void codeFieldFocusLost(QLineEdit* field, int selector);
     void focusLost(QWidget* field);
     void fillHeader();
@@ -231,6 +235,7 @@ private:
 
     mainwin::WinMain& m_main;
     SplitterTops m_tops;
+    SectionMetrics m_metrics;
     bool m_endingEdit = false;
     bool m_marquesPressed = false;
     bool m_closed = false;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -60,11 +61,20 @@ QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCo
                                const QList<int>& minWidths, const QList<int>& maxWidths)
 {
     QList<int> widths(qMax(0, columnCount), 0);
+    const auto clamped = [&](int c, int width) {
+        const int lo = minWidths.value(c, -1), hi = maxWidths.value(c, -1);
+        if (hi >= 0)
+            width = qMin(width, hi);
+        if (lo >= 0)
+            width = qMax(width, lo);
+        return width;
+    };
+    // A fixed column held wider by its minimum leaves that much less to share.
     double fixed = 0, shares = 0;
     for (int c = 0; c < columnCount; ++c) {
         const ColumnWidthSpec spec = specs.value(c);
         if (spec.kind == ColumnWidthSpec::Kind::Pixels)
-            fixed += spec.value;
+            fixed += clamped(c, int(std::lround(spec.value)));
         else
             shares += spec.value;
     }
@@ -82,11 +92,35 @@ QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCo
             widths[c] = int(edge - previousEdge);
             previousEdge = edge;
         }
-        const int lo = minWidths.value(c, -1), hi = maxWidths.value(c, -1);
-        if (hi >= 0)
-            widths[c] = qMin(widths[c], hi);
-        if (lo >= 0)
-            widths[c] = qMax(widths[c], lo);
+        widths[c] = clamped(c, widths[c]);
+    }
+    return widths;
+}
+
+QList<int> fitColumnWidths(QList<int> widths, const QList<int>& minWidths, int totalWidth, int keep)
+{
+    long excess = std::accumulate(widths.begin(), widths.end(), 0L) - totalWidth;
+    const auto room = [&](int c) { return std::max(0, widths[c] - std::max(0, minWidths.value(c, -1))); };
+    // The others first, then the kept column; cumulative rounding, so that the
+    // excess is taken exactly.
+    for (const bool keptOnly : {false, true}) {
+        long available = 0;
+        for (int c = 0; c < widths.size(); ++c)
+            if ((c == keep) == keptOnly)
+                available += room(c);
+        if (excess <= 0 || available <= 0)
+            continue;
+        const long take = std::min(excess, available);
+        long roomSoFar = 0, takenSoFar = 0;
+        for (int c = 0; c < widths.size(); ++c) {
+            if ((c == keep) != keptOnly || room(c) == 0)
+                continue;
+            roomSoFar += room(c);
+            const long edge = std::lround(double(take) * double(roomSoFar) / double(available));
+            widths[c] -= int(edge - takenSoFar);
+            takenSoFar = edge;
+        }
+        excess -= take;
     }
     return widths;
 }
@@ -137,6 +171,23 @@ std::vector<int> stableRowOrder(int count, const std::function<int(int, int)>& c
 }
 
 // ---- Delegate: editors, ticks and the paint hooks -------------------------------------------
+
+// The heading row: a heading wider than its column is drawn with "…" at its
+// end when the list asks for it, rather than cut at both sides.
+class ListBoxHeader : public QHeaderView {
+public:
+    explicit ListBoxHeader(ListBox* list) : QHeaderView(Qt::Horizontal, list), m_list(list) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->text = m_list->shownHeading(logicalIndex);
+    }
+
+private:
+    ListBox* m_list;
+};
 
 class ListBoxDelegate : public QStyledItemDelegate {
 public:
@@ -211,12 +262,14 @@ private:
 
 ListBox::ListBox(QWidget* parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new ListBoxHeader(this));
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only when the columns' minimum widths are wider than the list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWordWrap(false);
     setShowGrid(false);
@@ -294,7 +347,27 @@ bool ListBox::isColumnHidden(int column) const { return m_maxWidths.value(column
 void ListBox::setColumnWidthsText(const QString& widths)
 {
     m_widthSpecs = parseColumnWidths(widths);
+    m_userSized.clear();
     layoutColumns();
+}
+
+void ListBox::setHeadingsFit(bool on)
+{
+    m_headingsFit = on;
+    layoutColumns();
+}
+
+QString ListBox::shownHeading(int column) const
+{
+    const QTableWidgetItem* heading = horizontalHeaderItem(column);
+    const QString text = heading ? heading->text() : QString();
+    if (!m_headingsFit)
+        return text;
+    const QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    return header->fontMetrics().elidedText(text, Qt::ElideRight, header->sectionSize(column) - margins);
 }
 
 QString ListBox::columnWidthsText() const
@@ -305,13 +378,22 @@ QString ListBox::columnWidthsText() const
     return widths.join(QLatin1Char(','));
 }
 
-void ListBox::layoutColumns()
+void ListBox::layoutColumns(int keep)
 {
     if (m_layingOut)
         return;
     m_layingOut = true;
-    const QList<int> widths =
-        computeColumnWidths(m_widthSpecs, columnCount(), viewport()->width(), m_minWidths, m_maxWidths);
+    const int total = viewport()->width();
+    QList<int> mins = m_minWidths;
+    if (m_headingsFit)
+        for (int c = 0; c < columnCount(); ++c)
+            if (!isColumnHidden(c) && !m_userSized.value(c))
+                mins[c] = std::max(mins[c], horizontalHeader()->sectionSizeHint(c));
+    QList<int> widths = computeColumnWidths(m_widthSpecs, columnCount(), total, mins, m_maxWidths);
+    // Before the list is shown its viewport has no meaningful width yet. The
+    // headings give way before the columns' own minimums.
+    if (isVisible())
+        widths = fitColumnWidths(fitColumnWidths(widths, mins, total, keep), m_minWidths, total, keep);
     for (int c = 0; c < columnCount(); ++c) {
         setColumnHidden(c, isColumnHidden(c));
         if (!isColumnHidden(c))
@@ -333,12 +415,20 @@ void ListBox::onSectionResized(int column, int, int newSize)
     while (m_widthSpecs.size() < columnCount())
         m_widthSpecs.append(ColumnWidthSpec{});
     m_widthSpecs[column] = {ColumnWidthSpec::Kind::Pixels, double(width)};
+    // The user may make it narrower than its heading.
+    m_userSized.resize(columnCount(), false);
+    m_userSized[column] = true;
     if (width != newSize) {
         m_layingOut = true;
         setColumnWidth(column, width);
         m_layingOut = false;
     }
-    layoutColumns();
+    layoutColumns(column);
+    // The fixed columns keep the widths the fit gave them, so that the next
+    // layout does not move the column the user just placed.
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c) && m_widthSpecs[c].kind == ColumnWidthSpec::Kind::Pixels)
+            m_widthSpecs[c].value = columnWidth(c);
 }
 
 void ListBox::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,13 @@ QList<ColumnWidthSpec> parseColumnWidths(const QString& text);
 QList<int> computeColumnWidths(const QList<ColumnWidthSpec>& specs, int columnCount, int totalWidth,
                                const QList<int>& minWidths, const QList<int>& maxWidths);
 
+// Widths brought within a total width, so that every column stays in reach:
+// when they add up to more, the columns above their minimum (-1: none) give
+// back the excess in proportion to what they have above it, the column keep
+// (-1: none) only once the others are at their minimum. Widths within the total,
+// or that cannot shrink further, come back as they are.
+QList<int> fitColumnWidths(QList<int> widths, const QList<int>& minWidths, int totalWidth, int keep = -1);
+
 // ---- Keyboard moves ---------------------------------------------------------------
 struct CellPos {
     int row = 0;
@@ -84,7 +91,17 @@ public:
     bool isColumnHidden(int column) const;
     // "2*,*,60": shares and pixels, re-laid out as the list is resized. A column
     // the user resizes keeps its new pixel width; the shared ones absorb the rest.
+    // While the list is shown, widths wider than the list in all are narrowed to
+    // fit it (fitColumnWidths); where even the minimum widths do not fit, the
+    // horizontal scroll bar shows.
     void setColumnWidthsText(const QString& widths);
+    // On: a column is laid out at least as wide as its heading while the list
+    // has the room (the other columns give it first), unless the user made it
+    // narrower; a heading that does not fit ends with "…".
+    void setHeadingsFit(bool on);
+    // A column's heading as drawn: whole, or with headings fitted, cut to the
+    // column's width and ended with "…".
+    QString shownHeading(int column) const;
     // The current pixel widths, comma-separated (for storing in the preferences).
     QString columnWidthsText() const;
 
@@ -204,7 +221,7 @@ private:
     QTableWidgetItem* cellItem(int row, int column) const;
     QTableWidgetItem* ensureItem(int row, int column);
     void applyColumnType(QTableWidgetItem* item, int column) const;
-    void layoutColumns();
+    void layoutColumns(int keep = -1);
     void onSectionResized(int column, int oldSize, int newSize);
     void onHeadingClicked(int column);
     bool editorKey(QKeyEvent* event);
@@ -215,12 +232,14 @@ private:
     QList<Qt::Alignment> m_alignments;
     QList<int> m_minWidths, m_maxWidths;
     QList<ColumnWidthSpec> m_widthSpecs;
+    QList<bool> m_userSized; // resized by the user since the width text was set
     QList<Qt::SortOrder> m_sortDirections;
     int m_sortColumn = -1;
     bool m_headingSorts = true;
     int m_navLastColumn = -1;
     int m_rowHeight = -1;
     bool m_layingOut = false;
+    bool m_headingsFit = false;
     bool m_acceptFiles = false;
     bool m_forceEdit = false;
     bool m_deferAction = false;

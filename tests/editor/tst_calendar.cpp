@@ -7,11 +7,13 @@
 #include "editor/CalendarRules.h"
 #include "editor/WinCalend.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +24,26 @@ namespace {
 QDateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+// Clicks a day of the month shown, with the mouse, as a user picks it.
+bool clickDay(QCalendarWidget& calendar, int day)
+{
+    auto* view = calendar.findChild<QTableView*>();
+    if (!view)
+        return false;
+    // Row 0 holds the day names; the days of the months around come first or last.
+    const QAbstractItemModel& m = *view->model();
+    for (int r = 1; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QModelIndex i = m.index(r, c);
+            const bool otherMonth = (r < 3 && m.data(i).toInt() > 20) || (r > 3 && m.data(i).toInt() < 15);
+            if (m.data(i).toInt() == day && !otherMonth) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+                return true;
+            }
+        }
+    return false;
 }
 } // namespace
 
@@ -253,12 +275,42 @@ private Q_SLOTS:
         QCOMPARE(c.PopupYear()->currentText(), QStringLiteral("2024"));
         QCOMPARE(c.DateTimePickT()->selectedDate(), QDate(2024, 3, 15));
     }
+    void clickOnADay_data()
+    {
+        QTest::addColumn<bool>("closeOnClick");
+        QTest::newRow("closing on a click not asked") << false;
+        QTest::newRow("closing on a click asked") << true;
+    }
     void clickOnADay()
     {
+        QFETCH(bool, closeOnClick);
         WinCalend& c = open(dt(2024, 1, 15, 10, 20, 30));
-        c.DateTimePickT()->setSelectedDate(QDate(2024, 1, 20));
+        c.FermeQdClicDate = closeOnClick;
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QVERIFY(clickDay(*c.DateTimePickT(), 20));
         QCOMPARE(c.pickerDate(), dt(2024, 1, 20, 10, 20, 30));
-        QVERIFY(c.isVisible() == false); // a click only changes the date
+        QCOMPARE(c.LabelDateChoisie()->text(), QStringLiteral("20 janv. 2024 10:20:30"));
+        // A click only changes the date: the picker stays up until ✓ or X.
+        QTest::qWait(50);
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.DateRet, dt(2024, 1, 15, 10, 20, 30));
+    }
+    void labelInFrench_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDateTime>("D");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("date and time") << int(DateAndTime) << dt(2024, 3, 5, 14, 7) << "5 mars 2024 14:07:00";
+        QTest::newRow("date") << int(DateOnly) << dt(2026, 12, 14, 12) << "14 déc. 2026";
+        QTest::newRow("time") << int(TimeOnly) << dt(2026, 8, 1, 9, 5, 3) << "09:05:03";
+    }
+    void labelInFrench()
+    {
+        QFETCH(int, mode);
+        QFETCH(QDateTime, D);
+        QFETCH(QString, label);
+        QCOMPARE(open(D, mode).LabelDateChoisie()->text(), label);
     }
     void typingInTheFields()
     {
@@ -346,24 +398,62 @@ private Q_SLOTS:
         QVERIFY(!c.DateRet.isValid());
     }
 
+    // The picker's modal run ended by a key sent where the focus is, after the
+    // focus was put in one of the picker's places, in each display mode.
     void getDateReturns_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
         QTest::addColumn<QDateTime>("result");
-        QTest::newRow("Return accepts") << int(Qt::Key_Return) << dt(2024, 2, 29, 17, 45, 31);
-        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << QDateTime();
+        const QDateTime start = dt(2024, 2, 29, 17, 45, 31), clicked = dt(2024, 2, 20, 17, 45, 31);
+        const struct {
+            const char* name;
+            int mode;
+        } modes[] = {{"date and time", DateAndTime}, {"date", DateOnly}, {"time", TimeOnly}};
+        for (const auto& m : modes) {
+            const auto row = [&](const char* focus, int key, const QDateTime& result) {
+                const char* keyName = key == Qt::Key_Escape ? "Escape" : key == Qt::Key_Enter ? "Enter" : "Return";
+                QTest::addRow("%s, %s, %s", m.name, focus, keyName) << m.mode << focus << key << result;
+            };
+            row("as opened", Qt::Key_Return, start);
+            row("as opened", Qt::Key_Enter, start);
+            row("as opened", Qt::Key_Escape, QDateTime());
+            if (m.mode != TimeOnly) {
+                row("day clicked", Qt::Key_Return, clicked);
+                row("day clicked", Qt::Key_Enter, clicked);
+                row("day clicked", Qt::Key_Escape, QDateTime());
+                row("month popup", Qt::Key_Return, start);
+            }
+            if (m.mode != DateOnly)
+                row("minute field", Qt::Key_Return, start);
+            row("cancel button", Qt::Key_Return, start);
+        }
     }
     void getDateReturns()
     {
+        QFETCH(int, mode);
+        QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(QDateTime, result);
-        bool seen = false;
+        QString focusedIn;
         QTimer::singleShot(0, [&] {
             WinCalend* c = WinCalend::instance();
-            if (!c)
+            if (!c || !QTest::qWaitForWindowActive(c))
                 return;
-            seen = true;
-            QTest::keyClick(c, Qt::Key(key));
+            if (focus == "day clicked")
+                clickDay(*c->DateTimePickT(), 20);
+            else if (focus == "month popup")
+                c->PopupMonth()->setFocus();
+            else if (focus == "minute field")
+                QTest::mouseClick(c->TextFieldHrMnSc(1), Qt::LeftButton);
+            else if (focus == "cancel button")
+                c->PushBtnAnnul()->setFocus();
+            QWidget* at = QApplication::focusWidget();
+            if (!at || !c->isAncestorOf(at))
+                return;
+            focusedIn = at->metaObject()->className();
+            QTest::keyClick(at, Qt::Key(key));
         });
         // Never hang: whatever happens, the picker is cancelled after a while.
         QTimer guard;
@@ -373,8 +463,9 @@ private Q_SLOTS:
                 c->PushBtnAnnul()->click();
         });
         guard.start(5000);
-        const QDateTime got = WinCalend::GetDate(dt(2024, 2, 29, 17, 45, 31, 900), false, DateAndTime, 10, 10);
-        QVERIFY(seen);
+        const QDateTime got = WinCalend::GetDate(dt(2024, 2, 29, 17, 45, 31, 900), false, mode, 10, 10);
+        QVERIFY2(!focusedIn.isEmpty(), "the focus was not inside the picker");
+        QVERIFY2(guard.isActive(), qPrintable("the key left the picker open, focus in " + focusedIn));
         QCOMPARE(got, result);
         QVERIFY(!WinCalend::instance());
         QVERIFY(Fncts::DrapMenu);

@@ -275,13 +275,6 @@ private Q_SLOTS:
         QFETCH(QRect, opened);
         QCOMPARE(CheckedWindowRect(stored, QSize(600, 380), QSize(1280, 800)), opened);
     }
-    void storedWidths()
-    {
-        QVERIFY(WidthsFitColumns(QStringLiteral("1,2,3,4,5,6,7,8,9"), 9));
-        QVERIFY(!WidthsFitColumns(QStringLiteral("1,2,3,4,5,6,7,8"), 9));
-        QVERIFY(!WidthsFitColumns(QStringLiteral("1,2,3,4,5,6,7,8,9,10"), 9));
-        QVERIFY(!WidthsFitColumns(QString(), 9));
-    }
 
     void brandsShown_data()
     {

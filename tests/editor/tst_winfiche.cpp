@@ -9,8 +9,10 @@
 #include "core/Fncts.h"
 #include "cards/DateText.h"
 #include "editor/WinCalend.h"
+#include "editor/LignEts.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
+#include "platform/ListBox.h"
 #include "platform/SegmentedButton.h"
 #include "prefs/PrefsFile.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,7 +103,9 @@ private Q_SLOTS:
         QCOMPARE(AppProps().WficheCoord, (AppProperties::Rect16{100, 60, 700, 700}));
         QCOMPARE(w->geometry().size(), QSize(700, 700));
         // Nothing stored either for the splitters: the height is shared among the sections.
-        const editor::SplitterTops shared = editor::DefaultSplitterTops(w->contentHeight());
+        const int H0 = w->contentHeight();
+        const editor::SplitterTops shared =
+            editor::WholeRowTops(editor::DefaultSplitterTops(H0), H0, w->sectionMetrics());
         QCOMPARE(w->splitterTops(), shared);
         QVERIFY(shared.a > 192 && shared.b - shared.a > 268 - 192 && shared.c - shared.b > 330 - 268);
 
@@ -111,6 +116,8 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : Beta"));
 
         w->setGeometry(120, 80, 650, 600);
+        // "Code Postal" takes the width of its heading where 60 pixels cut it.
+        const int postcode = std::max(60, w->RowsEts().list()->horizontalHeader()->sectionSizeHint(3));
         QVERIFY(w->close());
         QVERIFY(!WinFiche::instance());
         QVERIFY(!s->window->SegButtEditFichCP()->isChecked());
@@ -118,7 +125,7 @@ private Q_SLOTS:
         // The widths are kept as the list shows them, in pixels, the hidden columns at 0.
         const QStringList widths = AppProps().LargeColListEts.split(QLatin1Char(','));
         QCOMPARE(widths.size(), 9);
-        QCOMPARE(widths.mid(3, 1) + widths.mid(5), (QStringList{"60", "60", "40", "0", "0"}));
+        QCOMPARE(widths.mid(3, 1) + widths.mid(5), (QStringList{QString::number(postcode), "60", "40", "0", "0"}));
         QCOMPARE(AppProps().StTxtSepA, qint16(shared.a));
         QCOMPARE(AppProps().StTxtSepC, qint16(shared.c));
     }
@@ -156,10 +163,11 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->geometry(), QRect(40, 30, 640, 520));
         const int H = w->contentHeight();
-        QCOMPARE(w->splitterTops(), (editor::SplitterTops{200, 290, H - 73}));
+        const editor::SectionMetrics m = w->sectionMetrics();
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{200, 290, H - editor::LimitsFor(m).ceilC}));
         QCOMPARE(w->ListboxEts()->height(), 200 - 142);
         QCOMPARE(w->ListboxPers()->height(), 290 - 200 - 26);
-        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        QCOMPARE(w->TextAreaRappVis()->height(), m.minText());
         QCOMPARE(w->ListboxPers()->list().columnWidths().section(QLatin1Char(','), 3, 4), QStringLiteral("110,110"));
         QCOMPARE(w->DefLargeColListPers, QStringLiteral("60,*,*,110,110,*,90,0,0,0"));
     }
@@ -168,13 +176,15 @@ private Q_SLOTS:
         WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
         QVERIFY(w);
         const int H = w->contentHeight();
+        const editor::SectionMetrics m = w->sectionMetrics();
+        const editor::SplitterLimits l = editor::LimitsFor(m);
         w->SeparFenetres(1000, QStringLiteral("SepA"));
-        QCOMPARE(w->splitterTops(), (editor::SplitterTops{H - 179, H - 119, H - 73}));
-        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{H - l.ceilA, H - l.ceilB, H - l.ceilC}));
+        QCOMPARE(w->TextAreaRappVis()->height(), m.minText());
         // The window made lower takes the height from the sections above the reports.
         w->resize(w->width(), w->height() - 30);
-        QCOMPARE(w->splitterTops().c, H - 30 - 73);
-        QCOMPARE(w->TextAreaRappVis()->height(), 20);
+        QCOMPARE(w->splitterTops().c, H - 30 - l.ceilC);
+        QCOMPARE(w->TextAreaRappVis()->height(), m.minText());
         // Dragging a splitter with the mouse follows the mouse.
         QLabel* sepC = w->StaticTextSep(editor::Splitter::C);
         const int before = w->splitterTops().c;
@@ -194,8 +204,11 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(layoutFaults(*w), QStringList());
         w->resize(w->minimumSize());
-        QCOMPARE(w->centralWidget()->size(), QSize(600, 355));
-        QCOMPARE(w->splitterTops(), (editor::SplitterTops{176, 236, 282}));
+        // The least height holds one whole row or line in every section.
+        const editor::SectionMetrics m = w->sectionMetrics();
+        const editor::SplitterLimits l = editor::LimitsFor(m);
+        QCOMPARE(w->centralWidget()->size(), QSize(600, editor::MinContentHeight(m)));
+        QCOMPARE(w->splitterTops(), (editor::SplitterTops{l.floorA, l.floorB, l.floorC}));
         QCOMPARE(layoutFaults(*w), QStringList());
         // The add buttons stay 20 pixels from the right edge.
         QWidget* add = w->button(QStringLiteral("PushButtAddEts"));

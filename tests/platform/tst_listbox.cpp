@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -547,7 +548,148 @@ private Q_SLOTS:
     }
 };
 
+// Every column in reach, whatever the widths asked for and the list's width.
+class TestListBoxColumnsInReach : public QObject {
+    Q_OBJECT
+
+    // The right edge of the last visible column, in the viewport.
+    static int rightEdge(const ListBox& list)
+    {
+        int edge = 0;
+        for (int c = 0; c < list.columnCount(); ++c)
+            if (!list.isColumnHidden(c))
+                edge = list.columnViewportPosition(c) + list.columnWidth(c);
+        return edge;
+    }
+
+private Q_SLOTS:
+    void init() { merovant_test::installTestPlatform(); }
+
+    void fitting_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("mins");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("within the list: unchanged") << QList<int>{100, 50, 0} << QList<int>{} << 200 << -1
+                                                    << QList<int>{100, 50, 0};
+        QTest::newRow("stored pixels of a wider window, in proportion")
+            << QList<int>{200, 100, 100, 0} << QList<int>{10, 10, 10, 0} << 340 << -1
+            << QList<int>{169, 86, 85, 0};
+        QTest::newRow("room above the minimum counts, not the width")
+            << QList<int>{110, 60, 30} << QList<int>{10, 10, 30} << 150 << -1 << QList<int>{77, 43, 30};
+        QTest::newRow("the kept column gives only what the others cannot")
+            << QList<int>{300, 50, 50} << QList<int>{10, 10, 10} << 200 << 0 << QList<int>{180, 10, 10};
+        QTest::newRow("the others give first") << QList<int>{120, 50, 50} << QList<int>{10, 10, 10} << 200 << 0
+                                               << QList<int>{120, 40, 40};
+        QTest::newRow("minimums wider than the list: at their minimum")
+            << QList<int>{50, 50, 50} << QList<int>{40, 40, 40} << 100 << -1 << QList<int>{40, 40, 40};
+        QTest::newRow("no minimum: down to nothing") << QList<int>{30, 30} << QList<int>{} << 20 << -1
+                                                     << QList<int>{10, 10};
+    }
+    void fitting()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, mins);
+        QFETCH(int, total);
+        QFETCH(int, keep);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(platform::fitColumnWidths(widths, mins, total, keep), expected);
+    }
+
+    void shownListKeepsEveryColumnInReach_data()
+    {
+        QTest::addColumn<QString>("widths");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("design shares") << "2*,*,60,0" << 420 << false;
+        QTest::newRow("pixels stored by a wider window") << "300,250,200,0" << 420 << false;
+        QTest::newRow("pixels narrower than the list") << "100,60,80,0" << 420 << false;
+        QTest::newRow("minimums wider than the list") << "300,250,200,0" << 150 << true;
+    }
+    void shownListKeepsEveryColumnInReach()
+    {
+        QFETCH(QString, widths);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, scrolls);
+        ListWindow w;
+        for (int c = 0; c < 3; ++c)
+            w.list->setColumnMinWidth(c, 60);
+        w.list->setColumnWidthsText(widths);
+        w.window.resize(windowWidth, 200);
+        QTest::qWait(20);
+        const int viewport = w.list->viewport()->width();
+        QVERIFY(w.list->columnWidth(2) >= 60);
+        QCOMPARE(w.list->horizontalScrollBar()->isVisible(), scrolls);
+        if (scrolls) {
+            // Every column is reached by scrolling.
+            w.list->horizontalScrollBar()->setValue(w.list->horizontalScrollBar()->maximum());
+            QVERIFY(rightEdge(*w.list) <= viewport);
+        } else {
+            QVERIFY2(rightEdge(*w.list) <= viewport, qPrintable(QString("%1 > %2").arg(rightEdge(*w.list)).arg(viewport)));
+        }
+        // The window widened again: the widths asked for come back.
+        if (widths == "100,60,80,0") {
+            QCOMPARE(w.list->columnWidthsText(), QString("100,60,80,0"));
+        } else if (widths.startsWith("300")) {
+            w.window.resize(900, 200);
+            QTest::qWait(20);
+            QCOMPARE(w.list->columnWidthsText(), QString("300,250,200,0"));
+        }
+    }
+
+    void headingsFitWhereTheListHasRoom()
+    {
+        ListWindow w;
+        w.list->horizontalHeaderItem(2)->setText("Code Postal du lieu");
+        w.list->setColumnWidthsText("2*,*,30,0");
+        QCOMPARE(w.list->columnWidth(2), 30);
+        w.list->setHeadingsFit(true);
+        const int heading = w.list->horizontalHeader()->sectionSizeHint(2);
+        QVERIFY(heading > 30);
+        QCOMPARE(w.list->columnWidth(2), heading);
+        QCOMPARE(w.list->shownHeading(2), QString("Code Postal du lieu"));
+        // The shared columns gave the room: the list is filled, not overrun.
+        QCOMPARE(rightEdge(*w.list), w.list->viewport()->width());
+        // The user may still make it narrower than its heading.
+        w.list->horizontalHeader()->resizeSection(2, 25);
+        QCOMPARE(w.list->columnWidth(2), 25);
+        w.window.resize(w.window.width() + 10, 200);
+        QTest::qWait(20);
+        QCOMPARE(w.list->columnWidth(2), 25);
+        w.list->setColumnWidthsText("2*,*,30,0");
+        QCOMPARE(w.list->columnWidth(2), heading);
+        // Too narrow for every heading: the columns still fit, the heading ends with "…".
+        w.window.resize(160, 200);
+        QTest::qWait(20);
+        QVERIFY(rightEdge(*w.list) <= w.list->viewport()->width());
+        QVERIFY(w.list->columnWidth(2) < heading);
+        QVERIFY2(w.list->shownHeading(2).endsWith(QChar(0x2026)), qPrintable(w.list->shownHeading(2)));
+        QVERIFY(w.list->shownHeading(2).startsWith("Co"));
+    }
+
+    void columnDraggedWiderStaysInReach()
+    {
+        ListWindow w;
+        for (int c = 0; c < 3; ++c)
+            w.list->setColumnMinWidth(c, 20);
+        w.list->setColumnWidthsText("100,60,40,0");
+        const int viewport = w.list->viewport()->width();
+        w.list->horizontalHeader()->resizeSection(0, viewport + 100);
+        QCOMPARE(w.list->columnWidth(0), viewport - 40);
+        QCOMPARE(w.list->columnWidth(1), 20);
+        QCOMPARE(w.list->columnWidth(2), 20);
+        QVERIFY(!w.list->horizontalScrollBar()->isVisible());
+        // A later layout keeps what the drag gave.
+        w.window.resize(w.window.width(), 260);
+        QTest::qWait(20);
+        QCOMPARE(w.list->columnWidth(0), viewport - 40);
+    }
+};
+
 MEROVANT_TEST(TestListBoxRules)
 MEROVANT_TEST(TestListBoxEditing)
 MEROVANT_TEST(TestListBoxRows)
+MEROVANT_TEST(TestListBoxColumnsInReach)
 #include "tst_listbox.moc"
