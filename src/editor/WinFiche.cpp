@@ -6,6 +6,7 @@
 #include "cards/DateText.h"
 #include "core/AppQuit.h"
 #include "core/Fncts.h"
+#include "editor/ClickVariants.h"
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
 #include "editor/Reports.h"
@@ -176,6 +177,7 @@ WinFiche::WinFiche(mainwin::WinMain& main, QWidget* parent)
     setMenuBar(AppMenus().build(this));
     setWindowTitle(Localisation::Txt_FicheTitr());
     buildForm();
+    InstallCardClickVariants(this);
 
     const int menuH = menuBar() && !menuBar()->isNativeMenuBar() ? menuBar()->sizeHint().height() : 0;
     setMinimumSize(kMinContentWidth, kMinContentHeight + menuH);
