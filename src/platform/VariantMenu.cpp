@@ -1,11 +1,14 @@
 #include "platform/VariantMenu.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <utility>
 
 namespace platform {
 
@@ -145,6 +148,70 @@ void install(QWidget* target, QAbstractItemView* list, int column, const QList<C
 }
 
 } // namespace
+
+namespace {
+
+class LingeringKeys : public QObject {
+public:
+    explicit LingeringKeys(const HeldModifiers& held)
+        : m_previous(Keys::replacement()), m_keys(Keys::instance(), held)
+    {
+        Keys::setInstance(&m_keys);
+        qApp->installEventFilter(this);
+    }
+    ~LingeringKeys() override
+    {
+        if (Keys::replacement() == &m_keys)
+            Keys::setInstance(m_previous);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The press that follows is read with the real keys.
+            releaseHeldKeys();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Keys* m_previous;
+    HeldKeys m_keys;
+};
+
+LingeringKeys*& lingering()
+{
+    static LingeringKeys* k = nullptr;
+    return k;
+}
+
+} // namespace
+
+HeldModifiers keysHeldByMenu()
+{
+    if (auto* held = dynamic_cast<HeldKeys*>(Keys::replacement()))
+        return held->held();
+    return {};
+}
+
+void holdKeysUntilNextPress(const HeldModifiers& held)
+{
+    releaseHeldKeys();
+    if (held != HeldModifiers())
+        lingering() = new LingeringKeys(held);
+}
+
+void releaseHeldKeys()
+{
+    delete std::exchange(lingering(), nullptr);
+}
 
 void runWithKeysHeld(const HeldModifiers& held, const std::function<void()>& fn)
 {

@@ -46,6 +46,7 @@ public:
     bool alt() const override { return m_held.alt || m_under.alt(); }
     bool shift() const override { return m_held.shift || m_under.shift(); }
     bool ctrl() const override { return m_held.ctrl || m_under.ctrl(); }
+    const HeldModifiers& held() const { return m_held; }
 
 private:
     const Keys& m_under;
@@ -55,6 +56,16 @@ private:
 // Runs fn while the keys report `held` on top of the real ones (or the fake in
 // place); the previous keys come back after, also when fn throws.
 void runWithKeysHeld(const HeldModifiers& held, const std::function<void()>& fn);
+
+// The modifiers a menu entry holds for the call under way; none outside one.
+HeldModifiers keysHeldByMenu();
+
+// Keeps the keys reporting `held` after the call that chose them, until the
+// user's next press of a key or a mouse button (or the next call): a message
+// box answered through its menu hands its keys to the code that reads them
+// once the box has gone.
+void holdKeysUntilNextPress(const HeldModifiers& held);
+void releaseHeldKeys();
 
 // Gives `control` a right-click menu of its click variants. For a list, give
 // the list itself and the column whose cells have the variants (-1: every

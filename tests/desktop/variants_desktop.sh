@@ -2,8 +2,9 @@
 # The Alt-click variants reached on a desktop whose window manager takes
 # Alt+click: under Xvfb with openbox in its default configuration, an Alt+click
 # on the revenue window's "||" never reaches the program, while the right-click
-# menu removes the last year column and opens the revenue file.
-# Usage: variants_desktop.sh PROBE [SCREENSHOT.png]
+# menus remove the last year column, open the revenue file and, in the card
+# window, clear a person's birth date.
+# Usage: variants_desktop.sh PROBE [SCREENSHOT.png] (the screen with the last menu opened)
 set -u
 probe=$1
 shot=${2:-}
@@ -56,10 +57,16 @@ for ((i = 0; i < 100; i++)); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 
-HOME=$work QT_QPA_PLATFORM=xcb "$probe" "$state" >"$work/probe.log" 2>&1 &
-pids+=($!)
-xdotool search --sync --onlyvisible --name "Chiffre" >/dev/null || fail "no revenue window"
-await '^ready$' 10 || fail "the probe never got ready"
+# Starts the probe on scene $1 and waits for its window, titled $2.
+start_probe() {
+  rm -f "$state"
+  HOME=$work QT_QPA_PLATFORM=xcb "$probe" "$state" "$1" >"$work/probe-$1.log" 2>&1 &
+  pids+=($!)
+  timeout 20 xdotool search --sync --onlyvisible --name "$2" >/dev/null || fail "no window '$2'"
+  await '^ready$' 10 || fail "the probe never got ready"
+}
+
+start_probe revenue "Chiffre"
 await '^columns ' 5 || fail "no list"
 before=$(columns)
 
@@ -83,17 +90,28 @@ choose() {
   read -r x y <<<"$(entry_at "$2")"
   xdotool mousemove --sync "$x" "$y" click 1
 }
+# Answers the question that comes first (as for the Alt+click) with button $1.
+answer() {
+  local x y
+  await "^box .*\\| $1\$" 5 || fail "no question answered by '$1'"
+  read -r x y <<<"$(box_at "$1")"
+  xdotool mousemove --sync "$x" "$y" click 1
+}
 
 choose PushButtAddCol 'Supprimer la dernière colonne'
-# The question first, as for the Alt+click.
-await '^box .*\| Supprimer$' 5 || fail "no question before removing the column"
-read -r x y <<<"$(box_at Supprimer)"
-xdotool mousemove --sync "$x" "$y" click 1
+answer Supprimer
 await "^columns $((before - 1))\$" 5 || fail "the last column was not removed"
 echo "ok: the menu removed the last year column ($before -> $((before - 1)) columns)"
 
-shot=
 choose PushButtRevelFich 'Ouvrir le fichier dans un éditeur de texte'
 await '^opened .*Alpha_\$\.txt$' 5 || fail "the revenue file was not opened"
 echo "ok: the menu opened the revenue file"
+kill "${pids[-1]}"
+
+start_probe card "Fiche"
+await '^birthdate [0-9]' 5 || fail "no birth date to clear"
+choose BirthDate 'Supprimer la date de naissance'
+answer Supprimer
+await '^birthdate $' 5 || fail "the birth date was not cleared"
+echo "ok: the menu cleared the birth date"
 exit 0

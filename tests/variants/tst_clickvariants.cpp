@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "agenda/Agenda.h"
 #include "agenda/WinEvnts.h"
+#include "core/Localisation.h"
 #include "brands/WinMarques.h"
 #include "editor/WinCalend.h"
 #include "mail/BatchRun.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -323,8 +325,8 @@ struct Run {
     bool keysBack = false;
 };
 
-// Right-clicks target at `at` and chooses the entry of that text; returns the
-// menu's entries (empty when no menu came up).
+// Right-clicks target at `at` and chooses the entry of that text (with or
+// without its keys); returns the menu's entries (empty when no menu came up).
 QStringList chooseFromMenu(QWidget* target, const QPoint& at, const QString& entry)
 {
     QStringList seen;
@@ -338,7 +340,7 @@ QStringList chooseFromMenu(QWidget* target, const QPoint& at, const QString& ent
         QAction* chosen = nullptr;
         for (QAction* a : menu->actions()) {
             seen << a->text();
-            if (a->text().section(QLatin1Char('\t'), 0, 0) == entry)
+            if (a->text() == entry || a->text().section(QLatin1Char('\t'), 0, 0) == entry)
                 chosen = a;
         }
         if (!chosen) {
@@ -525,6 +527,48 @@ private Q_SLOTS:
                                  }));
         QCOMPARE(platform::Keys::replacement(), static_cast<platform::Keys*>(&fake));
         QVERIFY(!platform::Keys::instance().alt());
+    }
+
+    // A message that asks for ⌥ held while answering: each button's menu
+    // answers with Alt, and the caller reads Alt once the box has gone, until
+    // the user's next press. A message that does not ask gets no menu.
+    void messageBoxAnswerWithAlt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("asks for Alt") << Localisation::Txt_SurEffFich() << true;
+        QTest::newRow("does not") << Localisation::Txt_SurEffCol() << false;
+    }
+    void messageBoxAnswerWithAlt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, offered);
+        platform::Dialogs::setInstance(nullptr); // the real boxes
+        QWidget owner;
+        owner.show();
+        QStringList menu;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QAbstractButton* yes = box ? box->buttons().value(box->buttons().indexOf(box->defaultButton())) : nullptr;
+            if (!yes)
+                return;
+            menu = chooseFromMenu(yes, yes->rect().center(), QStringLiteral("Déplacer\tAlt+clic"));
+            if (box->isVisible())
+                box->defaultButton()->click();
+        });
+        platform::MessageBoxSpec spec;
+        spec.text = text;
+        spec.action = QStringLiteral("Déplacer");
+        spec.cancel = QStringLiteral("Annuler");
+        spec.owner = &owner;
+        const int answer = platform::Dialogs::instance().messageBox(spec);
+        platform::Dialogs::setInstance(&fakes().dialogs);
+        QCOMPARE(answer, 1);
+        QCOMPARE(!menu.isEmpty(), offered);
+        QCOMPARE(platform::Keys::instance().alt(), offered);
+        QTest::keyClick(&owner, Qt::Key_A);
+        QVERIFY(!platform::Keys::instance().alt());
+        QCOMPARE(platform::Keys::replacement(), static_cast<platform::Keys*>(&fakes().keys));
     }
 
     // Over a list, the menu belongs to its column: elsewhere a right-click
