@@ -6,7 +6,7 @@
 # folder-wide search to compare with.
 MEROVANT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
   libcurl4-openssl-dev libmuparser-dev apache2-utils fonts-noto-core fonts-symbola fonts-komatuna
-  python3-aiosmtpd openssl libbenchmark-dev ripgrep xvfb xauth gdal-bin)
+  python3-aiosmtpd openssl libbenchmark-dev ripgrep xvfb xauth gdal-bin openbox xdotool x11-utils)
 
 merovant_ensure_packages() {
   local missing=()

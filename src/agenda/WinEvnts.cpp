@@ -1,5 +1,6 @@
 #include "WinEvnts.h"
 
+#include "agenda/ClickVariants.h"
 #include "agenda/WindowRect.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -229,6 +230,7 @@ WinEvnts::WinEvnts(mainwin::WinMain& main) : m_main(main)
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, &WinEvnts::EnableButtons);
     g_events = this;
+    InstallEventsClickVariants(this);
 }
 
 WinEvnts::~WinEvnts()

@@ -1,6 +1,7 @@
 #include "WinMarques.h"
 
 #include "app/App.h"
+#include "brands/ClickVariants.h"
 #include "core/Flags.h"
 #include "core/ListFont.h"
 #include "core/Localisation.h"
@@ -45,6 +46,7 @@ WinMarques::WinMarques(BrandTable& table, QWidget* parent) : MvDialog(parent), m
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
     setMinimumSize(kMinWidth, kMinHeight);
     buildForm();
+    InstallBrandsClickVariants(this);
     resize(kDesignWidth, kDesignHeight);
     m_rows.parent = this;
     m_rows.LocEnabBoutons = [this](bool on) { LocEnabBoutons(on); };

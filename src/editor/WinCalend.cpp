@@ -1,6 +1,7 @@
 #include "WinCalend.h"
 
 #include "core/Fncts.h"
+#include "editor/ClickVariants.h"
 #include "platform/Services.h"
 
 #include <QCalendarWidget>
@@ -46,6 +47,7 @@ WinCalend::WinCalend(QWidget* parent) : MvDialog(parent)
     setModal(true);
     setFixedSize(kWidth, kHeight);
     buildForm();
+    InstallPickerClickVariants(this);
     TimerHeurCourante.setInterval(1000);
     connect(&TimerHeurCourante, &QTimer::timeout, this, &WinCalend::TimerHeurCourante_Action);
 }

@@ -6,6 +6,7 @@
 #include "cards/DateText.h"
 #include "core/AppQuit.h"
 #include "core/Fncts.h"
+#include "editor/ClickVariants.h"
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
 #include "editor/Reports.h"
@@ -178,6 +179,7 @@ WinFiche::WinFiche(mainwin::WinMain& main, QWidget* parent)
     setMenuBar(AppMenus().build(this));
     setWindowTitle(Localisation::Txt_FicheTitr());
     buildForm();
+    InstallCardClickVariants(this);
 
     // The least sections hold one whole row or line of this window's fonts.
     m_metrics = measureSections();

@@ -1,6 +1,7 @@
 #include "WinMessage.h"
 
 #include "app/App.h"
+#include "mail/ClickVariants.h"
 #include "core/DialogBox.h"
 #include "core/EmailLists.h"
 #include "core/FileTypes.h"
@@ -115,6 +116,7 @@ WinMessage::WinMessage(QWidget* parent) : MvDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     g_current = this;
     _CreateControls0();
+    InstallMessageClickVariants(this);
     Layout();
     Event_Opening();
 }

@@ -1,4 +1,5 @@
 #include "WinMain.h"
+#include "ClickVariants.h"
 #include "DatabaseFolder.h"
 #include "LoadProgress.h"
 #include "SingleCopy.h"
@@ -165,6 +166,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     };
 
     buildForm();
+    InstallMainClickVariants(this);
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
     bindMenus();

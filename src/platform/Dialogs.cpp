@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "VariantMenu.h"
 
 #include <QFileInfo>
 
@@ -68,7 +69,19 @@ int QtDialogs::messageBox(const MessageBoxSpec& request)
         box.setEscapeButton(cancel);
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(action));
+    // A message that asks for ⌥ held while answering offers that answer on
+    // each button's right-click menu too, for desktops that keep Alt+click;
+    // the keys of such an answer stay held for the caller to read.
+    HeldModifiers answerKeys;
+    if (request.text.contains(QChar(0x2325))) {
+        for (QAbstractButton* b : box.buttons()) {
+            installClickVariants(b, {{b->text(), {}}, {b->text(), {true, false, false}}});
+            QObject::connect(b, &QAbstractButton::clicked, &box, [&answerKeys] { answerKeys = keysHeldByMenu(); });
+        }
+    }
+    releaseHeldKeys();
     box.exec();
+    holdKeysUntilNextPress(answerKeys);
     QAbstractButton* pressed = box.clickedButton();
     if (pressed && pressed == action)
         return 1;

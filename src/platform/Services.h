@@ -21,6 +21,8 @@ public:
         return current() ? *current() : real;
     }
     static void setInstance(T* t) { current() = t; }
+    // The fake in place, nullptr when the real one serves (to put it back later).
+    static T* replacement() { return current(); }
 
 private:
     static T*& current()

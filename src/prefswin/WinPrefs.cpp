@@ -3,6 +3,7 @@
 #include "agenda/WinEvnts.h"
 #include "agenda/WinNotes.h"
 #include "app/App.h"
+#include "prefswin/ClickVariants.h"
 #include "app/MenuBar1.h"
 #include "cards/DateText.h"
 #include "core/Fncts.h"
@@ -93,6 +94,7 @@ WinPrefs::WinPrefs(mainwin::WinMain& main, QWidget* parent) : MovableModalDialog
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     InitWinPref = false;
     buildForm();
+    InstallPrefsClickVariants(this);
     setFixedSize(sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
 }
 

@@ -1,6 +1,7 @@
 #include "WinChiAff.h"
 
 #include "app/App.h"
+#include "revenue/ClickVariants.h"
 #include "app/MenuBar1.h"
 #include "cards/TextFiles.h"
 #include "core/AppQuit.h"
@@ -98,6 +99,7 @@ WinChiAff::WinChiAff(mainwin::WinMain& main, QWidget* parent) : MvDocWindow(pare
     setAttribute(Qt::WA_DeleteOnClose);
     g_instance = this;
     _CreateControls0();
+    InstallRevenueClickVariants(this);
     if (App* a = App::instance())
         connect(a, &App::enableButtonsRequested, this, [this](bool) { EnableButtons(); });
 }
