@@ -67,6 +67,14 @@ QString CardTable::CardFileName(const QString& Name) const
     return Name + m_extensions.value(Name, QStringLiteral(".txt"));
 }
 
+void CardTable::RenameCard(qint32 Card, const QString& Name)
+{
+    if (Card < 0 || Card >= CP_NomFich.size() || CP_NomFich.at(Card) == Name)
+        return;
+    m_extensions.remove(CP_NomFich.at(Card));
+    CP_NomFich[Card] = Name;
+}
+
 QString CardTable::SepSections()
 {
     return QLatin1Char('\n') + QString(14, QLatin1Char('='));

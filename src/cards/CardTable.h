@@ -126,6 +126,9 @@ public:
     // the extension its file had at load (".txt" for a new card), letter case
     // kept. Every write of a card file names it so.
     QString CardFileName(const QString& Name) const;
+    // Card Card now bears Name, its file Name + ".txt": whatever extension its
+    // old file had stays behind with the old name.
+    void RenameCard(qint32 Card, const QString& Name);
 
     // The one way to add a card to the table: appends it as card FinFiches + 1
     // to every array in one step, with no yield in between, its values moved

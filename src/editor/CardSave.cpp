@@ -258,7 +258,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
                 T.TabDateNaiss[id] = QDateTime();
                 ++T.NbDateNaissSupp;
             }
-        T.CP_NomFich[n] = name;
+        T.RenameCard(n, name);
         T.CP_DateModif[n] = v.modified;
         T.CP_CodeClient[n] = v.codeClient;
         T.CP_Type[n] = v.type;

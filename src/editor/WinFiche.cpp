@@ -934,7 +934,7 @@ void WinFiche::PushButtRevelFich_Pressed()
         beep1();
         return;
     }
-    const QString name = m_main.T.CP_NomFich.value(n) + QStringLiteral(".txt");
+    const QString name = m_main.T.CardFileName(m_main.T.CP_NomFich.value(n));
     const QString path = QDir(app.DossBdD).filePath(name);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {

@@ -38,6 +38,8 @@ public:
     QString db() const { return world.path(QStringLiteral("BdD")); }
     QString file(const QString& name) const { return QDir(db()).filePath(name); }
     QStringList cardFiles() const { return QDir(db()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name); }
+    QString dupontExtension = QStringLiteral(".txt"); // of Dupont's file, written by start
+    QByteArray dupontOrder = "1";                      // its "Format date" line
 
     bool start()
     {
@@ -54,7 +56,9 @@ public:
         v.etsRue = v.etsRuZip = v.etsCodePost = v.etsPays = v.etsGps = QStringLiteral("\t");
         v.etsVille = QStringLiteral("\tLyon");
         cardtest::appendCard(t, v);
-        if (!cardtest::writeBytes(file(QStringLiteral("Dupont.txt")), t.CreerTxtFiche(0).toUtf8()))
+        const QByteArray text = t.CreerTxtFiche(0).toUtf8().replace("Format date : \t 1\n",
+                                                                    "Format date : \t " + dupontOrder + '\n');
+        if (!cardtest::writeBytes(file(QStringLiteral("Dupont") + dupontExtension), text))
             return false;
         const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
         if (!QDir().mkpath(prefsDir) ||
@@ -390,6 +394,41 @@ private Q_SLOTS:
         QCOMPARE(T.TabDateNaiss.last().date(), QDate(2000, 1, 31));
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(agendaRebuilt, QList<bool>{false});
+    }
+
+    // A card file named "Dupont.TXT" is found where it is: revealed, and once
+    // renamed (to "Durand.txt") its old extension does not stick to a later
+    // card that takes the name Dupont.
+    void aCardIsNamedByItsOwnFile()
+    {
+        s.reset();
+        s = std::make_unique<Session>();
+        s->dupontExtension = QStringLiteral(".TXT");
+        QVERIFY(s->start());
+        const auto reveal = [this](WinFiche* w) {
+            s->platform->desktop.revealed.clear();
+            w->button(QStringLiteral("PushButtRevelFich"))->click();
+            return s->platform->desktop.revealed.value(0);
+        };
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(reveal(w), s->file(QStringLiteral("Dupont.TXT")));
+        setCell(w, true, 0, 0, QStringLiteral("Durand"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), QStringList{"Durand.txt"});
+
+        w = s->openNew();
+        QVERIFY(w);
+        setCell(w, true, 0, 0, QStringLiteral("Dupont"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Durand.txt"}));
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(reveal(w), s->file(QStringLiteral("Dupont.txt")));
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Nouvelle note"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Durand.txt"}));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 };
 MEROVANT_TEST(EditCycleTest)
