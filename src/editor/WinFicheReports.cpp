@@ -280,7 +280,10 @@ void WinFiche::PushButtDelRapp_Pressed()
     const Fncts::DeletionWalkResult result = Fncts::DeletionWalk(spec);
     if (result.deletedRows.isEmpty())
         return;
-    showRappListing(CreerTxtRapp(-1, qint32(RappVisDate.size()) - 1, false));
+    // With no report left there is nothing to list, nor any report to find.
+    if (RappVisDate.isEmpty())
+        NoRapp = -1;
+    showRappListing(RappVisDate.isEmpty() ? QString() : CreerTxtRapp(-1, qint32(RappVisDate.size()) - 1, false));
     enableMenuBoutons();
 }
 

@@ -386,6 +386,29 @@ private Q_SLOTS:
         QVERIFY(w->RappVisDate.isEmpty());
         QVERIFY(!button("PushButtDelRapp")->isEnabled());
         QVERIFY(!w->SegButtEditRapp()->isEnabled());
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // Deleting every report leaves an empty area and only the questions asked.
+    void deletingEveryReportShowsNoOtherBox_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("Supprimer tous") << QList<int>{3};
+        QTest::newRow("one by one") << QList<int>{1, 1};
+    }
+    void deletingEveryReportShowsNoOtherBox()
+    {
+        QFETCH(QList<int>, answers);
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        QPlainTextEdit* area = w->TextAreaRappVis();
+        select(area, 0, int(area->toPlainText().size()));
+        s->platform->dialogs.answers = answers;
+        button("PushButtDelRapp")->click();
+        QVERIFY(w->RappVisDate.isEmpty());
+        QCOMPARE(area->toPlainText(), QString());
+        QCOMPARE(w->NoRapp, -1);
+        QCOMPARE(s->platform->dialogs.boxes.size(), answers.size());
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 };
 
