@@ -154,8 +154,9 @@ bool WinFiche::VrifModifFiche(const QString& NomFich)
         Fncts::MsgErrInterne(error);
     cards::DefPosJMA(app.NoFormDate, false);
 
-    // What the loading and this check corrected by themselves, said once.
-    if (!ListCorrigAuto.isEmpty()) {
+    // What the loading and this check corrected by themselves, said once; a
+    // batch run goes through its cards unattended.
+    if (!ListCorrigAuto.isEmpty() && !m_main.SegButtBatchEm()->isChecked()) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_ChampsCorrig() + ListCorrigAuto, QString(), Localisation::Btn_Ok(),
                            QString(), QString(), 0, this, true);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 using editor::WinFiche;
@@ -394,6 +395,32 @@ private Q_SLOTS:
         QCOMPARE(T.TabDateNaiss.last().date(), QDate(2000, 1, 31));
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(agendaRebuilt, QList<bool>{false});
+    }
+
+    // A date order changed since the card was written is a correction: told
+    // when the user closes the card, passed over in silence by a batch run,
+    // which must not stop on every such card.
+    void correctionsNoticeOnlyOutsideABatchRun_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("by hand") << false;
+        QTest::newRow("batch run") << true;
+    }
+    void correctionsNoticeOnlyOutsideABatchRun()
+    {
+        QFETCH(bool, batch);
+        const qint16 order = AppProps().NoFormDate;
+        AppProps().NoFormDate = 2;
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        s->window->SegButtBatchEm()->setChecked(batch);
+        const bool closed = s->close(w);
+        s->window->SegButtBatchEm()->setChecked(false);
+        AppProps().NoFormDate = order;
+        QVERIFY(closed);
+        QCOMPARE(s->platform->dialogs.boxes.size(), batch ? 0 : 1);
+        QCOMPARE(s->platform->sounds.beeps, batch ? 0 : 1);
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains("Format date : \t 2"));
     }
 
     // A card file named "Dupont.TXT" is found where it is: revealed, and once
