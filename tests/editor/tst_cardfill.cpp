@@ -168,7 +168,10 @@ private Q_SLOTS:
         cards::CardTable& T = s->window->T;
         const int n = s->window->NoFiche;
         const qsizetype slotCount = T.TabDateNaiss.size();
-        T.CPPersDateId[n] = QStringLiteral("\t%1\t-1\t0\t0\t0").arg(slotCount + 7);
+        // Jean and Anne lost their slots (given up, as a deletion leaves them).
+        T.CPPersDateId[n] = QStringLiteral("\t%1\t-1\t2\t3\t4").arg(slotCount + 7);
+        T.TabDateNaiss[0] = T.TabDateNaiss[1] = QDateTime();
+        T.NbDateNaissSupp += 2;
         w->InitFiche(true, false);
         QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
         QVERIFY(s->platform->dialogs.plainMessages.first().contains(QStringLiteral("TampNbre = %1").arg(slotCount + 7)));
@@ -176,6 +179,19 @@ private Q_SLOTS:
         QCOMPARE(w->RowsPers().cell(0, 7), QString::number(slotCount));
         QCOMPARE(w->RowsPers().cell(1, 7), QString::number(slotCount + 1));
         QCOMPARE(w->RowsPers().cell(0, 6), QString());
+        const QString repairedIds = QStringLiteral("\t%1\t%2\t2\t3\t4").arg(slotCount).arg(slotCount + 1);
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+
+        // Saved: the repaired slots are the persons' own, no other is made,
+        // and the whole table still balances.
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Client depuis 1999."));
+        QVERIFY(!w->FermFiche(false, false));
+        QCOMPARE(T.CP_Note.at(n), QStringLiteral("Client depuis 1999."));
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
+        QCOMPARE(T.TabDateNaiss.size(), slotCount + 2);
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+        T.CtrlNbFiches(QStringLiteral("Test"), true);
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
     }
 
     void editingAReport()
