@@ -905,7 +905,7 @@ void WinFiche::FairePopType(const QString& type)
 
 void WinFiche::TextAreaMarques_Clicked()
 {
-    QString brands = m_marques->toPlainText();
+    QString brands = TypedDocumentText(*m_marques->document());
     if (brands == QLatin1String("/")) {
         Fncts::MsgErrInterne(
             QStringLiteral("Error ! Please contact the authors, TextAreaMarques shouldn't contain only '/' !"));

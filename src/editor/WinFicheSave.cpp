@@ -9,6 +9,7 @@
 #include "core/Fncts.h"
 #include "editor/CardChecks.h"
 #include "editor/CardSave.h"
+#include "editor/Reports.h"
 #include "editor/RowCleaning.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
@@ -94,7 +95,8 @@ static CardForm readForm(const WinFiche& w)
     f.siteWeb = w.TextFieldSiteWeb()->text();
     f.accesId = w.TextFieldAccesId()->text();
     f.accesCd = w.TextFieldAccesCd()->text();
-    f.brands = w.TextAreaMarques()->toPlainText();
+    // The area's own characters: a plain-text copy would make no-break spaces blanks.
+    f.brands = TypedDocumentText(*w.TextAreaMarques()->document());
     f.notes = w.TextNotes();
     f.reports = w.TextRappVis();
     f.ets = readRows(w.ListboxEts()->list(), ets::kColumns);

@@ -423,6 +423,35 @@ private Q_SLOTS:
         QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains("Format date : \t 2"));
     }
 
+    // A brand name is stored with its own characters, and a card that keeps
+    // them is not written again at the next close.
+    void brandNamesKeepTheirCharacters_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("no-break space") << QStringLiteral("Café\u00A0Noir");
+        QTest::newRow("narrow no-break space") << QStringLiteral("Café\u202FNoir");
+        QTest::newRow("plain") << QStringLiteral("Zénith Été");
+    }
+    void brandNamesKeepTheirCharacters()
+    {
+        QFETCH(QString, brand);
+        cards::CardTable& T = s->window->T;
+        s->window->TabMarques = {QStringLiteral("⊂  ⊃"), brand};
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        w->TextAreaMarques()->setPlainText(brand);
+        QVERIFY(s->close(w));
+        QCOMPARE(T.CP_Marque.at(0), brand);
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains(brand.toUtf8()));
+        const QDateTime saved = T.CP_DateModif.at(0);
+        s->clock.current = s->clock.current.addSecs(3600);
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QVERIFY(s->close(w));
+        QCOMPARE(T.CP_DateModif.at(0), saved);
+        QCOMPARE(T.CP_Marque.at(0), brand);
+    }
+
     // A card file named "Dupont.TXT" is found where it is: revealed, and once
     // renamed (to "Durand.txt") its old extension does not stick to a later
     // card that takes the name Dupont.
