@@ -667,13 +667,14 @@ void WinFiche::InitFiche(bool reset, bool show)
     m_lignEts->LoadFromCard(m_main.T, exists ? n : -1);
     m_lignPers->LoadFromCard(m_main.T, exists ? n : -1);
     m_notes->setPlainText(exists ? T.CP_Note.value(n) : QString());
-    loadReports(exists ? T.CP_Rapport.value(n) : QString());
+    const int undatedReports = loadReports(exists ? T.CP_Rapport.value(n) : QString());
     enableMenuBoutons();
     if (show) {
         this->show();
         raise();
         activateWindow();
     }
+    tellUndatedReports(undatedReports);
     if (!exists) {
         LBetsLign = 0;
         LBetsCol = 0;

@@ -426,6 +426,39 @@ private Q_SLOTS:
         QCOMPARE(s->platform->dialogs.boxes.size(), answers.size());
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
+
+    // A report whose date line cannot be read is told of once, when the card
+    // is shown; it is kept as read, so closing the card claims no change.
+    void undatedReportToldOnceAtOpening()
+    {
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        cards::CardTable& T = s->window->T;
+        const int n = s->window->NoFiche;
+        const QString stored = QStringLiteral("\t5/03/2024 14:07\nVisite du site.\n") + kSep +
+                               QStringLiteral("\n\tpas une date\nDate illisible.\n");
+        T.CP_Rapport[n] = stored;
+        s->platform->dialogs.boxes.clear();
+        w->InitFiche(true, false);
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(QStringLiteral("n'a pas pu être lue")));
+        QCOMPARE(w->ListCorrigAuto, QString());
+        QCOMPARE(w->TextRappVis(), stored);
+
+        // In edit mode its date button says it has none.
+        QPlainTextEdit* area = w->TextAreaRappVis();
+        const int inside = int(stored.indexOf(QStringLiteral("Date illisible")));
+        select(area, inside, inside);
+        pressEdit();
+        QCOMPARE(w->NoRapp, 1);
+        QCOMPARE(w->SegButtDateRapp()->segment(0)->text(), QStringLiteral("Sans date"));
+        pressEdit();
+
+        const int beeps = s->platform->sounds.beeps;
+        QVERIFY(!w->FermFiche(false, false));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s->platform->sounds.beeps, beeps);
+        QCOMPARE(T.CP_Rapport.at(n), stored);
+    }
 };
 
 MEROVANT_TEST(CardFillTest)
