@@ -145,9 +145,12 @@ qint64 valOf(SV text)
     return ValTrunc(toQ(text));
 }
 
+// Each field in bits of its own, wide enough for every value the parser lets
+// through (second and minute 0..59, hour 0..23, day 1..31, month 1..12): two
+// date-times never share a key.
 quint64 dateKey(const DateFields& f)
 {
-    return (quint64(quint32(f.year)) << 32) | (quint64(f.month) << 24) | (quint64(f.day) << 16) |
+    return (quint64(quint32(f.year)) << 32) | (quint64(f.month) << 22) | (quint64(f.day) << 17) |
            (quint64(f.hour) << 12) | (quint64(f.minute) << 6) | quint64(f.second);
 }
 
