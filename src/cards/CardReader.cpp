@@ -238,6 +238,12 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     }
     const SV orderText = fieldAt(head[4], 2);
     out.order = orderText.empty() ? qint16(0) : toInt16(valOf(orderText));
+    // An order that no writer knows: its dates are read day first, as they
+    // were written, and the card is marked for the card window to tell.
+    if (out.order < 0 || out.order > 5) {
+        out.order = 1;
+        out.orderRepaired = true;
+    }
     out.marque = toQ(lineAt(sec[1], 1));
 
     for (auto& l : ctx.ets)

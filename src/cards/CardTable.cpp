@@ -317,6 +317,8 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
 {
     if (c.damaged)
         damagedCards.append(Name);
+    if (c.orderRepaired)
+        orderRepairedCards.append(Name);
     // Each person gets a new birth-date entry, referred to by its index.
     QString dateIds;
     if (!c.births.empty()) {
@@ -440,6 +442,7 @@ bool CardTable::RemoveCard(qint32 Card)
     if (!CP_NomFich.contains(name)) {
         m_extensions.remove(name);
         damagedCards.removeAll(name);
+        orderRepairedCards.removeAll(name);
     }
     --FinFiches;
     if (NoFiche == Card)

@@ -118,6 +118,9 @@ public:
     // holds only what could be read: saving it over its file would lose the
     // rest: the user must be told before such a card is saved.
     QStringList damagedCards;
+    // Names of the cards whose date order was out of range when read (taken
+    // as 1): the card window tells of it and saves the card with its order.
+    QStringList orderRepairedCards;
 
     // The section separator every caller passes.
     static QString SepSections();

@@ -238,8 +238,12 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
 
     // Date order: every card saved takes the program's.
     c.order = S.noFormDate;
-    if (!isNew && T.CP_NoFormDate.value(N) != S.noFormDate) {
-        f.corrections += S.eol + QStringLiteral(" • ") + S.dateFormatLabel;
+    // An order repaired when the card was read was told of at its loading;
+    // the card is written so that its file holds a valid one.
+    const bool orderRepaired = !isNew && T.orderRepairedCards.contains(T.CP_NomFich.value(N));
+    if (!isNew && (T.CP_NoFormDate.value(N) != S.noFormDate || orderRepaired)) {
+        if (!orderRepaired)
+            f.corrections += S.eol + QStringLiteral(" • ") + S.dateFormatLabel;
         r.modified = true;
     }
 

@@ -258,6 +258,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
                 T.TabDateNaiss[id] = QDateTime();
                 ++T.NbDateNaissSupp;
             }
+        T.orderRepairedCards.removeAll(oldName); // its file now holds a valid order
         T.RenameCard(n, name);
         T.CP_DateModif[n] = v.modified;
         T.CP_CodeClient[n] = v.codeClient;

@@ -749,6 +749,8 @@ void WinFiche::fillHeader()
     }
     m_accesId->setPlaceholderText(QString());
     m_accesCd->setPlaceholderText(QString());
+    if (T.orderRepairedCards.contains(T.CP_NomFich.value(n)))
+        note(Localisation::Pref_StTextFormatDate());
 }
 
 void WinFiche::EndEditing()

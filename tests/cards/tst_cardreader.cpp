@@ -1,5 +1,6 @@
 // The card reader on single files: birth dates with a time of day, each read
-// back as written even among neighbours that share the reader's cache.
+// back as written even among neighbours that share the reader's cache, and a
+// date order outside the known ones.
 #include "CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -94,6 +95,45 @@ private Q_SLOTS:
         cards::ReaderContext ctx;
         const cards::ParsedCard card = parse(cardWithBirths(texts), ctx);
         QCOMPARE(QList<QDateTime>(card.births.begin(), card.births.end()), dates);
+    }
+
+    // A date order outside 0..5 is read as day/month/year, the order its
+    // dates were written in, and said to be repaired; known ones are kept.
+    void dateOrderReadIntoRange_data()
+    {
+        QTest::addColumn<QString>("orderText");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("repaired");
+        QTest::newRow("year first") << "2" << 2 << false;
+        QTest::newRow("last known") << "5" << 5 << false;
+        QTest::newRow("none") << "" << 0 << false;
+        QTest::newRow("9") << "9" << 1 << true;
+        QTest::newRow("6") << "6" << 1 << true;
+        QTest::newRow("negative") << "-1" << 1 << true;
+        QTest::newRow("largest") << "32767" << 1 << true;
+    }
+    void dateOrderReadIntoRange()
+    {
+        QFETCH(QString, orderText);
+        QFETCH(int, order);
+        QFETCH(bool, repaired);
+        cards::ReaderContext ctx;
+        const cards::ParsedCard card = parse(cardWithBirths({QStringLiteral("12/04/1975")}, orderText), ctx);
+        QCOMPARE(int(card.order), order);
+        QCOMPARE(card.orderRepaired, repaired);
+
+        // Loaded into a table, the card is written again without complaint.
+        const QString db = m_tmp->filePath(QStringLiteral("Base"));
+        QVERIFY(QDir().mkpath(db));
+        QVERIFY(writeBytes(QDir(db).filePath(QStringLiteral("X.txt")), cardWithBirths({QStringLiteral("12/04/1975")}, orderText)));
+        cards::CardTable t;
+        t.LireTsFichs(db);
+        QCOMPARE(t.FinFiches, 0);
+        QCOMPARE(t.orderRepairedCards, repaired ? QStringList{QStringLiteral("X")} : QStringList());
+        QVERIFY(t.CreerTxtFiche(0).contains(QStringLiteral("Format date : \t %1\n").arg(order)));
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
+        if (order == 1)
+            QCOMPARE(t.TabDateNaiss.value(0).date(), QDate(1975, 4, 12));
     }
 };
 

@@ -452,6 +452,33 @@ private Q_SLOTS:
         QCOMPARE(T.CP_Marque.at(0), brand);
     }
 
+    // A date order that no writer knows, read as day/month/year: the card
+    // window lists it among the corrections and saves the card with a valid one.
+    void outOfRangeDateOrderIsToldAndSaved()
+    {
+        s.reset();
+        s = std::make_unique<Session>();
+        s->dupontOrder = "9";
+        QVERIFY(s->start());
+        QCOMPARE(s->window->T.CP_NoFormDate.at(0), qint16(1));
+        const QString entry = QStringLiteral(" • ") + Localisation::Pref_StTextFormatDate();
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(w->ListCorrigAuto.count(entry), 1);
+        QVERIFY(s->close(w));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(entry));
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt")))
+                    .contains("Format date : \t " + QByteArray::number(AppProps().NoFormDate) + '\n'));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        // Saved: nothing is left to tell.
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(w->ListCorrigAuto, QString());
+        QVERIFY(s->close(w));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+    }
+
     // A card file named "Dupont.TXT" is found where it is: revealed, and once
     // renamed (to "Durand.txt") its old extension does not stick to a later
     // card that takes the name Dupont.
