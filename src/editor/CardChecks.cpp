@@ -73,16 +73,9 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
     if (Value.isEmpty())
         return Value;
     const auto takenByOther = [&](const QString& candidate) {
-        // The values' texts lie apart in memory: asking for those a few
-        // entries ahead lets their loads overlap instead of waiting on each.
-        constexpr qsizetype kAhead = 16;
-        const qsizetype count = Values.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i + kAhead < count)
-                __builtin_prefetch(Values.at(i + kAhead).constData());
+        for (qsizetype i = 0; i < Values.size(); ++i)
             if (i != Own && sameIgnoringCase(Values.at(i), candidate))
                 return true;
-        }
         return false;
     };
     if (!takenByOther(Value))
