@@ -12,8 +12,9 @@
 // consistency check, and the card's row of the list. A second figure saves
 // the card under a new name (card and revenue files renamed). The floor
 // writes the card's bytes into a new file, flushed, and renames it over the
-// old one (QSaveFile, as every write of the program). Best of RUNS; the last
-// line is the ratio save/floor.
+// old one (QSaveFile, as every write of the program). Best of RUNS, with
+// where that save's time went (the check, the file written, the table, the
+// list row); the last line is the ratio save/floor.
 #include "BenchSession.h"
 #include "app/App.h"
 #include "cards/CardTable.h"
@@ -57,9 +58,16 @@ editor::CheckSettings settingsFor(const QString& name)
     return s;
 }
 
+// Where one save's time went (ms).
+struct SaveParts {
+    double check = 0;
+    editor::CommitTimes commit;
+};
+
 // One save of card n after its notes became Notes (and its main name Name).
-bool saveCard(mainwin::WinMain& w, qint32 n, const QString& notes, const QString& name)
+bool saveCard(mainwin::WinMain& w, qint32 n, const QString& notes, const QString& name, SaveParts* parts = nullptr)
 {
+    const auto t0 = Clock::now();
     editor::CardForm f = editor::FormOfCard(w.T, n, Fncts::CoDecKey(), AppProps().NoFormDate);
     f.notes = notes;
     if (!f.ets.isEmpty())
@@ -68,8 +76,10 @@ bool saveCard(mainwin::WinMain& w, qint32 n, const QString& notes, const QString
     editor::CardCheck check = editor::CheckCard(f, w.T, n, settingsFor(fileName));
     if (!check.mustWrite)
         return false;
+    if (parts)
+        parts->check = ms(Clock::now() - t0);
     editor::CardCommit c{n, fileName, std::move(check.card), check.personIds};
-    return editor::CommitCard(w, std::move(c), true).ok;
+    return editor::CommitCard(w, std::move(c), true, parts ? &parts->commit : nullptr).ok;
 }
 
 } // namespace
@@ -122,14 +132,20 @@ int main(int argc, char** argv)
         return 1;
     }
     double save = 1e30, rename = 1e30, floor = 1e30;
+    SaveParts bestParts;
     for (int run = 0; run < runs; ++run) {
         const QString notes = QStringLiteral("Note %1 du banc d'essai.").arg(run);
+        SaveParts parts;
         auto t0 = Clock::now();
-        if (!saveCard(w, n, notes, mainName)) {
+        if (!saveCard(w, n, notes, mainName, &parts)) {
             std::fprintf(stderr, "bench_save: the save failed\n");
             return 1;
         }
-        save = std::min(save, ms(Clock::now() - t0));
+        const double took = ms(Clock::now() - t0);
+        if (took < save) {
+            save = took;
+            bestParts = parts;
+        }
 
         // Renamed and named back: two saves, each with both renames.
         t0 = Clock::now();
@@ -158,6 +174,8 @@ int main(int argc, char** argv)
 
     std::printf("cards: %d, card saved: %s (number %d), best of %d\n", cards, qPrintable(name), n, runs);
     std::printf("save (check, write, table, list row): %.3f ms\n", save);
+    std::printf("  check %.3f, write %.3f, table %.3f, list row %.3f ms\n", bestParts.check,
+                bestParts.commit.write, bestParts.commit.table, bestParts.commit.listRow);
     std::printf("save with both renames:               %.3f ms\n", rename);
     std::printf("floor (same bytes, new file, flushed, renamed over): %.3f ms\n", floor);
     std::printf("save/floor ratio: %.2f\n", save / floor);

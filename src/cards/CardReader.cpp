@@ -145,9 +145,12 @@ qint64 valOf(SV text)
     return ValTrunc(toQ(text));
 }
 
+// Each field in bits of its own, wide enough for every value the parser lets
+// through (second and minute 0..59, hour 0..23, day 1..31, month 1..12): two
+// date-times never share a key.
 quint64 dateKey(const DateFields& f)
 {
-    return (quint64(quint32(f.year)) << 32) | (quint64(f.month) << 24) | (quint64(f.day) << 16) |
+    return (quint64(quint32(f.year)) << 32) | (quint64(f.month) << 22) | (quint64(f.day) << 17) |
            (quint64(f.hour) << 12) | (quint64(f.minute) << 6) | quint64(f.second);
 }
 
@@ -235,6 +238,12 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     }
     const SV orderText = fieldAt(head[4], 2);
     out.order = orderText.empty() ? qint16(0) : toInt16(valOf(orderText));
+    // An order that no writer knows: its dates are read day first, as they
+    // were written, and the card is marked for the card window to tell.
+    if (out.order < 0 || out.order > 5) {
+        out.order = 1;
+        out.orderRepaired = true;
+    }
     out.marque = toQ(lineAt(sec[1], 1));
 
     for (auto& l : ctx.ets)

@@ -28,6 +28,7 @@ struct ParsedCard {
     QByteArray noteUtf8, rapportUtf8;
     qint16 order = 0;
     bool damaged = false; // unreadable, or not plain UTF-8 text
+    bool orderRepaired = false; // its date order was none of 0..5, read as 1
     CardSearchText search; // its folded searchable text, made by the reader's thread
 };
 

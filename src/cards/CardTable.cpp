@@ -67,6 +67,14 @@ QString CardTable::CardFileName(const QString& Name) const
     return Name + m_extensions.value(Name, QStringLiteral(".txt"));
 }
 
+void CardTable::RenameCard(qint32 Card, const QString& Name)
+{
+    if (Card < 0 || Card >= CP_NomFich.size() || CP_NomFich.at(Card) == Name)
+        return;
+    m_extensions.remove(CP_NomFich.at(Card));
+    CP_NomFich[Card] = Name;
+}
+
 QString CardTable::SepSections()
 {
     return QLatin1Char('\n') + QString(14, QLatin1Char('='));
@@ -309,6 +317,8 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
 {
     if (c.damaged)
         damagedCards.append(Name);
+    if (c.orderRepaired)
+        orderRepairedCards.append(Name);
     // Each person gets a new birth-date entry, referred to by its index.
     QString dateIds;
     if (!c.births.empty()) {
@@ -432,6 +442,7 @@ bool CardTable::RemoveCard(qint32 Card)
     if (!CP_NomFich.contains(name)) {
         m_extensions.remove(name);
         damagedCards.removeAll(name);
+        orderRepairedCards.removeAll(name);
     }
     --FinFiches;
     if (NoFiche == Card)

@@ -118,6 +118,9 @@ public:
     // holds only what could be read: saving it over its file would lose the
     // rest: the user must be told before such a card is saved.
     QStringList damagedCards;
+    // Names of the cards whose date order was out of range when read (taken
+    // as 1): the card window tells of it and saves the card with its order.
+    QStringList orderRepairedCards;
 
     // The section separator every caller passes.
     static QString SepSections();
@@ -126,6 +129,9 @@ public:
     // the extension its file had at load (".txt" for a new card), letter case
     // kept. Every write of a card file names it so.
     QString CardFileName(const QString& Name) const;
+    // Card Card now bears Name, its file Name + ".txt": whatever extension its
+    // old file had stays behind with the old name.
+    void RenameCard(qint32 Card, const QString& Name);
 
     // The one way to add a card to the table: appends it as card FinFiches + 1
     // to every array in one step, with no yield in between, its values moved

@@ -37,6 +37,27 @@ bool allEmpty(const QStringList& cells, int lastColumn)
     return true;
 }
 
+// Letter case ignored, as QString::compare does it. A card's code is compared
+// with every other card's at each save: the ASCII differences that settle
+// nearly all of them are found here, without Qt's case folding.
+bool sameIgnoringCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (x[k] == y[k])
+            continue;
+        if (x[k] >= 0x80 || y[k] >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (lower(x[k]) != lower(y[k]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Single values ---------------------------------------------------------------
@@ -53,8 +74,7 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
         return Value;
     const auto takenByOther = [&](const QString& candidate) {
         for (qsizetype i = 0; i < Values.size(); ++i)
-            if (i != Own && Values.at(i).size() == candidate.size() &&
-                Values.at(i).compare(candidate, Qt::CaseInsensitive) == 0)
+            if (i != Own && sameIgnoringCase(Values.at(i), candidate))
                 return true;
         return false;
     };
@@ -80,7 +100,7 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
 qint32 CardNamedLike(const QString& Name, const QList<QString>& Names, qint32 Own)
 {
     for (qsizetype i = 0; i < Names.size(); ++i)
-        if (i != Own && Names.at(i).size() == Name.size() && Names.at(i).compare(Name, Qt::CaseInsensitive) == 0)
+        if (i != Own && sameIgnoringCase(Names.at(i), Name))
             return qint32(i);
     return -1;
 }
@@ -238,8 +258,12 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
 
     // Date order: every card saved takes the program's.
     c.order = S.noFormDate;
-    if (!isNew && T.CP_NoFormDate.value(N) != S.noFormDate) {
-        f.corrections += S.eol + QStringLiteral(" • ") + S.dateFormatLabel;
+    // An order repaired when the card was read was told of at its loading;
+    // the card is written so that its file holds a valid one.
+    const bool orderRepaired = !isNew && T.orderRepairedCards.contains(T.CP_NomFich.value(N));
+    if (!isNew && (T.CP_NoFormDate.value(N) != S.noFormDate || orderRepaired)) {
+        if (!orderRepaired)
+            f.corrections += S.eol + QStringLiteral(" • ") + S.dateFormatLabel;
         r.modified = true;
     }
 

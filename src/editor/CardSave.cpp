@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QTableView>
@@ -156,8 +157,15 @@ QString CardTextOf(const QString& Name, const cards::ParsedCard& Values)
     return scratch.CreerTxtFiche(0);
 }
 
-CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
+CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, CommitTimes* Times)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const auto lap = [&](double CommitTimes::*part) {
+        if (Times)
+            Times->*part = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+    };
     CommitResult r;
     cards::CardTable& T = M.T;
     const QString db = AppProps().DossBdD;
@@ -226,6 +234,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
         name = oldName;
     }
 
+    lap(&CommitTimes::write);
     // The file holds the card: the table follows. Its arrays are checked; the
     // birth-date slots are kept balanced right here (persons kept, made and
     // given up), so the walk over every card's persons that the load does is
@@ -258,7 +267,8 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
                 T.TabDateNaiss[id] = QDateTime();
                 ++T.NbDateNaissSupp;
             }
-        T.CP_NomFich[n] = name;
+        T.orderRepairedCards.removeAll(oldName); // its file now holds a valid order
+        T.RenameCard(n, name);
         T.CP_DateModif[n] = v.modified;
         T.CP_CodeClient[n] = v.codeClient;
         T.CP_Type[n] = v.type;
@@ -283,7 +293,9 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow)
         T.CtrlNbFiches(QStringLiteral("VrifModifFiche Modif"), false);
     }
     T.RefreshSearchText(n);
+    lap(&CommitTimes::table);
     refreshRow(M, n, isNew, SelectRow);
+    lap(&CommitTimes::listRow);
 
     r.ok = true;
     r.card = n;

@@ -44,7 +44,13 @@ struct CommitResult {
 // another file of the folder bears (letter case ignored) is refused and said;
 // nothing is ever overwritten by a rename or a new card. Failures are told to
 // the user and leave the table, the list and the files as they were.
-CommitResult CommitCard(mainwin::WinMain& Main, CardCommit Card, bool SelectRow);
+// Times, when given, receives where the commit's time went.
+struct CommitTimes {
+    double write = 0;   // the card text made, the file written and renamed (ms)
+    double table = 0;   // the table, its search text and its check (ms)
+    double listRow = 0; // the card's row of the main list (ms)
+};
+CommitResult CommitCard(mainwin::WinMain& Main, CardCommit Card, bool SelectRow, CommitTimes* Times = nullptr);
 
 // The row of the main list that shows Card (-1: none), made the only selected
 // row when Select (with none, the selection is cleared).

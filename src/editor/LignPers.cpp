@@ -120,7 +120,16 @@ void LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss
 
 void LignPers::LoadFromCard(cards::CardTable& Table, qint32 Card)
 {
+    const qsizetype slotCount = Table.TabDateNaiss.size();
     LoadRows(PersFieldsOfCard(Table, Card), Table.TabDateNaiss);
+    // A person the load gave a slot of its own refers to it from now on: the
+    // table stays balanced, and saving the card keeps that slot.
+    if (Table.TabDateNaiss.size() != slotCount && Card >= 0 && Card <= Table.FinFiches) {
+        QString ids;
+        for (int r = 0; r < rowCount(); ++r)
+            ids += QLatin1Char('\t') + cell(r, pers::kDateId);
+        Table.CPPersDateId[Card] = ids;
+    }
 }
 
 PersFields LignPers::Fields() const

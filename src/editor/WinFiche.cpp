@@ -670,13 +670,14 @@ void WinFiche::InitFiche(bool reset, bool show)
     m_lignEts->LoadFromCard(m_main.T, exists ? n : -1);
     m_lignPers->LoadFromCard(m_main.T, exists ? n : -1);
     m_notes->setPlainText(exists ? T.CP_Note.value(n) : QString());
-    loadReports(exists ? T.CP_Rapport.value(n) : QString());
+    const int undatedReports = loadReports(exists ? T.CP_Rapport.value(n) : QString());
     enableMenuBoutons();
     if (show) {
         this->show();
         raise();
         activateWindow();
     }
+    tellUndatedReports(undatedReports);
     if (!exists) {
         LBetsLign = 0;
         LBetsCol = 0;
@@ -751,6 +752,8 @@ void WinFiche::fillHeader()
     }
     m_accesId->setPlaceholderText(QString());
     m_accesCd->setPlaceholderText(QString());
+    if (T.orderRepairedCards.contains(T.CP_NomFich.value(n)))
+        note(Localisation::Pref_StTextFormatDate());
 }
 
 void WinFiche::EndEditing()
@@ -921,7 +924,7 @@ void WinFiche::FairePopType(const QString& type)
 
 void WinFiche::TextAreaMarques_Clicked()
 {
-    QString brands = m_marques->toPlainText();
+    QString brands = TypedDocumentText(*m_marques->document());
     if (brands == QLatin1String("/")) {
         Fncts::MsgErrInterne(
             QStringLiteral("Error ! Please contact the authors, TextAreaMarques shouldn't contain only '/' !"));
@@ -950,7 +953,7 @@ void WinFiche::PushButtRevelFich_Pressed()
         beep1();
         return;
     }
-    const QString name = m_main.T.CP_NomFich.value(n) + QStringLiteral(".txt");
+    const QString name = m_main.T.CardFileName(m_main.T.CP_NomFich.value(n));
     const QString path = QDir(app.DossBdD).filePath(name);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {

@@ -122,8 +122,9 @@ public:
 
     // ---- Reports -------------------------------------------------------------------
     // Reads a card's report text into RappVisText / RappVisDate (appended);
-    // the last index read, -1 for none.
-    qint32 CreerTabRapp(const QString& text);
+    // the last index read, -1 for none. Undated counts the reports whose date
+    // line could not be read.
+    qint32 CreerTabRapp(const QString& text, int* undated = nullptr);
     // The listing of reports 0..last (sorted newest first with sort); NoRapp
     // becomes the report under caret (-1, -2: no caret).
     QString CreerTxtRapp(qint32 caret, qint32 last, bool sort);
@@ -227,7 +228,11 @@ private:
     struct RappSelection {
         qint32 start, end;
     };
-    void loadReports(const QString& text);
+    // The number of reports whose date could not be read.
+    int loadReports(const QString& text);
+    // Tells the user, once, of count reports whose date could not be read
+    // (not during a batch run).
+    void tellUndatedReports(int count);
     void showRappListing(const QString& listing);
     void setRappCaret(qint32 position);
     RappSelection rappSelection() const;

@@ -8,6 +8,7 @@
 #include "editor/CalendarRules.h"
 #include "editor/Reports.h"
 #include "editor/WinCalend.h"
+#include "mainwin/WinMain.h"
 #include "platform/SegmentedButton.h"
 #include "platform/Services.h"
 
@@ -21,18 +22,22 @@ namespace editor {
 
 namespace {
 const QString kEol = platform::platformEol();
+
+// The date button's caption in edit mode; a report without a readable date
+// says so rather than show an empty button.
+QString dateCaption(const QDateTime& date)
+{
+    return date.isValid() ? ReportDateText(date, AppProps().NoFormDate) : QStringLiteral("Sans date");
 }
+} // namespace
 
 // ---------------------------------------------------------------- the listing
-qint32 WinFiche::CreerTabRapp(const QString& text)
+qint32 WinFiche::CreerTabRapp(const QString& text, int* undated)
 {
-    int undated = 0;
-    const qint32 last = ReadReports(text, RappVisText, RappVisDate, &undated);
-    // The line that stood in place of a date stays in its report's text; the
-    // user hears of it with the other corrections of the card.
-    if (undated > 0)
-        ListCorrigAuto += kEol + QStringLiteral(" • ") + Localisation::StTextRapports();
-    return last;
+    // The line that stood in place of a date stays in its report's text, and
+    // the report is written back as it was read: nothing of the card changes,
+    // so the loading tells of it (loadReports's caller), not the closing.
+    return ReadReports(text, RappVisText, RappVisDate, undated);
 }
 
 QString WinFiche::CreerTxtRapp(qint32 caret, qint32 last, bool sort)
@@ -95,10 +100,25 @@ WinFiche::RappSelection WinFiche::rappSelection() const
     return {ReportModelPosition(m_rappModel, c.selectionStart()), ReportModelPosition(m_rappModel, c.selectionEnd())};
 }
 
-void WinFiche::loadReports(const QString& text)
+int WinFiche::loadReports(const QString& text)
 {
-    const qint32 last = CreerTabRapp(text);
+    int undated = 0;
+    const qint32 last = CreerTabRapp(text, &undated);
     showRappListing(CreerTxtRapp(-2, last, false));
+    return undated;
+}
+
+void WinFiche::tellUndatedReports(int count)
+{
+    if (count <= 0 || m_main.SegButtBatchEm()->isChecked())
+        return;
+    const QString what = count == 1 ? QStringLiteral("La date d'un rapport de cette fiche n'a pas pu être lue")
+                                    : QStringLiteral("La date de %1 rapports de cette fiche n'a pas pu être lue")
+                                          .arg(count);
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(what + QStringLiteral(" : la ligne qui en tenait lieu reste en tête du texte, rien n'est "
+                                             "perdu. Vous pouvez le dater en mode édition, par le bouton de date."),
+                       QString(), Localisation::Btn_Ok(), QString(), QString(), 0, this, true);
 }
 
 void WinFiche::RedaterRapp()
@@ -108,7 +128,7 @@ void WinFiche::RedaterRapp()
         return;
     if (RappEditing()) {
         if (NoRapp >= 0 && NoRapp <= last)
-            m_dateRapp->segment(0)->setText(ReportDateText(RappVisDate.at(NoRapp), AppProps().NoFormDate));
+            m_dateRapp->segment(0)->setText(dateCaption(RappVisDate.at(NoRapp)));
         return;
     }
     showRappListing(CreerTxtRapp(-1, last, false));
@@ -175,7 +195,7 @@ void WinFiche::EditRapp(bool edit)
         }
         if (!m_editRapp->isSelected(0))
             m_editRapp->setSelected(0, true);
-        m_dateRapp->segment(0)->setText(ReportDateText(RappVisDate.at(NoRapp), AppProps().NoFormDate));
+        m_dateRapp->segment(0)->setText(dateCaption(RappVisDate.at(NoRapp)));
         m_dateRapp->show();
         m_rappVis->setPlainText(ReportViewText(RappVisText.at(NoRapp)));
         m_rappVis->setReadOnly(false);
@@ -280,7 +300,10 @@ void WinFiche::PushButtDelRapp_Pressed()
     const Fncts::DeletionWalkResult result = Fncts::DeletionWalk(spec);
     if (result.deletedRows.isEmpty())
         return;
-    showRappListing(CreerTxtRapp(-1, qint32(RappVisDate.size()) - 1, false));
+    // With no report left there is nothing to list, nor any report to find.
+    if (RappVisDate.isEmpty())
+        NoRapp = -1;
+    showRappListing(RappVisDate.isEmpty() ? QString() : CreerTxtRapp(-1, qint32(RappVisDate.size()) - 1, false));
     enableMenuBoutons();
 }
 

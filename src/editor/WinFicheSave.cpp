@@ -9,6 +9,7 @@
 #include "core/Fncts.h"
 #include "editor/CardChecks.h"
 #include "editor/CardSave.h"
+#include "editor/Reports.h"
 #include "editor/RowCleaning.h"
 #include "mainwin/ListRows.h"
 #include "mainwin/WinMain.h"
@@ -94,7 +95,8 @@ static CardForm readForm(const WinFiche& w)
     f.siteWeb = w.TextFieldSiteWeb()->text();
     f.accesId = w.TextFieldAccesId()->text();
     f.accesCd = w.TextFieldAccesCd()->text();
-    f.brands = w.TextAreaMarques()->toPlainText();
+    // The area's own characters: a plain-text copy would make no-break spaces blanks.
+    f.brands = TypedDocumentText(*w.TextAreaMarques()->document());
     f.notes = w.TextNotes();
     f.reports = w.TextRappVis();
     f.ets = readRows(w.ListboxEts()->list(), ets::kColumns);
@@ -154,8 +156,9 @@ bool WinFiche::VrifModifFiche(const QString& NomFich)
         Fncts::MsgErrInterne(error);
     cards::DefPosJMA(app.NoFormDate, false);
 
-    // What the loading and this check corrected by themselves, said once.
-    if (!ListCorrigAuto.isEmpty()) {
+    // What the loading and this check corrected by themselves, said once; a
+    // batch run goes through its cards unattended.
+    if (!ListCorrigAuto.isEmpty() && !m_main.SegButtBatchEm()->isChecked()) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_ChampsCorrig() + ListCorrigAuto, QString(), Localisation::Btn_Ok(),
                            QString(), QString(), 0, this, true);

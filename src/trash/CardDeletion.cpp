@@ -87,7 +87,7 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
         // A card file that cannot be removed keeps its card; one that is
         // already gone has nothing left to keep.
         if (!cardThere || Fncts::RemoveFileOrFolder(cardPath, false)) {
-            tellFile(Localisation::Txt_PbEffFich(), Name + kTxt);
+            tellFile(Localisation::Txt_PbEffFich(), w.T.CardFileName(Name));
             if (cardThere)
                 return false;
         }
@@ -110,12 +110,12 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
     const QString cardTrashPath = QDir(trashFolder).filePath(cardTrashName);
     if (cardThere) {
         if (trashFolder.isEmpty() || !MoveIntoFolder(cardPath, trashFolder, cardTrashName)) {
-            tellFile(Localisation::Txt_PbDeplFich(), Name + kTxt, cards::kSsDossTrash);
+            tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash);
             return false;
         }
         setModified(cardTrashPath, when);
     } else {
-        tellFile(Localisation::Txt_PbDeplFich(), Name + kTxt, cards::kSsDossTrash);
+        tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash);
     }
     if (revenueThere) {
         const QString revenueTrashName = NomFichCorb(Name + QStringLiteral("_$"), stamp);

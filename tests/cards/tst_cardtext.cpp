@@ -219,7 +219,7 @@ private Q_SLOTS:
             << QByteArray("X42\nPro\n") << "CP_CodeClient=|CP_Type=|CP_Rang=";
         QTest::newRow("date order not a number") << access("").replace("\t 1\n", "\t abc\n") << "CP_NoFormDate=0";
         QTest::newRow("date order with a fraction") << access("").replace("\t 1\n", "\t 4.9\n") << "CP_NoFormDate=4";
-        QTest::newRow("date order out of range kept") << access("").replace("\t 1\n", "\t 9\n") << "CP_NoFormDate=9";
+        QTest::newRow("date order out of range read day first") << access("").replace("\t 1\n", "\t 9\n") << "CP_NoFormDate=1";
 
         QTest::newRow("birth date in the card's own order")
             << access("").replace("\t 1\n", "\t 2\n") + h2 + "\n============== E :==\n\n============== C :==\n"

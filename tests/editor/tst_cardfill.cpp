@@ -168,7 +168,10 @@ private Q_SLOTS:
         cards::CardTable& T = s->window->T;
         const int n = s->window->NoFiche;
         const qsizetype slotCount = T.TabDateNaiss.size();
-        T.CPPersDateId[n] = QStringLiteral("\t%1\t-1\t0\t0\t0").arg(slotCount + 7);
+        // Jean and Anne lost their slots (given up, as a deletion leaves them).
+        T.CPPersDateId[n] = QStringLiteral("\t%1\t-1\t2\t3\t4").arg(slotCount + 7);
+        T.TabDateNaiss[0] = T.TabDateNaiss[1] = QDateTime();
+        T.NbDateNaissSupp += 2;
         w->InitFiche(true, false);
         QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
         QVERIFY(s->platform->dialogs.plainMessages.first().contains(QStringLiteral("TampNbre = %1").arg(slotCount + 7)));
@@ -176,6 +179,19 @@ private Q_SLOTS:
         QCOMPARE(w->RowsPers().cell(0, 7), QString::number(slotCount));
         QCOMPARE(w->RowsPers().cell(1, 7), QString::number(slotCount + 1));
         QCOMPARE(w->RowsPers().cell(0, 6), QString());
+        const QString repairedIds = QStringLiteral("\t%1\t%2\t2\t3\t4").arg(slotCount).arg(slotCount + 1);
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+
+        // Saved: the repaired slots are the persons' own, no other is made,
+        // and the whole table still balances.
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Client depuis 1999."));
+        QVERIFY(!w->FermFiche(false, false));
+        QCOMPARE(T.CP_Note.at(n), QStringLiteral("Client depuis 1999."));
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
+        QCOMPARE(T.TabDateNaiss.size(), slotCount + 2);
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+        T.CtrlNbFiches(QStringLiteral("Test"), true);
+        QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
     }
 
     void editingAReport()
@@ -386,6 +402,62 @@ private Q_SLOTS:
         QVERIFY(w->RappVisDate.isEmpty());
         QVERIFY(!button("PushButtDelRapp")->isEnabled());
         QVERIFY(!w->SegButtEditRapp()->isEnabled());
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // Deleting every report leaves an empty area and only the questions asked.
+    void deletingEveryReportShowsNoOtherBox_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("Supprimer tous") << QList<int>{3};
+        QTest::newRow("one by one") << QList<int>{1, 1};
+    }
+    void deletingEveryReportShowsNoOtherBox()
+    {
+        QFETCH(QList<int>, answers);
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        QPlainTextEdit* area = w->TextAreaRappVis();
+        select(area, 0, int(area->toPlainText().size()));
+        s->platform->dialogs.answers = answers;
+        button("PushButtDelRapp")->click();
+        QVERIFY(w->RappVisDate.isEmpty());
+        QCOMPARE(area->toPlainText(), QString());
+        QCOMPARE(w->NoRapp, -1);
+        QCOMPARE(s->platform->dialogs.boxes.size(), answers.size());
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // A report whose date line cannot be read is told of once, when the card
+    // is shown; it is kept as read, so closing the card claims no change.
+    void undatedReportToldOnceAtOpening()
+    {
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        cards::CardTable& T = s->window->T;
+        const int n = s->window->NoFiche;
+        const QString stored = QStringLiteral("\t5/03/2024 14:07\nVisite du site.\n") + kSep +
+                               QStringLiteral("\n\tpas une date\nDate illisible.\n");
+        T.CP_Rapport[n] = stored;
+        s->platform->dialogs.boxes.clear();
+        w->InitFiche(true, false);
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(QStringLiteral("n'a pas pu être lue")));
+        QCOMPARE(w->ListCorrigAuto, QString());
+        QCOMPARE(w->TextRappVis(), stored);
+
+        // In edit mode its date button says it has none.
+        QPlainTextEdit* area = w->TextAreaRappVis();
+        const int inside = int(stored.indexOf(QStringLiteral("Date illisible")));
+        select(area, inside, inside);
+        pressEdit();
+        QCOMPARE(w->NoRapp, 1);
+        QCOMPARE(w->SegButtDateRapp()->segment(0)->text(), QStringLiteral("Sans date"));
+        pressEdit();
+
+        const int beeps = s->platform->sounds.beeps;
+        QVERIFY(!w->FermFiche(false, false));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QCOMPARE(s->platform->sounds.beeps, beeps);
+        QCOMPARE(T.CP_Rapport.at(n), stored);
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 using editor::WinFiche;
@@ -38,6 +39,8 @@ public:
     QString db() const { return world.path(QStringLiteral("BdD")); }
     QString file(const QString& name) const { return QDir(db()).filePath(name); }
     QStringList cardFiles() const { return QDir(db()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name); }
+    QString dupontExtension = QStringLiteral(".txt"); // of Dupont's file, written by start
+    QByteArray dupontOrder = "1";                      // its "Format date" line
 
     bool start()
     {
@@ -54,7 +57,9 @@ public:
         v.etsRue = v.etsRuZip = v.etsCodePost = v.etsPays = v.etsGps = QStringLiteral("\t");
         v.etsVille = QStringLiteral("\tLyon");
         cardtest::appendCard(t, v);
-        if (!cardtest::writeBytes(file(QStringLiteral("Dupont.txt")), t.CreerTxtFiche(0).toUtf8()))
+        const QByteArray text = t.CreerTxtFiche(0).toUtf8().replace("Format date : \t 1\n",
+                                                                    "Format date : \t " + dupontOrder + '\n');
+        if (!cardtest::writeBytes(file(QStringLiteral("Dupont") + dupontExtension), text))
             return false;
         const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
         if (!QDir().mkpath(prefsDir) ||
@@ -390,6 +395,123 @@ private Q_SLOTS:
         QCOMPARE(T.TabDateNaiss.last().date(), QDate(2000, 1, 31));
         QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(agendaRebuilt, QList<bool>{false});
+    }
+
+    // A date order changed since the card was written is a correction: told
+    // when the user closes the card, passed over in silence by a batch run,
+    // which must not stop on every such card.
+    void correctionsNoticeOnlyOutsideABatchRun_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("by hand") << false;
+        QTest::newRow("batch run") << true;
+    }
+    void correctionsNoticeOnlyOutsideABatchRun()
+    {
+        QFETCH(bool, batch);
+        const qint16 order = AppProps().NoFormDate;
+        AppProps().NoFormDate = 2;
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        s->window->SegButtBatchEm()->setChecked(batch);
+        const bool closed = s->close(w);
+        s->window->SegButtBatchEm()->setChecked(false);
+        AppProps().NoFormDate = order;
+        QVERIFY(closed);
+        QCOMPARE(s->platform->dialogs.boxes.size(), batch ? 0 : 1);
+        QCOMPARE(s->platform->sounds.beeps, batch ? 0 : 1);
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains("Format date : \t 2"));
+    }
+
+    // A brand name is stored with its own characters, and a card that keeps
+    // them is not written again at the next close.
+    void brandNamesKeepTheirCharacters_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("no-break space") << QStringLiteral("Café\u00A0Noir");
+        QTest::newRow("narrow no-break space") << QStringLiteral("Café\u202FNoir");
+        QTest::newRow("plain") << QStringLiteral("Zénith Été");
+    }
+    void brandNamesKeepTheirCharacters()
+    {
+        QFETCH(QString, brand);
+        cards::CardTable& T = s->window->T;
+        s->window->TabMarques = {QStringLiteral("⊂  ⊃"), brand};
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        w->TextAreaMarques()->setPlainText(brand);
+        QVERIFY(s->close(w));
+        QCOMPARE(T.CP_Marque.at(0), brand);
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains(brand.toUtf8()));
+        const QDateTime saved = T.CP_DateModif.at(0);
+        s->clock.current = s->clock.current.addSecs(3600);
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QVERIFY(s->close(w));
+        QCOMPARE(T.CP_DateModif.at(0), saved);
+        QCOMPARE(T.CP_Marque.at(0), brand);
+    }
+
+    // A date order that no writer knows, read as day/month/year: the card
+    // window lists it among the corrections and saves the card with a valid one.
+    void outOfRangeDateOrderIsToldAndSaved()
+    {
+        s.reset();
+        s = std::make_unique<Session>();
+        s->dupontOrder = "9";
+        QVERIFY(s->start());
+        QCOMPARE(s->window->T.CP_NoFormDate.at(0), qint16(1));
+        const QString entry = QStringLiteral(" • ") + Localisation::Pref_StTextFormatDate();
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(w->ListCorrigAuto.count(entry), 1);
+        QVERIFY(s->close(w));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(entry));
+        QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt")))
+                    .contains("Format date : \t " + QByteArray::number(AppProps().NoFormDate) + '\n'));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        // Saved: nothing is left to tell.
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(w->ListCorrigAuto, QString());
+        QVERIFY(s->close(w));
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+    }
+
+    // A card file named "Dupont.TXT" is found where it is: revealed, and once
+    // renamed (to "Durand.txt") its old extension does not stick to a later
+    // card that takes the name Dupont.
+    void aCardIsNamedByItsOwnFile()
+    {
+        s.reset();
+        s = std::make_unique<Session>();
+        s->dupontExtension = QStringLiteral(".TXT");
+        QVERIFY(s->start());
+        const auto reveal = [this](WinFiche* w) {
+            s->platform->desktop.revealed.clear();
+            w->button(QStringLiteral("PushButtRevelFich"))->click();
+            return s->platform->desktop.revealed.value(0);
+        };
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(reveal(w), s->file(QStringLiteral("Dupont.TXT")));
+        setCell(w, true, 0, 0, QStringLiteral("Durand"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), QStringList{"Durand.txt"});
+
+        w = s->openNew();
+        QVERIFY(w);
+        setCell(w, true, 0, 0, QStringLiteral("Dupont"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Durand.txt"}));
+        w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(reveal(w), s->file(QStringLiteral("Dupont.txt")));
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Nouvelle note"));
+        QVERIFY(s->close(w));
+        QCOMPARE(s->cardFiles(), (QStringList{"Dupont.txt", "Durand.txt"}));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 };
 MEROVANT_TEST(EditCycleTest)
