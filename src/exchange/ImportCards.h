@@ -22,8 +22,13 @@ namespace exchange {
 
 // The raw establishment name made fit for a card file name: accents folded,
 // other characters outside the file-name set removed, blanks, "." and "#"
-// squashed and trimmed, cut to 60 characters, separator runs shortened.
+// squashed and trimmed, cut to 60 characters (a blank, "." or "#" the cut
+// leaves at the end dropped), separator runs shortened.
 QString CleanImportName(const QString& raw);
+
+// The indexed form of a taken name: base, " ~" and k, the base shortened so
+// that the whole stays within 60 characters.
+QString IndexedName(const QString& base, int k);
 
 // The names a new card may not take: those of the table (letter case ignored)
 // and those of files already lying in the database folder (a hidden or foreign
@@ -90,5 +95,15 @@ inline constexpr int kSiteMax = 200;
 
 // A phone number without the separators the "no separators" preference drops.
 QString PhoneWithoutSeparators(const QString& text);
+
+// A town, phone or position as imported: the preference's change (blanks of a
+// town made "-", a phone's separators dropped) or the position's reading comes
+// first and the cleaning of ImportedValue last, so that the table holds what
+// the card file will.
+QString ImportedTown(const QString& text, bool pasEspVill, bool* cut = nullptr);
+QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut = nullptr);
+// A position in the stored form, as the card window reads a typed one
+// ("48,8566;2,3522" is a decimal-comma position); empty and a lone marker stay.
+QString ImportedGps(const QString& text, bool* cut = nullptr);
 
 } // namespace exchange

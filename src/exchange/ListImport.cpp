@@ -163,16 +163,19 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
         r.brands = brands;
         r.dateOrder = app.NoFormDate;
         r.siteWeb = value(FSite, kSiteMax);
-        for (int k = 0; k < 6; ++k)
-            r.ets[k] = value(FRue + k);
-        if (app.PasEspVill)
-            r.ets[FVille - 1].replace(QLatin1Char(' '), QLatin1Char('-'));
-        for (int k = 0; k < 6; ++k)
-            r.pers[k] = value(FFnct + k, FFnct + k == FEmail ? kSiteMax : kFieldMax);
-        if (app.PasSepTel) {
-            r.pers[3] = PhoneWithoutSeparators(r.pers[3]);
-            r.pers[4] = PhoneWithoutSeparators(r.pers[4]);
-        }
+        // The preferences apply to the values as read; the cleaning comes last.
+        r.ets[0] = value(FRue);
+        r.ets[1] = value(FRuZip);
+        r.ets[2] = value(FCodePost);
+        r.ets[3] = ImportedTown(f.at(FVille), app.PasEspVill, &cut);
+        r.ets[4] = value(FPays);
+        r.ets[5] = ImportedGps(f.at(FGps), &cut);
+        r.pers[0] = value(FFnct);
+        r.pers[1] = value(FPrenom);
+        r.pers[2] = value(FNomPers);
+        r.pers[3] = ImportedPhone(f.at(FTel), app.PasSepTel, &cut);
+        r.pers[4] = ImportedPhone(f.at(FPort), app.PasSepTel, &cut);
+        r.pers[5] = value(FEmail, kSiteMax);
         r.hasPerson = !(r.pers[0] + r.pers[1] + r.pers[2] + r.pers[3] + r.pers[4] + r.pers[5]).isEmpty();
         if (r.hasPerson) {
             cards::DateFields d;
