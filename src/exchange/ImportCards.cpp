@@ -98,25 +98,22 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
     if (!name.isEmpty() && !taken.isTaken(name))
         return name;
 
-    QString message;
-    QString base;
-    if (!name.isEmpty()) {
-        base = name;
-        const QString t = Localisation::Txt_NomEtsExiste();
-        message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
-    } else {
-        base = kEmptyBase;
-        QString person;
-        if (!firstName.isEmpty() && !lastName.isEmpty())
-            person = firstName + QLatin1Char(' ') + lastName;
-        else
-            person = firstName.isEmpty() ? lastName : firstName;
-        const QString t = Localisation::Txt_NomEtsImpVide();
-        message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
-                  QLatin1Char('X') + Fncts::FracTexte(t, 3);
-    }
-
+    const QString base = name.isEmpty() ? kEmptyBase : name;
     if (remembered >= 0) {
+        QString message;
+        if (!name.isEmpty()) {
+            const QString t = Localisation::Txt_NomEtsExiste();
+            message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
+        } else {
+            QString person;
+            if (!firstName.isEmpty() && !lastName.isEmpty())
+                person = firstName + QLatin1Char(' ') + lastName;
+            else
+                person = firstName.isEmpty() ? lastName : firstName;
+            const QString t = Localisation::Txt_NomEtsImpVide();
+            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+                      QLatin1Char('X') + Fncts::FracTexte(t, 3);
+        }
         const QString eol = platform::platformEol();
         const int answer =
             host.ask(message + eol + QLatin1Char(' ') + eol + Localisation::Txt_ImportIndexant(),
@@ -205,17 +202,21 @@ cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
     return c;
 }
 
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
+QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card)
+{
+    cards::ParsedCard copy = card;
+    scratch.AppendCard(name, copy);
+    const QString text = scratch.CreerTxtFiche(scratch.FinFiches);
+    scratch.RemoveCard(scratch.FinFiches);
+    return text;
+}
+
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
+                   cards::CardTable& scratch)
 {
     // The file text is made from a table of this card alone, so that nothing
     // enters the real table before the file is written.
-    QString text;
-    {
-        cards::CardTable scratch;
-        cards::ParsedCard copy = card;
-        scratch.AppendCard(name, copy);
-        text = scratch.CreerTxtFiche(0);
-    }
+    const QString text = NewCardText(scratch, name, card);
     if (text.isNull())
         return false;
     bool written = false;

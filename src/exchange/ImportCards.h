@@ -79,11 +79,16 @@ struct ImportedRecord {
 // The card of one record named name, in the table's append form.
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
 
+// The file text of a new card not yet in the table, made on a table of its
+// own (scratch) that a run keeps from card to card and leaves empty.
+QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card);
+
 // The one place a new card is committed: its file text is made, written whole
 // into the database folder, and only then is the card appended to the table
 // (dated now) with its searchable text. False, and the table unchanged, when
 // the file could not be written.
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
+                   cards::CardTable& scratch);
 
 // An imported value fit for one line of a card file: line ends and TABs made
 // blanks, control characters dropped, separator runs shortened, then cut to
