@@ -8,7 +8,8 @@
 // writes it whole. The import runs the real worker on its cooperative thread
 // beside a ticking UI thread, every name question answered "Importer" with
 // Alt; the longest time the UI thread was kept from its events is printed.
-// The last line is the ratio (export + import) / load.
+// Then each step of the import is timed alone (clock and processor time), to
+// show where its time goes. The last line is the ratio (export + import) / load.
 #include "UiTicker.h"
 #include "cards/CardTable.h"
 #include "cards/DateText.h"
