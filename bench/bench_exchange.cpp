@@ -8,12 +8,15 @@
 // writes it whole. The import runs the real worker on its cooperative thread
 // beside a ticking UI thread, every name question answered "Importer" with
 // Alt; the longest time the UI thread was kept from its events is printed.
-// The last line is the ratio (export + import) / load.
+// Then each step of the import is timed alone (clock and processor time), to
+// show where its time goes. The last line is the ratio (export + import) / load.
 #include "UiTicker.h"
 #include "cards/CardTable.h"
+#include "cards/DateText.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "exchange/ListFile.h"
+#include "exchange/ImportCards.h"
 #include "exchange/ListImport.h"
 #include "platform/CoopThread.h"
 #include "prefs/AppProperties.h"
@@ -26,12 +29,121 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
 
 using benchutil::Clock;
 
 namespace {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return benchutil::ms(b - a) / 1000.0; }
+
+// Processor time of the calling thread: less swayed than the clock by other
+// programs on a busy machine.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Where the import's time goes: each step of the worker's run taken alone, on
+// the same list, into another empty folder, on this thread with no user
+// interface beside it. What the steps leave of the measured import is the
+// cooperative hand-over to the user-interface thread.
+void printImportSteps(const QString& listPath, const QString& folder, double importTime, double importCpu)
+{
+    QDir().mkpath(folder);
+    AppProperties app;
+    app.DossBdD = folder;
+    app.NoFormDate = 1;
+    cards::CardTable T;
+    std::vector<std::pair<const char*, double>> steps;
+    auto t0 = Clock::now();
+    double c0 = threadSeconds();
+    std::vector<double> cpu;
+    const auto step = [&](const char* name) {
+        const auto t1 = Clock::now();
+        const double c1 = threadSeconds();
+        steps.emplace_back(name, seconds(t0, t1));
+        cpu.push_back(c1 - c0);
+        t0 = t1;
+        c0 = c1;
+    };
+
+    const exchange::ListRead read = exchange::ReadListFile(listPath, [] {});
+    step("reading the list file");
+
+    exchange::TakenNames taken(T, folder);
+    exchange::NameRuleHost names;
+    names.ask = [](const QString&, const QString&) { return 1; };
+    names.altDown = [] { return true; };
+    names.busy = [] { return true; };
+    qint16 remembered = 0;
+    std::vector<std::pair<QString, QStringList>> named;
+    for (qsizetype i = 1; i < read.lines.size(); ++i) {
+        QStringList f = exchange::ListFields(read.lines.at(i));
+        const std::optional<QString> name =
+            exchange::SettleCardName(f.at(0), exchange::ImportedValue(f.at(8), exchange::kFieldMax),
+                                     exchange::ImportedValue(f.at(9), exchange::kFieldMax), remembered, taken, names);
+        if (name) {
+            taken.add(*name);
+            named.emplace_back(*name, std::move(f));
+        }
+    }
+    step("fields and card names");
+
+    std::vector<cards::ParsedCard> values;
+    values.reserve(named.size());
+    const exchange::ListTask task{QStringLiteral("Cl"), QStringLiteral("3☆"), QString()};
+    int posJ = 1, posM = 2, posA = 3;
+    cards::PositionsFor(2, posJ, posM, posA);
+    for (const auto& [name, f] : named)
+        values.push_back(
+            exchange::NewCardValues(name, exchange::ListRecord(f, task, app, posJ, posM, posA, nullptr)));
+    step("values of the cards");
+
+    std::vector<QString> texts;
+    texts.reserve(named.size());
+    cards::CardTable scratch;
+    for (size_t k = 0; k < named.size(); ++k)
+        texts.push_back(exchange::NewCardText(scratch, named[k].first, values[k]));
+    step("card file texts");
+
+    {
+        cards::SyncBatch batch;
+        for (size_t k = 0; k < named.size(); ++k)
+            cards::SauvTxt(texts[k], folder, T.CardFileName(named[k].first), QString(), false, false);
+        step("card file writes");
+        batch.finish();
+        step("one sync of the disk");
+    }
+
+    for (size_t k = 0; k < named.size(); ++k) {
+        T.AppendCard(named[k].first, values[k]);
+        T.RefreshSearchText(T.FinFiches);
+    }
+    step("appends and searchable texts");
+    for (size_t k = 0; k < named.size(); ++k)
+        T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
+    step("table checks after each card");
+    T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), true);
+    step("full table check at the end");
+
+    double sum = 0, cpuSum = 0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        sum += steps[k].second;
+        cpuSum += cpu[k];
+    }
+    std::printf("where the import's time goes (%zu cards, steps alone; clock, then processor time):\n",
+                named.size());
+    for (size_t k = 0; k < steps.size(); ++k)
+        std::printf("  %-30s %.3f s  %4.1f %%   %.3f s\n", steps[k].first, steps[k].second,
+                    100.0 * steps[k].second / sum, cpu[k]);
+    std::printf("  %-30s %.3f s          %.3f s (the import measured above: %.3f s, %.3f s)\n", "sum of the steps",
+                sum, cpuSum, importTime, importCpu);
+}
 
 } // namespace
 
@@ -78,7 +190,12 @@ int main(int argc, char** argv)
     host.finish = [](const QString&, int) {};
     exchange::ImportOutcome outcome;
     const QString task = QStringLiteral("Cl\n3☆\n\n") + QUrl::fromLocalFile(listPath).toString();
-    platform::CoopThread worker([&] { outcome = exchange::ThreadImpListe_Body(imported, props, task, host); });
+    double importCpu = 0;
+    platform::CoopThread worker([&] {
+        const double c = threadSeconds();
+        outcome = exchange::ThreadImpListe_Body(imported, props, task, host);
+        importCpu = threadSeconds() - c;
+    });
 
     const cards::DiskSyncCounts syncsBefore = cards::DiskSyncsSoFar();
     benchutil::Ticker ticker;
@@ -103,14 +220,16 @@ int main(int argc, char** argv)
     std::printf("load (LireTsFichs + CtrlNbFiches): %.3f s\n", load);
     std::printf("export of every card (build + write): %.3f s, %lld lines, %s\n", exportTime, (long long)lines,
                 written ? "written" : "NOT WRITTEN");
-    std::printf("import of the list into an empty folder: %.3f s, %d cards, %d not written, %d questions\n",
-                importTime, outcome.added, outcome.notWritten, questions);
+    std::printf("import of the list into an empty folder: %.3f s (%.3f s of processor time on its thread), %d cards, "
+                "%d not written, %d questions\n",
+                importTime, importCpu, outcome.added, outcome.notWritten, questions);
     const cards::DiskSyncCounts syncsAfter = cards::DiskSyncsSoFar();
     std::printf("disk syncs during the import: %lld per file, %lld batched\n",
                 (long long)(syncsAfter.fileSyncs - syncsBefore.fileSyncs),
                 (long long)(syncsAfter.batchSyncs - syncsBefore.batchSyncs));
     std::printf("longest UI gap during the import: %.1f ms, %.0f ms after its start\n", gap.ms,
                 benchutil::ms(gap.from - t0));
+    printImportSteps(listPath, out.filePath(QStringLiteral("steps")), importTime, importCpu);
     std::printf("exchange/load ratio: %.2f\n", (exportTime + importTime) / load);
     return 0;
 }

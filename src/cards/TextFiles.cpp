@@ -154,6 +154,30 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// A new file written unnamed in its folder, then linked under its name: it
+// appears whole in one step, at half the cost of a temporary name and a
+// rename (an import writes tens of thousands). False, with nothing left
+// behind, where the system cannot or the name has been taken meanwhile.
+bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
+{
+#ifdef O_TMPFILE
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const bool ok = writeAll(fd, bytes) &&
+                    ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(target);
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
 // The file replaced in one step as QSaveFile does (a temporary file beside it,
 // the old file's permissions, then a rename), but left to the system to write
 // out: the batch syncs once at its end.
@@ -161,7 +185,10 @@ bool writeThenRename(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat old;
-    const bool hadOld = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const int found = ::lstat(target.constData(), &old);
+    if (found != 0 && errno == ENOENT && writeUnnamedThenLink(target, bytes))
+        return true;
+    const bool hadOld = found == 0 && S_ISREG(old.st_mode);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {

@@ -1,5 +1,7 @@
 #include "TextFilters.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 
@@ -72,7 +74,8 @@ QString PurgeSep(const QString& Text, bool Eq, bool Dash)
 QString EpurSaufCarAutoris(const QString& Text, bool Fold)
 {
     QString text = Text;
-    if (Fold) {
+    // Only marked letters fold: a plain ASCII text is spared the passes.
+    if (Fold && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; })) {
         static const QStringList from = kFrom.split(QLatin1Char(':'));
         static const QStringList to = kTo.split(QLatin1Char(':'));
         for (qsizetype i = 0; i < from.size(); ++i)

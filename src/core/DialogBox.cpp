@@ -136,8 +136,10 @@ QString runChooser(platform::ChooserSpec::Kind kind, const QString& initial, con
     bringToFront(parent);
     const ChooserStart start = ChooserStartFor(initial, kind == platform::ChooserSpec::Kind::SaveFile, suggested);
     request.startFolder = start.folder;
-    if (kind == platform::ChooserSpec::Kind::SaveFile)
+    if (kind == platform::ChooserSpec::Kind::SaveFile) {
         request.suggestedName = start.suggestedName;
+        request.defaultSuffix = FileTypes::DefaultSuffix(filter);
+    }
     if (kind != platform::ChooserSpec::Kind::Folder)
         request.nameFilters = FileTypes::NameFilters(filter);
     return platform::Dialogs::instance().choose(request);

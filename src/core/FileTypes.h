@@ -19,5 +19,8 @@ const QList<FileType>& AllFileTypes();
 // The chooser filters of a type named by its text form; empty for "any" or an
 // unknown name (every file offered).
 QStringList NameFilters(const QString& typeName);
+// The extension a save chooser adds for the type, without its dot ("txt");
+// empty for "any" or an unknown name.
+QString DefaultSuffix(const QString& typeName);
 
 } // namespace FileTypes

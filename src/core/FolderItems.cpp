@@ -126,6 +126,12 @@ QString GetFitemAbsPath(const QString& text, bool FollowAlias)
 #endif
 }
 
+bool InsideFolder(const QString& Folder, const QString& Ancestor)
+{
+    const QString f = QFileInfo(Folder).canonicalFilePath(), a = QFileInfo(Ancestor).canonicalFilePath();
+    return !f.isEmpty() && !a.isEmpty() && (f == a || f.startsWith(a + QLatin1Char('/')));
+}
+
 bool PasNil_Existe_Alias(const QString& item, bool AliasFlag)
 {
     if (item.isEmpty())

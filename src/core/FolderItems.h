@@ -28,6 +28,10 @@ QString GetFitemAbsPath(const QString& text, bool FollowAlias);
 // an existing target.
 bool PasNil_Existe_Alias(const QString& item, bool AliasFlag);
 
+// Folder is Ancestor or lies inside it, links followed; false when either is
+// missing. Copies and lists written there would load as cards.
+bool InsideFolder(const QString& Folder, const QString& Ancestor);
+
 // A fresh item for the same place ("" for nil). With FollowAlias a link gives
 // its final target, or "" when the link leads nowhere or back to itself.
 QString GetItemMoT_f(const QString& item, bool FollowAlias);

@@ -97,10 +97,7 @@ cards::ParsedCard ContactCardValues(const AddressBookContact& c, const QString& 
         QString line2 = second.isEmpty() ? a.State : (a.State.isEmpty() ? second : second + QLatin1Char(' ') + a.State);
         card.ets[2] += kTab + value(line2);
         card.ets[3] += kTab + value(a.Zip);
-        QString town = value(a.City);
-        if (pasEspVill)
-            town.replace(QLatin1Char(' '), QLatin1Char('-'));
-        card.ets[4] += kTab + town;
+        card.ets[4] += kTab + ImportedTown(a.City, pasEspVill);
         card.ets[5] += kTab + value(a.Country);
         platform::CoopThread::yield();
     }
@@ -111,8 +108,7 @@ cards::ParsedCard ContactCardValues(const AddressBookContact& c, const QString& 
     const auto phone = [&](int i) {
         if (i < 0)
             return QString();
-        const QString v = value(c.PhoneNumbers.at(i).Value);
-        return pasSepTel ? PhoneWithoutSeparators(v) : v;
+        return ImportedPhone(c.PhoneNumbers.at(i).Value, pasSepTel);
     };
     card.pers[0] = kTab + value(c.JobTitle);
     card.pers[1] = kTab + value(c.FirstName);
@@ -158,6 +154,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
         const NameRuleHost names = NameHostFor(host);
         qint16 remembered = 0;
         cards::SyncBatch batch; // one sync of the disk for the whole run
+        cards::CardTable scratch;
         for (const AddressBookContact& c : group->Contacts) {
             const std::optional<QString> name =
                 SettleCardName(c.CompanyName.value(0), c.FirstName, c.LastName, remembered, taken, names);
@@ -170,7 +167,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
                     T.AppendCard(*name, card);
                     T.RefreshSearchText(T.FinFiches);
                 } else {
-                    ok = CommitNewCard(T, app.DossBdD, *name, card);
+                    ok = CommitNewCard(T, app.DossBdD, *name, card, scratch);
                 }
                 if (ok) {
                     taken.add(*name);

@@ -10,12 +10,15 @@
 #include "brands/WinMarques.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
+#include "editor/CardListSlot.h"
+#include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "platform/CoopThread.h"
 #include "platform/SegmentedButton.h"
 #include "platform/Services.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -70,6 +73,24 @@ ImportStartHost startHost(mainwin::WinMain& w)
     return h;
 }
 
+// The card window as the web-site import serves it: the card shown keeps its
+// site in the window's field until the window saves it.
+SitesWebEditor openCardSite(mainwin::WinMain& w)
+{
+    SitesWebEditor ed;
+    ed.open = w.editorPort.isOpen && w.editorPort.isOpen();
+    editor::WinFiche* card = ed.open ? editor::WinFiche::instance() : nullptr;
+    if (!card)
+        return ed;
+    const editor::CardListAccess& ets = card->ListboxEts()->list();
+    if (ets.rowCount() > 0)
+        ed.newCardEtsName = ets.cell(0, 0);
+    QLineEdit* site = card->TextFieldSiteWeb();
+    ed.siteField = [site] { return site->text(); };
+    ed.setSiteField = [site](const QString& text) { site->setText(text); };
+    return ed;
+}
+
 } // namespace
 
 void InstallListExchange(mainwin::WinMain& w)
@@ -103,9 +124,7 @@ void InstallListExchange(mainwin::WinMain& w)
         ThreadImpContacts_Body(w.T, AppProps(), task, fields, pn1, *book, workerHost(w));
     };
     w.ImpSitesWeb = [&w](int n, const QString& text) {
-        SitesWebEditor ed;
-        ed.open = w.editorPort.isOpen && w.editorPort.isOpen();
-        ImpSitesWeb(w.T, AppProps().DossBdD, n, text, ed);
+        ImpSitesWeb(w.T, AppProps().DossBdD, n, text, openCardSite(w));
     };
 }
 

@@ -8,6 +8,7 @@
 #include "core/SoundsT.h"
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
+#include "editor/RowCleaning.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -21,9 +22,21 @@ const QString kEmptyBase = QStringLiteral("##Imp");
 const QString kIndexSep = QStringLiteral(" ~");
 constexpr int kMaxIndex = 999;
 
+constexpr int kNameMax = 60;
+const QString kSquashed = QStringLiteral(" .#");
+
 QString folded(const QString& name)
 {
     return name.toCaseFolded();
+}
+
+// A name cut at a blank, "." or "#" loses it: the card window strips such ends
+// and would take the card for a renamed one at its first close.
+QString withoutCutEnd(QString name)
+{
+    while (!name.isEmpty() && kSquashed.contains(name.back()))
+        name.chop(1);
+    return name;
 }
 
 } // namespace
@@ -31,8 +44,16 @@ QString folded(const QString& name)
 QString CleanImportName(const QString& raw)
 {
     QString n = cards::EpurSaufCarAutoris(raw, true);
-    n = Fncts::PurgeTexte(n, 60, QStringLiteral("\\"), QStringLiteral(" .#"), true, true);
+    n = withoutCutEnd(Fncts::PurgeTexte(n, kNameMax, QStringLiteral("\\"), kSquashed, true, true));
     return cards::PurgeSep(n, true, true);
+}
+
+QString IndexedName(const QString& base, int k)
+{
+    // The base gives way to the index, so that the card window, which cuts
+    // names to 60 characters, keeps the name whole.
+    const QString index = kIndexSep + QString::number(k);
+    return withoutCutEnd(Fncts::LeftCodePoints(base, kNameMax - index.size())) + index;
 }
 
 TakenNames::TakenNames(const cards::CardTable& T, const QString& folder)
@@ -77,25 +98,22 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
     if (!name.isEmpty() && !taken.isTaken(name))
         return name;
 
-    QString message;
-    QString base;
-    if (!name.isEmpty()) {
-        base = name;
-        const QString t = Localisation::Txt_NomEtsExiste();
-        message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
-    } else {
-        base = kEmptyBase;
-        QString person;
-        if (!firstName.isEmpty() && !lastName.isEmpty())
-            person = firstName + QLatin1Char(' ') + lastName;
-        else
-            person = firstName.isEmpty() ? lastName : firstName;
-        const QString t = Localisation::Txt_NomEtsImpVide();
-        message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
-                  QLatin1Char('X') + Fncts::FracTexte(t, 3);
-    }
-
+    const QString base = name.isEmpty() ? kEmptyBase : name;
     if (remembered >= 0) {
+        QString message;
+        if (!name.isEmpty()) {
+            const QString t = Localisation::Txt_NomEtsExiste();
+            message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
+        } else {
+            QString person;
+            if (!firstName.isEmpty() && !lastName.isEmpty())
+                person = firstName + QLatin1Char(' ') + lastName;
+            else
+                person = firstName.isEmpty() ? lastName : firstName;
+            const QString t = Localisation::Txt_NomEtsImpVide();
+            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+                      QLatin1Char('X') + Fncts::FracTexte(t, 3);
+        }
         const QString eol = platform::platformEol();
         const int answer =
             host.ask(message + eol + QLatin1Char(' ') + eol + Localisation::Txt_ImportIndexant(),
@@ -114,7 +132,7 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
         return std::nullopt;
 
     for (int k = taken.firstIndexToTry(base); k <= kMaxIndex; ++k) {
-        const QString candidate = base + kIndexSep + QString::number(k);
+        const QString candidate = IndexedName(base, k);
         const bool free = !taken.isTaken(candidate);
         if (host.yield)
             host.yield();
@@ -146,6 +164,24 @@ QString PhoneWithoutSeparators(const QString& text)
     return t;
 }
 
+QString ImportedTown(const QString& text, bool pasEspVill, bool* cut)
+{
+    QString t = text;
+    if (pasEspVill)
+        t.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return ImportedValue(t, kFieldMax, cut);
+}
+
+QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut)
+{
+    return ImportedValue(pasSepTel ? PhoneWithoutSeparators(text) : text, kFieldMax, cut);
+}
+
+QString ImportedGps(const QString& text, bool* cut)
+{
+    return ImportedValue(editor::CleanEtsGps(text), kFieldMax, cut);
+}
+
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
 {
     const QChar tab = QLatin1Char('\t');
@@ -166,17 +202,21 @@ cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
     return c;
 }
 
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
+QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card)
+{
+    cards::ParsedCard copy = card;
+    scratch.AppendCard(name, copy);
+    const QString text = scratch.CreerTxtFiche(scratch.FinFiches);
+    scratch.RemoveCard(scratch.FinFiches);
+    return text;
+}
+
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
+                   cards::CardTable& scratch)
 {
     // The file text is made from a table of this card alone, so that nothing
     // enters the real table before the file is written.
-    QString text;
-    {
-        cards::CardTable scratch;
-        cards::ParsedCard copy = card;
-        scratch.AppendCard(name, copy);
-        text = scratch.CreerTxtFiche(0);
-    }
+    const QString text = NewCardText(scratch, name, card);
     if (text.isNull())
         return false;
     bool written = false;

@@ -22,8 +22,13 @@ namespace exchange {
 
 // The raw establishment name made fit for a card file name: accents folded,
 // other characters outside the file-name set removed, blanks, "." and "#"
-// squashed and trimmed, cut to 60 characters, separator runs shortened.
+// squashed and trimmed, cut to 60 characters (a blank, "." or "#" the cut
+// leaves at the end dropped), separator runs shortened.
 QString CleanImportName(const QString& raw);
+
+// The indexed form of a taken name: base, " ~" and k, the base shortened so
+// that the whole stays within 60 characters.
+QString IndexedName(const QString& base, int k);
 
 // The names a new card may not take: those of the table (letter case ignored)
 // and those of files already lying in the database folder (a hidden or foreign
@@ -74,11 +79,16 @@ struct ImportedRecord {
 // The card of one record named name, in the table's append form.
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
 
+// The file text of a new card not yet in the table, made on a table of its
+// own (scratch) that a run keeps from card to card and leaves empty.
+QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card);
+
 // The one place a new card is committed: its file text is made, written whole
 // into the database folder, and only then is the card appended to the table
 // (dated now) with its searchable text. False, and the table unchanged, when
 // the file could not be written.
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
+                   cards::CardTable& scratch);
 
 // An imported value fit for one line of a card file: line ends and TABs made
 // blanks, control characters dropped, separator runs shortened, then cut to
@@ -90,5 +100,15 @@ inline constexpr int kSiteMax = 200;
 
 // A phone number without the separators the "no separators" preference drops.
 QString PhoneWithoutSeparators(const QString& text);
+
+// A town, phone or position as imported: the preference's change (blanks of a
+// town made "-", a phone's separators dropped) or the position's reading comes
+// first and the cleaning of ImportedValue last, so that the table holds what
+// the card file will.
+QString ImportedTown(const QString& text, bool pasEspVill, bool* cut = nullptr);
+QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut = nullptr);
+// A position in the stored form, as the card window reads a typed one
+// ("48,8566;2,3522" is a decimal-comma position); empty and a lone marker stay.
+QString ImportedGps(const QString& text, bool* cut = nullptr);
 
 } // namespace exchange

@@ -51,6 +51,16 @@ void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWid
     if (path.isEmpty())
         return;
     app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
+    // A list written into the database folder would load as a card of its own,
+    // or take a card's file.
+    const QString where = QFileInfo(path).absolutePath();
+    if (Fncts::InsideFolder(where, app.DossBdD)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(QStringLiteral("Choisissez un emplacement en dehors du dossier de la base de données : "
+                                          "la liste y deviendrait une fiche."),
+                           where, Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
+        return;
+    }
 
     // Written whole into place: a failed write leaves the previous file as it
     // was, and the user hears why rather than only a beep.

@@ -214,7 +214,10 @@ ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
         block.prepend(carry);
         carry.clear();
         if (!atEnd) {
-            const qsizetype cut = block.lastIndexOf('\n');
+            // Old spreadsheets end their lines with a lone CR: a block ends at
+            // either. A CR LF pair split here only adds an empty line, which
+            // the reader skips like every blank one.
+            const qsizetype cut = std::max(block.lastIndexOf('\n'), block.lastIndexOf('\r'));
             if (cut < 0) {
                 carry = std::move(block);
                 continue;

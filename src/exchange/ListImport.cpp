@@ -89,6 +89,38 @@ void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved
     }
 }
 
+ImportedRecord ListRecord(const QStringList& f, const ListTask& task, const AppProperties& app, int posJ, int posM,
+                          int posA, bool* cut)
+{
+    ImportedRecord r;
+    const auto value = [&](int field, int max = kFieldMax) { return ImportedValue(f.at(field), max, cut); };
+    r.type = task.type;
+    r.rank = task.rank;
+    r.brands = task.brands;
+    r.dateOrder = app.NoFormDate;
+    r.siteWeb = value(FSite, kSiteMax);
+    // The preferences apply to the values as read; the cleaning comes last.
+    r.ets[0] = value(FRue);
+    r.ets[1] = value(FRuZip);
+    r.ets[2] = value(FCodePost);
+    r.ets[3] = ImportedTown(f.at(FVille), app.PasEspVill, cut);
+    r.ets[4] = value(FPays);
+    r.ets[5] = ImportedGps(f.at(FGps), cut);
+    r.pers[0] = value(FFnct);
+    r.pers[1] = value(FPrenom);
+    r.pers[2] = value(FNomPers);
+    r.pers[3] = ImportedPhone(f.at(FTel), app.PasSepTel, cut);
+    r.pers[4] = ImportedPhone(f.at(FPort), app.PasSepTel, cut);
+    r.pers[5] = value(FEmail, kSiteMax);
+    r.hasPerson = !(r.pers[0] + r.pers[1] + r.pers[2] + r.pers[3] + r.pers[4] + r.pers[5]).isEmpty();
+    if (r.hasPerson) {
+        cards::DateFields d;
+        if (cards::ParseDateFields(f.at(FNaiss).trimmed(), d, posJ, posM, posA))
+            r.birth = cards::DateFromFields(d);
+    }
+    return r;
+}
+
 ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,
                                   const ImportHost& host)
 {
@@ -153,39 +185,20 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     // One sync of the disk for the whole run rather than one per card.
     cards::SyncBatch batch;
 
+    cards::CardTable scratch;
+    const ListTask t{type, rank, brands};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = ListFields(lines.at(i));
-        ImportedRecord r;
-        bool cut = false;
-        const auto value = [&](int field, int max = kFieldMax) { return ImportedValue(f.at(field), max, &cut); };
-        r.type = type;
-        r.rank = rank;
-        r.brands = brands;
-        r.dateOrder = app.NoFormDate;
-        r.siteWeb = value(FSite, kSiteMax);
-        for (int k = 0; k < 6; ++k)
-            r.ets[k] = value(FRue + k);
-        if (app.PasEspVill)
-            r.ets[FVille - 1].replace(QLatin1Char(' '), QLatin1Char('-'));
-        for (int k = 0; k < 6; ++k)
-            r.pers[k] = value(FFnct + k, FFnct + k == FEmail ? kSiteMax : kFieldMax);
-        if (app.PasSepTel) {
-            r.pers[3] = PhoneWithoutSeparators(r.pers[3]);
-            r.pers[4] = PhoneWithoutSeparators(r.pers[4]);
-        }
-        r.hasPerson = !(r.pers[0] + r.pers[1] + r.pers[2] + r.pers[3] + r.pers[4] + r.pers[5]).isEmpty();
-        if (r.hasPerson) {
-            cards::DateFields d;
-            if (cards::ParseDateFields(f.at(FNaiss).trimmed(), d, posJ, posM, posA))
-                r.birth = cards::DateFromFields(d);
-        }
-
-        const std::optional<QString> name = SettleCardName(f.at(FNom), r.pers[1], r.pers[2], remembered, taken, names);
+        // The name first: a line that is not imported costs no other value.
+        const std::optional<QString> name =
+            SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
+                           ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
         if (name) {
+            bool cut = false;
+            cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
             if (cut)
                 ++out.shortened;
-            cards::ParsedCard card = NewCardValues(*name, r);
-            if (CommitNewCard(T, app.DossBdD, *name, card)) {
+            if (CommitNewCard(T, app.DossBdD, *name, card, scratch)) {
                 taken.add(*name);
                 ++out.added;
                 T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);

@@ -3,6 +3,7 @@
 // does not have 15 columns, and turns every data line into a new card with the
 // type, rank and brands chosen at the start.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,18 @@ struct ImportOutcome {
     bool stopped = false;
     bool notOnDisk = false; // the system could not confirm the written cards reached the disk
 };
+
+// The card type, rank and brands every card of a list import takes.
+struct ListTask {
+    QString type, rank, brands;
+};
+
+// The values of one data line (its 15 fields, ListFields) as its new card
+// takes them, the birth date read in the positions given; cut, when given, is
+// set when a value had to be shortened.
+struct ImportedRecord;
+ImportedRecord ListRecord(const QStringList& fields, const ListTask& task, const AppProperties& app, int posJ,
+                          int posM, int posA, bool* cut);
 
 // The run. taskFields: type, rank, brands and the file URL joined by LF.
 ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,

@@ -61,7 +61,8 @@ void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QStrin
 
     const bool fieldReachable = ed.open && ed.siteField && ed.setSiteField;
     const bool writeAll = N != -1;
-    if (!writeAll && fieldReachable && T.NoFiche == -1) {
+    // A new card whose establishments list has no row has no name to look up.
+    if (!writeAll && fieldReachable && T.NoFiche == -1 && !ed.newCardEtsName.isEmpty()) {
         const int i = indexOfName(names, ed.newCardEtsName);
         if (i >= 0 && ed.siteField().isEmpty())
             ed.setSiteField(siteOf(i));

@@ -101,6 +101,14 @@ void QtDialogs::plainMessage(const QString& text)
     box.exec();
 }
 
+QString WithDefaultSuffix(const QString& path, const QString& suffix)
+{
+    const QFileInfo info(path);
+    if (suffix.isEmpty() || info.isDir() || info.fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
 QString QtDialogs::choose(const ChooserSpec& request)
 {
     QFileDialog dlg(ownerWindow(nullptr), request.title, request.startFolder);
@@ -118,6 +126,7 @@ QString QtDialogs::choose(const ChooserSpec& request)
         // save dialog does: callers delete a chosen file without asking again.
         if (!request.suggestedName.isEmpty())
             dlg.selectFile(request.suggestedName);
+        dlg.setDefaultSuffix(request.defaultSuffix);
         break;
     case ChooserSpec::Kind::Folder:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -153,7 +162,9 @@ QString ScriptedDialogs::choose(const ChooserSpec& request)
     if (whileShown)
         whileShown();
     while (!paths.isEmpty()) {
-        const QString path = paths.takeFirst();
+        const QString path = request.kind == ChooserSpec::Kind::SaveFile && !paths.first().isEmpty()
+                                 ? WithDefaultSuffix(paths.takeFirst(), request.defaultSuffix)
+                                 : paths.takeFirst();
         if (request.kind != ChooserSpec::Kind::SaveFile || path.isEmpty() || !QFileInfo::exists(path))
             return path;
         // The save chooser's own question before replacing a file: "no" goes

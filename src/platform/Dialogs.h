@@ -28,7 +28,14 @@ struct ChooserSpec {
     QString startFolder;     // folder shown first
     QString suggestedName;   // save chooser only
     QStringList nameFilters; // e.g. "Texte (*.txt)"; empty offers every file
+    // Save chooser: the file type's extension without its dot ("txt"), added to
+    // a chosen name that has none, as desktop save dialogs do. Empty: none.
+    QString defaultSuffix;
 };
+
+// The chosen save path with "." and suffix added when its name has no "." (the
+// rule of Qt's own save dialog, which the scripted chooser follows too).
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
 class Dialogs {
 public:

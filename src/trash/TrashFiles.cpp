@@ -17,8 +17,7 @@ bool SamePlace(const QString& a, const QString& b)
 
 bool Inside(const QString& Folder, const QString& Ancestor)
 {
-    const QString f = QFileInfo(Folder).canonicalFilePath(), a = QFileInfo(Ancestor).canonicalFilePath();
-    return !f.isEmpty() && !a.isEmpty() && (f == a || f.startsWith(a + QLatin1Char('/')));
+    return Fncts::InsideFolder(Folder, Ancestor);
 }
 
 bool WriteNewFile(const QString& To, const QByteArray& Bytes)

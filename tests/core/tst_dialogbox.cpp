@@ -189,6 +189,8 @@ private Q_SLOTS:
         QCOMPARE(dlg.choosers[0].nameFilters.size(), 1);
         QVERIFY(dlg.choosers[0].nameFilters.first().contains("*.kml"));
         QVERIFY(dlg.choosers[1].nameFilters.first().contains("*.txt"));
+        QCOMPARE(dlg.choosers[0].defaultSuffix, QString("kml"));
+        QVERIFY(dlg.choosers[1].defaultSuffix.isEmpty()); // only a save chooser adds one
         Fncts::MyDialogLoad(QString(), "Choisir", "any");
         QVERIFY(dlg.choosers[2].nameFilters.isEmpty()); // every file offered
         Fncts::MyDialogFolder(tmp.path(), "Dossier");

@@ -27,6 +27,11 @@ struct Asker {
     }
 };
 
+QString sixtyOrLess(const QString& name)
+{
+    return name.size() <= 60 ? name : QStringLiteral("too long: ") + name;
+}
+
 cards::CardTable tableOf(const QStringList& names)
 {
     cards::CardTable t;
@@ -55,6 +60,12 @@ private Q_SLOTS:
         QTest::newRow("slashes and backslash") << "A/B\\C" << "ABC";
         QTest::newRow("trimmed and squashed") << "  ..##Acme   SA..  " << "Acme SA";
         QTest::newRow("cut after 60") << QString(80, QLatin1Char('a')) << QString(60, QLatin1Char('a'));
+        QTest::newRow("cut before a blank")
+            << QString(60, QLatin1Char('a')) + QStringLiteral(" b") << QString(60, QLatin1Char('a'));
+        QTest::newRow("cut leaves a blank") << QString(59, QLatin1Char('a')) + QStringLiteral(" bc")
+                                            << QString(59, QLatin1Char('a'));
+        QTest::newRow("cut leaves a blank and a dot")
+            << QString(58, QLatin1Char('a')) + QStringLiteral(". #bc") << QString(58, QLatin1Char('a'));
         QTest::newRow("separator runs") << QString(14, QLatin1Char('=')) << QString(10, QLatin1Char('='));
         QTest::newRow("only removed characters") << "日本語" << "";
         QTest::newRow("ligature") << "Cœur" << "Coeur";
@@ -64,6 +75,30 @@ private Q_SLOTS:
         QFETCH(QString, raw);
         QFETCH(QString, clean);
         QCOMPARE(CleanImportName(raw), clean);
+    }
+
+    // The index never takes the name past 60 characters, and the base keeps no
+    // blank, "." or "#" at its end.
+    void indexedName_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("name");
+        const QString sixty = QStringLiteral("Societe Nationale des Transports et Entrepots du Grand Ouest");
+        QTest::newRow("short base") << "Acme" << 1 << "Acme ~1";
+        QTest::newRow("empty-name base") << "##Imp" << 12 << "##Imp ~12";
+        QTest::newRow("60 characters") << sixty << 1 << sixty.left(57) + QStringLiteral(" ~1");
+        QTest::newRow("60 characters, index 10") << sixty << 10 << sixty.left(56) + QStringLiteral(" ~10");
+        QTest::newRow("cut at a blank") << sixty << 999 << sixty.left(54) + QStringLiteral(" ~999");
+        QTest::newRow("cut after a dot") << QString(56, QLatin1Char('a')) + QStringLiteral(". bcd") << 1
+                                         << QString(56, QLatin1Char('a')) + QStringLiteral(" ~1");
+    }
+    void indexedName()
+    {
+        QFETCH(QString, base);
+        QFETCH(int, k);
+        QFETCH(QString, name);
+        QCOMPARE(sixtyOrLess(IndexedName(base, k)), name);
     }
 
     void freeNameNeedsNoQuestion()

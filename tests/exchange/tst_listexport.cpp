@@ -5,6 +5,8 @@
 #include "core/Flags.h"
 #include "exchange/ListExport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 
@@ -33,6 +35,63 @@ private Q_SLOTS:
                                                     "seront exportés.)"));
         QCOMPARE(d.boxes.at(1).alternate, QStringLiteral("Uniquement le premier"));
         QCOMPARE(d.choosers.first().suggestedName, QStringLiteral("Merovant_Exp"));
+    }
+
+    // The database folder and what lies below it are no place for a list: it
+    // would load as a card, or take a card's file.
+    void databaseFolderRefused_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to the temporary folder
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("database folder") << "base/Clients.txt" << true;
+        QTest::newRow("a card's file, replace answered") << "base/Alpha.txt" << true;
+        QTest::newRow("a subfolder") << "base/sub/Clients.txt" << true;
+        QTest::newRow("a link to the folder") << "lien/Clients.txt" << true;
+        QTest::newRow("beside it") << "Clients.txt" << false;
+        QTest::newRow("a name that only begins like it") << "base2/Clients.txt" << false;
+    }
+    void databaseFolderRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        exchangetest::Base b;
+        AppProps().DossBdD = b.folder;
+        QDir(b.folder).mkpath(QStringLiteral("sub"));
+        QDir(b.tmp.path()).mkpath(QStringLiteral("base2"));
+        QVERIFY(QFile::link(b.folder, b.tmp.filePath(QStringLiteral("lien"))));
+        const QByteArray card("la fiche");
+        QVERIFY(cardtest::writeBytes(b.path(QStringLiteral("Alpha.txt")), card));
+        auto& d = merovant_test::testPlatform().dialogs;
+        const QString path = b.tmp.filePath(target);
+        d.answers = {1, 1};
+        d.paths = {path};
+        d.replaceAnswers = {true};
+        FichierExpListe(t, {0, 1, 2}, nullptr);
+        QCOMPARE(AppProps().DerEltSelect, path);
+        QCOMPARE(exchangetest::fileBytes(b.path(QStringLiteral("Alpha.txt"))), card);
+        QCOMPARE(QFileInfo::exists(path), !refused || target.contains(QStringLiteral("Alpha")));
+        QCOMPARE(d.boxes.size(), refused ? 3 : 2);
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, refused ? 1 : 0);
+        if (refused)
+            QVERIFY(d.boxes.last().text.contains(QStringLiteral("en dehors du dossier de la base de données")));
+    }
+
+    // The suggested name accepted as it is: the list gets its ".txt", so that
+    // the import's chooser, which shows text files, offers it.
+    void suggestedNameGetsItsExtension()
+    {
+        cards::CardTable t;
+        exchangetest::listFixture(t);
+        exchangetest::Base b;
+        auto& d = merovant_test::testPlatform().dialogs;
+        d.answers = {1, 1};
+        d.paths = {b.tmp.filePath(QStringLiteral("Merovant_Exp"))};
+        FichierExpListe(t, {0}, nullptr);
+        QVERIFY(QFileInfo::exists(b.tmp.filePath(QStringLiteral("Merovant_Exp.txt"))));
+        QVERIFY(!QFileInfo::exists(b.tmp.filePath(QStringLiteral("Merovant_Exp"))));
+        QCOMPARE(d.choosers.first().defaultSuffix, QStringLiteral("txt"));
     }
 
     // Cards go in the list's order, not the table's.

@@ -105,6 +105,36 @@ private Q_SLOTS:
         QVERIFY(!f.contains(QStringLiteral("x")));
     }
 
+    // Every line-end form is read in blocks of the same size, with a yield to
+    // the user interface between them: a list with lone CR ends is not one
+    // block of the whole file.
+    void eachLineEndReadInBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void eachLineEndReadInBlocks()
+    {
+        QFETCH(QByteArray, eol);
+        QTemporaryDir tmp;
+        QByteArray bytes;
+        QStringList expected;
+        for (int i = 0; bytes.size() < 1 << 20; ++i) {
+            const QString l = QStringLiteral("Société %1\tRue\tVille").arg(i);
+            expected << l;
+            bytes += l.toUtf8() + eol;
+        }
+        const QString path = tmp.filePath(QStringLiteral("liste.txt"));
+        QVERIFY(cardtest::writeBytes(path, bytes));
+        int yields = 0;
+        const ListRead r = ReadListFile(path, [&] { ++yields; });
+        QVERIFY(r.ok);
+        QCOMPARE(r.lines, expected);
+        QVERIFY2(yields >= bytes.size() >> 16, qPrintable(QString::number(yields)));
+    }
+
     // A list of several blocks: lines, multi-byte characters and CR LF pairs
     // that straddle the block ends come back whole; invalid and NUL bytes are
     // told.

@@ -77,7 +77,8 @@ private Q_SLOTS:
         // A line without person fields gives a card without a person.
         const int lyon = cardNamed(b.T, QStringLiteral("Beta Lyon"));
         QCOMPARE(b.T.CPPersFnct.at(lyon), QString());
-        QCOMPARE(b.T.CPEtsGps.at(lyon), QStringLiteral("\t°45.1,4.8"));
+        // A position comes in the stored form, its marker as written.
+        QCOMPARE(b.T.CPEtsGps.at(lyon), QStringLiteral("\t°45.10000,4.80000"));
         const int bob = cardNamed(b.T, QStringLiteral("##Imp ~1"));
         QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\t##Imp ~1"));
         QCOMPARE(b.T.CPPersPrenom.at(bob), QStringLiteral("\tBob"));
@@ -228,18 +229,57 @@ private Q_SLOTS:
         QVERIFY(!b.T.CPEtsRue.at(1).contains(QString(50, QLatin1Char('-'))));
     }
 
-    void preferencesApplied()
+    // The preferences and the position rule apply to the values as read, the
+    // cleaning last: the table holds what the card file gives back.
+    void valuesAsTheFileHoldsThem_data()
     {
+        QTest::addColumn<int>("field"); // from 1
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("prefs"); // PasSepTel and PasEspVill
+        QTest::addColumn<QString>("stored");
+        const QString dashes = QString(50, QLatin1Char('-'));
+        QTest::newRow("town blanks") << 5 << "Saint Malo" << true << "Saint-Malo";
+        QTest::newRow("town blanks kept") << 5 << "Saint Malo" << false << "Saint Malo";
+        QTest::newRow("town blanks make a dash run")
+            << 5 << QStringLiteral("- ").repeated(50) << true << QString(20, QLatin1Char('-'));
+        QTest::newRow("phone separators") << 11 << "01 23.45-67" << true << "01234567";
+        QTest::newRow("mobile separators") << 12 << "06,12;34\u00A056" << true << "06123456";
+        QTest::newRow("phone separators make an equals run")
+            << 11 << QStringLiteral("=.").repeated(14) << true << QString(10, QLatin1Char('='));
+        QTest::newRow("decimal-comma position") << 7 << "48,8566;2,3522" << false << "48.85660,2.35220";
+        QTest::newRow("position with blanks") << 7 << " 45.1 , 4.8 " << false << "45.10000,4.80000";
+        QTest::newRow("marked position") << 7 << "°48.8566,2.3522" << false << "°48.85660,2.35220";
+        QTest::newRow("lone marker") << 7 << "§" << false << "§";
+        QTest::newRow("no position") << 7 << "" << false << "";
+    }
+    void valuesAsTheFileHoldsThem()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, raw);
+        QFETCH(bool, prefs);
+        QFETCH(QString, stored);
         Base b;
-        b.app.PasSepTel = true;
-        b.app.PasEspVill = true;
-        const QByteArray bytes =
-            header() + line({"Acme", "", "", "", "Saint Malo", "", "", "", "", "Durand", "01 23.45-67", "06,12;34 56"});
+        b.app.PasSepTel = prefs;
+        b.app.PasEspVill = prefs;
+        QStringList fields{"Acme", "", "", "", "", "", "", "", "", "Durand"};
+        while (fields.size() < field)
+            fields << QString();
+        fields[field - 1] = raw;
         Recorder r;
-        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(bytes)), r.host());
-        QCOMPARE(b.T.CPEtsVille.at(0), QStringLiteral("\tSaint-Malo"));
-        QCOMPARE(b.T.CPPersTel.at(0), QStringLiteral("\t01234567"));
-        QCOMPARE(b.T.CPPersPort.at(0), QStringLiteral("\t06123456"));
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(header() + line(fields))), r.host());
+        QCOMPARE(b.T.FinFiches, 0);
+        const auto column = [field](const cards::CardTable& t) -> const QList<QString>& {
+            switch (field) {
+            case 5: return t.CPEtsVille;
+            case 7: return t.CPEtsGps;
+            case 11: return t.CPPersTel;
+            default: return t.CPPersPort;
+            }
+        };
+        QCOMPARE(column(b.T).at(0), QLatin1Char('\t') + stored);
+        cards::CardTable back;
+        back.LireTsFichs(b.folder);
+        QCOMPARE(column(back).value(0), column(b.T).at(0));
     }
 
     void birthDateField_data()

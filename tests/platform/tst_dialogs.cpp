@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -110,6 +112,58 @@ private Q_SLOTS:
         d.paths = {existing};
         QCOMPARE(d.choose(platform::ChooserSpec{}), existing);
         QCOMPARE(d.replaceQuestions.size(), 1);
+    }
+
+    // The real save chooser, a name typed and accepted as a user would: the
+    // file type's extension is added to a name that has none.
+    void saveChooserAddsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("suggested name kept") << "" << "txt" << "Merovant_Exp.txt";
+        QTest::newRow("typed without extension") << "Clients" << "kml" << "Clients.kml";
+        QTest::newRow("typed with its own") << "Clients.csv" << "txt" << "Clients.csv";
+        QTest::newRow("no file type") << "Clients" << "" << "Clients";
+    }
+    void saveChooserAddsTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, suffix);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        platform::QtDialogs dialogs;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            if (!typed.isEmpty())
+                name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        platform::ChooserSpec save;
+        save.kind = platform::ChooserSpec::Kind::SaveFile;
+        save.startFolder = dir.path();
+        save.suggestedName = QStringLiteral("Merovant_Exp");
+        save.defaultSuffix = suffix;
+        QCOMPARE(dialogs.choose(save), dir.filePath(chosen));
+    }
+
+    // The scripted chooser follows the same rule, before its replace question.
+    void scriptedSaveChooserAddsTheExtension()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("liste.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        platform::ScriptedDialogs d;
+        d.paths = {dir.filePath(QStringLiteral("liste")), dir.filePath(QStringLiteral("autre"))};
+        platform::ChooserSpec save;
+        save.kind = platform::ChooserSpec::Kind::SaveFile;
+        save.defaultSuffix = QStringLiteral("txt");
+        QCOMPARE(d.choose(save), dir.filePath(QStringLiteral("autre.txt")));
+        QCOMPARE(d.replaceQuestions, QStringList{dir.filePath(QStringLiteral("liste.txt"))});
     }
 
     void picturesShipWithTheirVariants()
