@@ -5,8 +5,6 @@
 #include <QCollator>
 #include <QHash>
 
-#include <array>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -39,63 +37,21 @@ int partsFor(qsizetype n, const ListSortWork& work)
     return work.threads > 0 ? work.threads : ListThreads(n);
 }
 
-// The collation keys made so far, by text, for every list sort of the run: a
-// search lists again names, towns and countries that the full list ranked at
-// start, and making a key costs far more than finding it. Bounded: once full it
-// starts again, so the keys of a table replaced by another do not pile up.
-class KeyCache {
-public:
-    static KeyCache& instance()
-    {
-        static KeyCache cache;
-        return cache;
-    }
-
-    // The key of text, made with collator when it is not known yet.
-    QCollatorSortKey keyOf(const QString& text, size_t hash, const QCollator& collator)
-    {
-        Shard& shard = m_shards[hash % kShards];
-        {
-            const std::lock_guard lock(shard.mutex);
-            const auto it = shard.keys.constFind(text);
-            if (it != shard.keys.constEnd())
-                return *it;
-        }
-        QCollatorSortKey key = collator.sortKey(text);
-        const std::lock_guard lock(shard.mutex);
-        if (shard.keys.size() >= kPerShard)
-            shard.keys.clear();
-        shard.keys.insert(text, key);
-        return key;
-    }
-
-private:
-    static constexpr size_t kShards = 64;
-    static constexpr qsizetype kPerShard = 4096; // about 260,000 texts in all
-    struct Shard {
-        std::mutex mutex;
-        QHash<QString, QCollatorSortKey> keys;
-    };
-    std::array<Shard, kShards> m_shards;
-};
-
 // Texts: each distinct text of the column goes to the part its hash names; a
-// part finds its texts' collation keys (made with its own collator when not
-// known yet) and sorts them; the parts' sorted lists are then merged into
-// ranks.
+// part makes its texts' collation keys with its own collator and sorts them;
+// the parts' sorted lists are then merged into ranks.
 std::vector<int> textRanks(const QList<Row>& rows, int column, int& count, const ListSortWork& work)
 {
     const qsizetype n = rows.size();
     const int parts = std::min(partsFor(n, work), 255);
-    std::vector<size_t> hashOf(static_cast<size_t>(n));
     std::vector<quint8> partOfRow(size_t(n), 0);
-    ForEachInParts(
-        parts, n,
-        [&](qsizetype i) {
-            hashOf[size_t(i)] = qHash(QStringView(rows.at(i)[column]));
-            partOfRow[size_t(i)] = quint8(hashOf[size_t(i)] % size_t(parts));
-        },
-        work);
+    if (parts > 1)
+        ForEachInParts(
+            parts, n,
+            [&](qsizetype i) {
+                partOfRow[size_t(i)] = quint8(qHash(QStringView(rows.at(i)[column])) % size_t(parts));
+            },
+            work);
 
     struct Part {
         std::vector<qsizetype> rowOf;      // a row holding each distinct text
@@ -132,8 +88,7 @@ std::vector<int> textRanks(const QList<Row>& rows, int column, int& count, const
             for (size_t id = 0; id < part.rowOf.size(); ++id) {
                 if ((id & 255) == 0 && stopped(work))
                     return;
-                const qsizetype row = part.rowOf[id];
-                part.keys.push_back(KeyCache::instance().keyOf(rows.at(row)[column], hashOf[size_t(row)], collator));
+                part.keys.push_back(collator.sortKey(rows.at(part.rowOf[id])[column]));
             }
             part.sorted.resize(part.keys.size());
             std::iota(part.sorted.begin(), part.sorted.end(), 0);
