@@ -19,10 +19,6 @@
 #include <tuple>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace geo {
 
 namespace {
@@ -116,21 +112,12 @@ void appendFolded(QString& out, QStringView text)
         *o++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
 }
 
-// Room for size characters in text. A big table's lists run to tens of
-// megabytes, whose first writes otherwise cost a page fault per 4 KiB: on
-// Linux such a buffer is offered huge pages, a fault per 2 MiB.
+// Room for size characters in text, taken once. (Huge pages were tried for
+// these buffers: a third faster, but a fault may then wait for the kernel to
+// compact memory, and the window waits with it.)
 void reserveLarge(QString& text, qsizetype size)
 {
     text.reserve(size);
-#ifdef __linux__
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (size_t(text.capacity()) * sizeof(QChar) < 4 * kHuge)
-        return;
-    const uintptr_t begin = (uintptr_t(text.data()) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (uintptr_t(text.data() + text.capacity())) & ~(kHuge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
 }
 
 // Sum of the sizes of a field over every card: the room its values need.
