@@ -187,29 +187,47 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
 
     cards::CardTable scratch;
     const ListTask t{type, rank, brands};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList f = ListFields(lines.at(i));
-        // The name first: a line that is not imported costs no other value.
-        const std::optional<QString> name =
-            SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
-                           ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
-        if (name) {
-            bool cut = false;
-            cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
-            if (cut)
-                ++out.shortened;
-            if (CommitNewCard(T, app.DossBdD, *name, card, scratch)) {
-                taken.add(*name);
-                ++out.added;
-                T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
-            } else {
-                ++out.notWritten;
-            }
+    const NewCardPipeline::Committed committed = [&](const QString& name, bool written) {
+        if (written) {
+            taken.add(name);
+            ++out.added;
+            T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
+        } else {
+            ++out.notWritten;
         }
-        if (StopAfterRecord(out))
-            break;
-        yield();
+    };
+    {
+        // The card files are written beside the worker, which goes on with
+        // the next lines meanwhile.
+        NewCardPipeline pipeline(T, app.DossBdD);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList f = ListFields(lines.at(i));
+            // The name first: a line that is not imported costs no other value.
+            const std::optional<QString> name =
+                SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
+                               ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
+            if (name) {
+                // Taken from now on, so that no later line can ask for a file
+                // still being written.
+                taken.add(*name);
+                bool cut = false;
+                const cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
+                if (cut)
+                    ++out.shortened;
+                pipeline.add(*name, card, scratch, committed);
+            }
+            if (StopAfterRecord(out))
+                break;
+            // Whoever runs while the worker yields finds every line read so
+            // far in the table (a host's yield may always hand over).
+            if (host.yield || platform::CoopThread::sliceOver())
+                pipeline.drain(committed);
+            yield();
+        }
+        pipeline.drain(committed);
     }
+    if (out.added > 0)
+        batch.noteFolder(app.DossBdD);
     out.notOnDisk = !batch.finish();
     FinishImportRun(T, out, saved, QStringLiteral("ThreadImpListe"), host, QStringLiteral("InitFiltr-RefaireListe"),
                     -3);

@@ -443,6 +443,14 @@ void CoopThread::yield()
     CoopScheduler::Impl::afterBaton(w);
 }
 
+bool CoopThread::sliceOver()
+{
+    Worker* w = tlsWorker;
+    if (!w || w->stopRequested)
+        return true;
+    return SteadyClock::now() - w->sliceStart >= CoopScheduler::instance().d->slice;
+}
+
 void CoopThread::sleep(int ms)
 {
     const auto until = SteadyClock::now() + std::chrono::milliseconds(std::max(0, ms));

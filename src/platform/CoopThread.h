@@ -52,6 +52,10 @@ public:
     // On the UI thread yield() runs one pass of the scheduler instead, and
     // sleep() keeps running passes until its time is over.
     static void yield();
+    // Whether the next yield() would let others run (the worker's time slice
+    // is over, or it is being stopped; always off a worker), so that a worker
+    // can first put what others may look at in order.
+    static bool sliceOver();
     static void sleep(int ms);
     static void pauseSelf();
     // Runs fn on the UI thread before the calling worker goes on (directly when
