@@ -242,7 +242,7 @@ struct NewCardPipeline::Job {
     cards::ParsedCard card;
     QString path;
     QString text;
-    enum State { Waiting, Written, Failed } state = Waiting;
+    enum State { Queued, Writing, Written, Failed } state = Queued;
 };
 
 struct NewCardPipeline::Shared {
@@ -262,12 +262,19 @@ struct NewCardPipeline::Shared {
                 return;
             Job* job = toWrite.front();
             toWrite.pop_front();
-            lock.unlock();
-            const bool ok = cards::WriteNewFile(job->path, cards::CardFileBytes(job->text));
-            lock.lock();
-            job->state = ok ? Job::Written : Job::Failed;
-            finished.notify_all();
+            write(*job, lock);
         }
+    }
+
+    // Called with the lock held, on a job just taken off toWrite.
+    void write(Job& job, std::unique_lock<std::mutex>& lock)
+    {
+        job.state = Job::Writing;
+        lock.unlock();
+        const bool ok = cards::WriteNewFile(job.path, cards::CardFileBytes(job.text));
+        lock.lock();
+        job.state = ok ? Job::Written : Job::Failed;
+        finished.notify_all();
     }
 };
 
@@ -314,7 +321,7 @@ void NewCardPipeline::add(const QString& name, const cards::ParsedCard& card, ca
         job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
     {
         std::lock_guard lock(m_shared->mutex);
-        if (job->state == Job::Waiting)
+        if (job->state == Job::Queued)
             m_shared->toWrite.push_back(job.get());
         m_shared->jobs.push_back(std::move(job));
     }
@@ -336,12 +343,21 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
             auto& jobs = m_shared->jobs;
             if (jobs.empty())
                 return;
-            const auto ready = [&] { return jobs.front()->state != Job::Waiting; };
+            Job& front = *jobs.front();
+            const auto ready = [&] { return front.state == Job::Written || front.state == Job::Failed; };
             if (!ready()) {
                 if (!wait && jobs.size() <= keep)
                     return;
-                // The writes are short: the oldest is waited for here.
-                m_shared->finished.wait(lock, ready);
+                // The worker holds the user interface meanwhile: the oldest
+                // file, when no writer has taken it yet (a busy machine), is
+                // written here rather than waited for; else it is being
+                // written and takes no longer than one file.
+                if (front.state == Job::Queued) {
+                    m_shared->toWrite.pop_front(); // the oldest queued is the oldest handed in
+                    m_shared->write(front, lock);
+                } else {
+                    m_shared->finished.wait(lock, ready);
+                }
             }
             job = std::move(jobs.front());
             jobs.pop_front();
