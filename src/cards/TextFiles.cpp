@@ -167,7 +167,9 @@ bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
     if (fd < 0)
         return false;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    const bool ok = writeAll(fd, bytes) &&
+    // The disk starts on the file at once, without being waited for: the one
+    // sync at the end of a batch then has less left to wait for.
+    const bool ok = writeAll(fd, bytes) && (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true) &&
                     ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
     ::close(fd);
     return ok;

@@ -219,10 +219,13 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
             if (StopAfterRecord(out))
                 break;
             // Whoever runs while the worker yields finds every line read so
-            // far in the table (a host's yield may always hand over).
-            if (host.yield || platform::CoopThread::sliceOver())
+            // far in the table. A host's yield may always hand over; the
+            // cooperative one hands over only once the slice is over, which
+            // stays over while the pipeline drains.
+            if (host.yield || platform::CoopThread::sliceOver()) {
                 pipeline.drain(committed);
-            yield();
+                yield();
+            }
         }
         pipeline.drain(committed);
     }
