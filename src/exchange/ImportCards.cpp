@@ -9,6 +9,7 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
+#include "platform/CoopThread.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -312,7 +313,11 @@ void NewCardPipeline::add(const QString& name, const cards::ParsedCard& card, ca
                           const Committed& done)
 {
     auto job = std::make_unique<Job>();
-    job->text = NewCardText(scratch, name, card);
+    {
+        // Cards in flight are not in the table yet: no one else may run now.
+        platform::CoopThread::KeepSlice keep;
+        job->text = NewCardText(scratch, name, card);
+    }
     job->name = name;
     job->card = card;
     if (job->text.isNull())

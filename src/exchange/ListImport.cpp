@@ -180,7 +180,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     int posJ = 1, posM = 2, posA = 3;
     cards::PositionsFor(2, posJ, posM, posA);
     TakenNames taken(T, app.DossBdD);
-    const NameRuleHost names = NameHostFor(host);
+    NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
     // One sync of the disk for the whole run rather than one per card.
     cards::SyncBatch batch;
@@ -198,8 +198,23 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     };
     {
         // The card files are written beside the worker, which goes on with
-        // the next lines meanwhile.
+        // the next lines meanwhile. Whoever runs while the worker yields or
+        // asks finds every line read so far in the table. A host's yield may
+        // always hand over; the cooperative one hands over only once the
+        // slice is over, which stays over while the pipeline drains.
         NewCardPipeline pipeline(T, app.DossBdD);
+        const auto handOver = [&] {
+            if (host.yield || platform::CoopThread::sliceOver()) {
+                pipeline.drain(committed);
+                yield();
+            }
+        };
+        names.yield = handOver;
+        const auto ask = names.ask;
+        names.ask = [&](const QString& m, const QString& c) {
+            pipeline.drain(committed);
+            return ask(m, c);
+        };
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QStringList f = ListFields(lines.at(i));
             // The name first: a line that is not imported costs no other value.
@@ -218,14 +233,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
             }
             if (StopAfterRecord(out))
                 break;
-            // Whoever runs while the worker yields finds every line read so
-            // far in the table. A host's yield may always hand over; the
-            // cooperative one hands over only once the slice is over, which
-            // stays over while the pipeline drains.
-            if (host.yield || platform::CoopThread::sliceOver()) {
-                pipeline.drain(committed);
-                yield();
-            }
+            handOver();
         }
         pipeline.drain(committed);
     }

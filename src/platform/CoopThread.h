@@ -58,6 +58,15 @@ public:
     static bool sliceOver();
     static void sleep(int ms);
     static void pauseSelf();
+    // While one lives on a worker, its yield() keeps the baton: for a short
+    // piece of work during which others must not look at the worker's data.
+    class KeepSlice {
+    public:
+        KeepSlice();
+        ~KeepSlice();
+        KeepSlice(const KeepSlice&) = delete;
+        KeepSlice& operator=(const KeepSlice&) = delete;
+    };
     // Runs fn on the UI thread before the calling worker goes on (directly when
     // called on the UI thread). An exception thrown by fn comes out in the worker.
     static void callOnUi(std::function<void()> fn);
