@@ -131,6 +131,33 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
     T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), true);
     step("full table check at the end");
 
+    // What the import does of the last four steps together: the texts made,
+    // the appends and checks on this thread while the pipeline's writers write
+    // the files beside it, then the one sync.
+    double piped = 0, pipedCpu = 0;
+    {
+        const QString pipeFolder = folder + QStringLiteral("-pipeline");
+        QDir().mkpath(pipeFolder);
+        cards::CardTable P;
+        cards::CardTable pipeScratch;
+        const auto p0 = Clock::now();
+        const double pc0 = threadSeconds();
+        cards::SyncBatch batch;
+        {
+            exchange::NewCardPipeline pipeline(P, pipeFolder);
+            const exchange::NewCardPipeline::Committed done = [&](const QString&, bool) {
+                P.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
+            };
+            for (size_t k = 0; k < named.size(); ++k)
+                pipeline.add(named[k].first, values[k], pipeScratch, done);
+            pipeline.drain(done);
+        }
+        batch.noteFolder(pipeFolder);
+        batch.finish();
+        piped = seconds(p0, Clock::now());
+        pipedCpu = threadSeconds() - pc0;
+    }
+
     double sum = 0, cpuSum = 0;
     for (size_t k = 0; k < steps.size(); ++k) {
         sum += steps[k].second;
@@ -143,6 +170,9 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
                     100.0 * steps[k].second / sum, cpu[k]);
     std::printf("  %-30s %.3f s          %.3f s (the import measured above: %.3f s, %.3f s)\n", "sum of the steps",
                 sum, cpuSum, importTime, importCpu);
+    std::printf("  texts, writes, appends, checks and sync as the import runs them (writes on 3 threads beside "
+                "this one): %.3f s, %.3f s\n",
+                piped, pipedCpu);
 }
 
 } // namespace

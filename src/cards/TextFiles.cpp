@@ -158,7 +158,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // appears whole in one step, at half the cost of a temporary name and a
 // rename (an import writes tens of thousands). False, with nothing left
 // behind, where the system cannot or the name has been taken meanwhile.
-bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
+bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes, bool startDisk = false)
 {
 #ifdef O_TMPFILE
     const qsizetype slash = target.lastIndexOf('/');
@@ -167,15 +167,32 @@ bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
     if (fd < 0)
         return false;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    // startDisk: the disk starts on the file at once, not waited for, so that
+    // the one sync at the end of a batch has less left to wait for. It costs
+    // the writing thread time: only for writers beside the worker.
     const bool ok = writeAll(fd, bytes) &&
+                    (!startDisk || (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true)) &&
                     ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
     ::close(fd);
     return ok;
 #else
     Q_UNUSED(target);
     Q_UNUSED(bytes);
+    Q_UNUSED(startDisk);
     return false;
 #endif
+}
+
+// A new temporary file beside target, its name in temp; -1 when none could be made.
+int openTempBeside(const QByteArray& target, QByteArray& temp)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // The file replaced in one step as QSaveFile does (a temporary file beside it,
@@ -190,13 +207,7 @@ bool writeThenRename(const QString& path, const QByteArray& bytes)
         return true;
     const bool hadOld = found == 0 && S_ISREG(old.st_mode);
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    const int fd = openTempBeside(target, temp);
     if (fd < 0)
         return false;
     if (hadOld)
@@ -209,14 +220,19 @@ bool writeThenRename(const QString& path, const QByteArray& bytes)
     return ok;
 }
 
-void noteBatchWrite(SyncBatch::State& batch, const QString& path)
+void noteBatchFolder(SyncBatch::State& batch, const QString& folder)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
     if (batch.folders.isEmpty() || batch.folders.last() != folder) {
         if (!batch.folders.contains(folder))
             batch.folders.append(folder);
     }
+}
+
+void noteBatchWrite(SyncBatch::State& batch, const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    noteBatchFolder(batch,
+                    slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash));
 }
 
 // One syncfs() per file system holding the folders. A folder gone meanwhile
@@ -436,6 +452,42 @@ bool SyncBatch::finish()
     return runBatchSync(std::exchange(m_state->folders, {}), true);
 }
 
+void SyncBatch::noteFolder(const QString& folder)
+{
+    noteBatchFolder(*m_state, folder);
+}
+
+QByteArray CardFileBytes(const QString& Text)
+{
+    QString text = Fncts::NormalizeLineEnds(Text);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text.append(QLatin1Char('\n'));
+    return text.toUtf8();
+}
+
+bool WriteNewFile(const QString& Path, const QByteArray& Bytes)
+{
+    if (Path.isEmpty())
+        return false;
+    const QByteArray target = QFile::encodeName(Path);
+    if (writeUnnamedThenLink(target, Bytes, true))
+        return true;
+    if (entryExists(Path))
+        return false;
+    // A file system without unnamed files: a temporary name, then a rename
+    // that never replaces.
+    QByteArray temp;
+    const int fd = openTempBeside(target, temp);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, Bytes);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && RenameNoReplace(QFile::decodeName(temp), Path);
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
 DiskSyncCounts DiskSyncsSoFar()
 {
     return {g_fileSyncs.load(), g_batchSyncs.load()};
@@ -467,12 +519,8 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
         return false;
     }
 
-    QString text = Fncts::NormalizeLineEnds(Text);
-    if (!text.endsWith(QLatin1Char('\n')))
-        text.append(QLatin1Char('\n'));
-
     const QString target = childPath(Folder, FileName);
-    const bool written = plainFileName(FileName) && WriteWholeFile(target, text.toUtf8());
+    const bool written = plainFileName(FileName) && WriteWholeFile(target, CardFileBytes(Text));
     if (!written) {
         Fncts::BeepNbT(3);
         if (ShowErrors) {

@@ -51,12 +51,25 @@ public:
     // finish()) is on the disk; false when the system reported a failed sync.
     bool finish();
 
+    // Files written into folder by other threads on this batch's behalf
+    // (WriteNewFile): the finish syncs it too.
+    void noteFolder(const QString& folder);
+
     struct State;
 
 private:
     std::shared_ptr<State> m_state;
     bool m_owner = false;
 };
+
+// The bytes SauvTxt writes for Text: LF line ends, a final LF, UTF-8.
+QByteArray CardFileBytes(const QString& Text);
+
+// Writes Bytes as a new file at Path, appearing whole in one step, never in
+// place of an entry already bearing the name, and without waiting for the disk
+// (a SyncBatch of the thread that asked syncs its folder). Safe from any
+// thread. Reports nothing.
+bool WriteNewFile(const QString& Path, const QByteArray& Bytes);
 
 // How many writes waited for the disk on their own, and how many batch syncs
 // were made (the syncs themselves are not timed by tests: they are counted).

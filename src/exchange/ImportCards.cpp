@@ -9,10 +9,17 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
+#include "platform/CoopThread.h"
 #include "platform/Services.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace exchange {
 
@@ -227,6 +234,149 @@ bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& na
     T.AppendCard(name, card);
     T.RefreshSearchText(T.FinFiches);
     return true;
+}
+
+// ---- The write pipeline ------------------------------------------------------------
+
+struct NewCardPipeline::Job {
+    QString name;
+    cards::ParsedCard card;
+    QString path;
+    QString text;
+    enum State { Queued, Writing, Written, Failed } state = Queued;
+};
+
+struct NewCardPipeline::Shared {
+    std::mutex mutex;
+    std::condition_variable work, finished;
+    std::deque<std::unique_ptr<Job>> jobs; // handed in, not yet committed, oldest first
+    std::deque<Job*> toWrite;
+    bool closing = false;
+    std::vector<std::thread> writers;
+
+    void writerLoop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            work.wait(lock, [this] { return closing || !toWrite.empty(); });
+            if (toWrite.empty())
+                return;
+            Job* job = toWrite.front();
+            toWrite.pop_front();
+            write(*job, lock);
+        }
+    }
+
+    // Called with the lock held, on a job just taken off toWrite.
+    void write(Job& job, std::unique_lock<std::mutex>& lock)
+    {
+        job.state = Job::Writing;
+        lock.unlock();
+        const bool ok = cards::WriteNewFile(job.path, cards::CardFileBytes(job.text));
+        lock.lock();
+        job.state = ok ? Job::Written : Job::Failed;
+        finished.notify_all();
+    }
+};
+
+namespace {
+// Enough writes in flight to keep the writers busy while the worker is away
+// at the UI thread; few enough that a stop drains at once.
+constexpr std::size_t kMaxInFlight = 256;
+} // namespace
+
+NewCardPipeline::NewCardPipeline(cards::CardTable& T, const QString& folder, int writers)
+    : m_table(T), m_folder(folder), m_shared(std::make_shared<Shared>())
+{
+    for (int i = 0; i < writers; ++i)
+        m_shared->writers.emplace_back([s = m_shared.get()] { s->writerLoop(); });
+}
+
+NewCardPipeline::~NewCardPipeline()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->closing = true;
+        m_shared->toWrite.clear(); // not started: never written
+    }
+    m_shared->work.notify_all();
+    for (std::thread& t : m_shared->writers)
+        t.join();
+    // Whatever is left never reached the table: its file goes too.
+    for (const auto& job : m_shared->jobs) {
+        if (job->state == Job::Written)
+            ::unlink(QFile::encodeName(job->path).constData());
+    }
+}
+
+void NewCardPipeline::add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch,
+                          const Committed& done)
+{
+    auto job = std::make_unique<Job>();
+    {
+        // Cards in flight are not in the table yet: no one else may run now.
+        platform::CoopThread::KeepSlice keep;
+        job->text = NewCardText(scratch, name, card);
+    }
+    job->name = name;
+    job->card = card;
+    if (job->text.isNull())
+        job->state = Job::Failed;
+    else
+        job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (job->state == Job::Queued)
+            m_shared->toWrite.push_back(job.get());
+        m_shared->jobs.push_back(std::move(job));
+    }
+    m_shared->work.notify_one();
+    commitReady(false, kMaxInFlight, done);
+}
+
+void NewCardPipeline::drain(const Committed& done)
+{
+    commitReady(true, 0, done);
+}
+
+void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& done)
+{
+    for (;;) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock lock(m_shared->mutex);
+            auto& jobs = m_shared->jobs;
+            if (jobs.empty())
+                return;
+            Job& front = *jobs.front();
+            const auto ready = [&] { return front.state == Job::Written || front.state == Job::Failed; };
+            if (!ready()) {
+                if (!wait && jobs.size() <= keep)
+                    return;
+                // The worker holds the user interface meanwhile: the oldest
+                // file, when no writer has taken it yet (a busy machine), is
+                // written here rather than waited for; else it is being
+                // written and takes no longer than one file.
+                if (front.state == Job::Queued) {
+                    m_shared->toWrite.pop_front(); // the oldest queued is the oldest handed in
+                    m_shared->write(front, lock);
+                } else {
+                    m_shared->finished.wait(lock, ready);
+                }
+            }
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        const bool written = job->state == Job::Written;
+        if (written) {
+            job->card.modified = platform::Clock::instance().now();
+            m_table.AppendCard(job->name, job->card);
+            m_table.RefreshSearchText(m_table.FinFiches);
+        } else {
+            Fncts::BeepNbT(3); // as a failed save of one card
+        }
+        done(job->name, written);
+    }
 }
 
 } // namespace exchange

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cards {
@@ -89,6 +90,40 @@ QString NewCardText(cards::CardTable& scratch, const QString& name, const cards:
 // the file could not be written.
 bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
                    cards::CardTable& scratch);
+
+// The new cards of a long run, their files written by a few threads of their
+// own while the worker goes on with the next records. The cards enter the table
+// in the order they were handed in, each only once its file is known to be
+// written whole; a card whose file could not be written is never appended.
+// Only the worker that owns the pipeline touches the table. Destroyed with
+// writes in flight (the worker stopped), it waits for them and removes the
+// files whose cards did not reach the table.
+class NewCardPipeline {
+public:
+    NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 3);
+    ~NewCardPipeline();
+    NewCardPipeline(const NewCardPipeline&) = delete;
+    NewCardPipeline& operator=(const NewCardPipeline&) = delete;
+
+    // Called for each card handed in, in order, once its fate is known: true
+    // when it was written and appended (dated now, with its searchable text).
+    using Committed = std::function<void(const QString& name, bool written)>;
+
+    // Makes the card's file text (on scratch, as NewCardText) and hands the
+    // file to a writer; then commits the cards whose writes are done.
+    void add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch, const Committed& done);
+    // Waits for every write in flight and commits their cards.
+    void drain(const Committed& done);
+
+private:
+    struct Job;
+    struct Shared;
+    void commitReady(bool wait, std::size_t keep, const Committed& done);
+
+    cards::CardTable& m_table;
+    QString m_folder;
+    std::shared_ptr<Shared> m_shared;
+};
 
 // An imported value fit for one line of a card file: line ends and TABs made
 // blanks, control characters dropped, separator runs shortened, then cut to

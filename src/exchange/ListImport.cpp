@@ -180,36 +180,65 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     int posJ = 1, posM = 2, posA = 3;
     cards::PositionsFor(2, posJ, posM, posA);
     TakenNames taken(T, app.DossBdD);
-    const NameRuleHost names = NameHostFor(host);
+    NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
     // One sync of the disk for the whole run rather than one per card.
     cards::SyncBatch batch;
 
     cards::CardTable scratch;
     const ListTask t{type, rank, brands};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList f = ListFields(lines.at(i));
-        // The name first: a line that is not imported costs no other value.
-        const std::optional<QString> name =
-            SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
-                           ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
-        if (name) {
-            bool cut = false;
-            cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
-            if (cut)
-                ++out.shortened;
-            if (CommitNewCard(T, app.DossBdD, *name, card, scratch)) {
-                taken.add(*name);
-                ++out.added;
-                T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
-            } else {
-                ++out.notWritten;
-            }
+    const NewCardPipeline::Committed committed = [&](const QString& name, bool written) {
+        if (written) {
+            taken.add(name);
+            ++out.added;
+            T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
+        } else {
+            ++out.notWritten;
         }
-        if (StopAfterRecord(out))
-            break;
-        yield();
+    };
+    {
+        // The card files are written beside the worker, which goes on with
+        // the next lines meanwhile. Whoever runs while the worker yields or
+        // asks finds every line read so far in the table. A host's yield may
+        // always hand over; the cooperative one hands over only once the
+        // slice is over, which stays over while the pipeline drains.
+        NewCardPipeline pipeline(T, app.DossBdD);
+        const auto handOver = [&] {
+            if (host.yield || platform::CoopThread::sliceOver()) {
+                pipeline.drain(committed);
+                yield();
+            }
+        };
+        names.yield = handOver;
+        const auto ask = names.ask;
+        names.ask = [&](const QString& m, const QString& c) {
+            pipeline.drain(committed);
+            return ask(m, c);
+        };
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList f = ListFields(lines.at(i));
+            // The name first: a line that is not imported costs no other value.
+            const std::optional<QString> name =
+                SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
+                               ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
+            if (name) {
+                // Taken from now on, so that no later line can ask for a file
+                // still being written.
+                taken.add(*name);
+                bool cut = false;
+                const cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
+                if (cut)
+                    ++out.shortened;
+                pipeline.add(*name, card, scratch, committed);
+            }
+            if (StopAfterRecord(out))
+                break;
+            handOver();
+        }
+        pipeline.drain(committed);
     }
+    if (out.added > 0)
+        batch.noteFolder(app.DossBdD);
     out.notOnDisk = !batch.finish();
     FinishImportRun(T, out, saved, QStringLiteral("ThreadImpListe"), host, QStringLiteral("InitFiltr-RefaireListe"),
                     -3);

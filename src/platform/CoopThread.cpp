@@ -61,6 +61,7 @@ struct Worker {
 };
 
 thread_local Worker* tlsWorker = nullptr;
+thread_local int tlsKeepSlice = 0; // KeepSlice objects alive on this thread
 
 // A worker already unwinding (stop, or its own exception) must not get a second
 // exception from a yield point in a destructor, which would terminate the program.
@@ -435,12 +436,23 @@ void CoopThread::yield()
         CoopScheduler::Impl::afterBaton(w);
         return;
     }
-    if (SteadyClock::now() - w->sliceStart < s.slice)
+    if (tlsKeepSlice > 0 || SteadyClock::now() - w->sliceStart < s.slice)
         return;
     std::unique_lock lk(s.m);
     s.giveBack(w, lk);
     lk.unlock();
     CoopScheduler::Impl::afterBaton(w);
+}
+
+CoopThread::KeepSlice::KeepSlice() { ++tlsKeepSlice; }
+CoopThread::KeepSlice::~KeepSlice() { --tlsKeepSlice; }
+
+bool CoopThread::sliceOver()
+{
+    Worker* w = tlsWorker;
+    if (!w || w->stopRequested)
+        return true;
+    return SteadyClock::now() - w->sliceStart >= CoopScheduler::instance().d->slice;
 }
 
 void CoopThread::sleep(int ms)

@@ -52,8 +52,21 @@ public:
     // On the UI thread yield() runs one pass of the scheduler instead, and
     // sleep() keeps running passes until its time is over.
     static void yield();
+    // Whether the next yield() would let others run (the worker's time slice
+    // is over, or it is being stopped; always off a worker), so that a worker
+    // can first put what others may look at in order.
+    static bool sliceOver();
     static void sleep(int ms);
     static void pauseSelf();
+    // While one lives on a worker, its yield() keeps the baton: for a short
+    // piece of work during which others must not look at the worker's data.
+    class KeepSlice {
+    public:
+        KeepSlice();
+        ~KeepSlice();
+        KeepSlice(const KeepSlice&) = delete;
+        KeepSlice& operator=(const KeepSlice&) = delete;
+    };
     // Runs fn on the UI thread before the calling worker goes on (directly when
     // called on the UI thread). An exception thrown by fn comes out in the worker.
     static void callOnUi(std::function<void()> fn);

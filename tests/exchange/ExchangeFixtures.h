@@ -87,6 +87,15 @@ struct Base {
         app.NoFormDate = 1;
     }
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    // A card named name already in the table and in the folder.
+    void cardOnDisk(const QString& name)
+    {
+        cardtest::CardValues v;
+        v.nomFich = name;
+        v.etsNom = QLatin1Char('\t') + name;
+        cardtest::appendCard(T, v);
+        cardtest::writeBytes(path(name + QStringLiteral(".txt")), name.toUtf8() + '\n');
+    }
     // A list file of the given bytes beside the database folder; the task
     // fields of an import of it as type Cl, rank 3☆, brands "Marque A".
     QString listFile(const QByteArray& bytes, const QString& name = QStringLiteral("liste.txt"))

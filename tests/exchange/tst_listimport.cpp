@@ -32,6 +32,16 @@ QByteArray line(const QStringList& fields)
 
 int cardNamed(const cards::CardTable& t, const QString& name) { return int(t.CP_NomFich.indexOf(name)); }
 
+// The card files of the folder are exactly those of the table's cards.
+void checkTableMatchesFolder(const exchangetest::Base& b)
+{
+    QStringList expected;
+    for (const QString& n : b.T.CP_NomFich)
+        expected << n + QStringLiteral(".txt");
+    expected.sort();
+    QCOMPARE(b.cardFiles(), expected);
+}
+
 } // namespace
 
 class TestListImport : public QObject {
@@ -345,6 +355,78 @@ private Q_SLOTS:
         QCOMPARE(b.T.CP_NomFich.size(), 0);
         QVERIFY(r.questions.last().contains(QStringLiteral("2 fiche(s)")));
         QCOMPARE(r.followUp, QStringLiteral("NePasRefaireListe"));
+    }
+
+    // Files written beside the worker while it goes on with the next lines:
+    // a file that cannot be written in the middle of a long run keeps its card
+    // out of the table, the others go in, in the file's order, and table and
+    // folder agree (the run and the writes in flight are longer than the
+    // pipeline's window).
+    void writeFailureInTheMiddle()
+    {
+        Base b;
+        QByteArray bytes = header();
+        const QString longValue(60, QLatin1Char('x'));
+        QStringList expected;
+        int failing = 0;
+        for (int i = 0; i < 700; ++i) {
+            const QString name = QStringLiteral("Carte %1").arg(i);
+            if (i % 97 == 50) { // a card file too big for the "disk" below
+                ++failing;
+                bytes += line({name, longValue, longValue, longValue, longValue, longValue, longValue, longValue,
+                               longValue, longValue, longValue, longValue, longValue, QString(), QString(200, 'w')});
+            } else {
+                expected << name;
+                bytes += line({name});
+            }
+        }
+        const QString file = b.listFile(bytes);
+        Recorder r;
+        ImportOutcome o;
+        {
+            merovant_test::FileSizeLimit full(700);
+            o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        }
+        QCOMPARE(o.notWritten, failing);
+        QCOMPARE(o.added, 700 - failing);
+        QCOMPARE(b.T.CP_NomFich, expected);
+        checkTableMatchesFolder(b);
+        QVERIFY(r.questions.last().contains(QStringLiteral("%1 fiche(s)").arg(failing)));
+    }
+
+    // A worker stopped while it waits for an answer, with card files still
+    // being written: no file is left whose card is not in the table.
+    void stoppedWorkerLeavesNoStrayFile()
+    {
+        Base b;
+        b.cardOnDisk(QStringLiteral("Carte 599"));
+        QByteArray bytes = header();
+        for (int i = 0; i < 600; ++i) // the last name is taken: a question
+            bytes += line({QStringLiteral("Carte %1").arg(i)});
+        const QString file = b.listFile(bytes);
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        bool asked = false;
+        ImportHost h;
+        h.ask = [&](int, const QString&, const QString&) {
+            platform::CoopThread::postAndPause([&asked] { asked = true; });
+            return 2;
+        };
+        h.finish = [](const QString&, int) {};
+        h.altDown = [] { return false; };
+        h.busy = [] { return true; };
+        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        worker.start();
+        while (!asked)
+            QVERIFY(sched.runUntilIdle());
+        QCOMPARE(worker.state(), platform::CoopThread::State::Paused);
+        worker.stop();
+        QVERIFY(sched.runUntilIdle());
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        sched.setAutoRun(true);
+        Fncts::ArretUrg = false;
+        QVERIFY(b.T.FinFiches >= 0);
+        checkTableMatchesFolder(b);
     }
 
     // The worker on its own cooperative thread, driven pass by pass: it stays
