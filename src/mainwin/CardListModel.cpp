@@ -1,7 +1,5 @@
 #include "CardListModel.h"
 
-#include "FilterEngine.h"
-
 #include "ListRows.h"
 #include "core/SlicedRelease.h"
 #include "ListSort.h"
@@ -175,29 +173,6 @@ void CardListModel::SortRows(QList<Row>& rows, const QList<SortKey>& keys, const
                 tick();
         }
     }
-}
-
-QList<CardListModel::Row> CardListModel::PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
-                                                     const std::function<void()>& tick, ListRanks* ranks)
-{
-    // Split on this thread: each line freed as its cells are made, so that
-    // the cells reuse its memory (threads of their own would each take fresh
-    // memory, slower to come by than the splitting itself).
-    const qsizetype n = lines.size();
-    // Room reserved but the rows made one by one: the new memory's pages are
-    // then taken between two yields, not all at once.
-    QList<Row> rows;
-    rows.reserve(n);
-    QString* from = lines.data();
-    for (qsizetype j = 0; j < n; ++j) {
-        const QString line = std::exchange(from[j], QString());
-        rows.append(SplitListRow(line));
-        if (tick && (j & 1023) == 1023)
-            tick();
-    }
-    lines = QStringList();
-    SortRows(rows, keys, tick, ranks);
-    return rows;
 }
 
 void CardListModel::SortBy(const QList<SortKey>& keys)

@@ -63,7 +63,7 @@ public:
     // Appends many rows in one go (one model signal).
     // When the rows come already sorted by sortedBy (see SortRows), a later
     // SortBy with the same keys has nothing to do.
-    // ranks: those known for the rows given (see PrepareRows).
+    // ranks: those known for the rows given (see SortRows).
     void AppendRows(QList<Row>&& rows, const QList<SortKey>& sortedBy = {}, ListRanks ranks = {});
     int CardOfRow(int row) const; // column 9 read as a number; -1 when empty
 
@@ -87,13 +87,6 @@ public:
     // holding the key columns' ranks for the sorted rows.
     static void SortRows(QList<Row>& rows, const QList<SortKey>& keys, const std::function<void()>& tick = {},
                          ListRanks* ranks = nullptr);
-    // A list job's rows (cells joined by TAB) split into cells and sorted by
-    // keys, ready for AppendRows(rows, keys); tick() as for SortRows. The lines
-    // are consumed and freed as they go, so that none of that work is left for
-    // the UI thread.
-    static QList<Row> PrepareRows(QStringList&& lines, const QList<SortKey>& keys,
-                                  const std::function<void()>& tick = {}, ListRanks* ranks = nullptr);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

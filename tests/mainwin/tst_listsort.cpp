@@ -139,8 +139,8 @@ private Q_SLOTS:
         QCOMPARE(cards(sorted, again), cards(sorted, plainOrder(sorted, keys)));
     }
 
-    // The list job's rows: split from TAB-joined lines, sorted, the ranks it
-    // made kept by the model for the next sort.
+    // The list job's rows: split from TAB-joined lines by the run, sorted, the
+    // ranks it made kept by the model for the next sort.
     void preparedRowsKeepTheirRanks()
     {
         const QList<CardListModel::Row> rows = table(6000);
@@ -148,8 +148,16 @@ private Q_SLOTS:
         for (const auto& r : rows)
             lines << QStringList(r.begin(), r.end()).join(QLatin1Char('\t'));
         ListRanks ranks;
-        QList<CardListModel::Row> prepared =
-            CardListModel::PrepareRows(std::move(lines), {{2, true}, {4, true}}, [] {}, &ranks);
+        QList<CardListModel::Row> prepared;
+        for (const QString& line : std::as_const(lines)) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            CardListModel::Row row;
+            for (int c = 0; c < 10; ++c)
+                if (!cells.value(c).isEmpty())
+                    row[size_t(c)] = cells.value(c);
+            prepared.append(std::move(row));
+        }
+        CardListModel::SortRows(prepared, {{2, true}, {4, true}}, [] {}, &ranks);
         QList<int> want = cards(rows, plainOrder(rows, {{2, true}, {4, true}}));
         QList<int> got;
         for (const auto& r : prepared)
