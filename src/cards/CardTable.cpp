@@ -75,6 +75,19 @@ void CardTable::RenameCard(qint32 Card, const QString& Name)
     CP_NomFich[Card] = Name;
 }
 
+void CardTable::SetCodes(qint32 n, const QString& CodeClient, const QString& AccesId)
+{
+    const auto set = [n](CodeIndex& index, QList<QString>& column, const QString& value) {
+        if (n < 0 || n >= column.size())
+            return;
+        if (index.Follows(column))
+            index.Replace(column.at(n), value);
+        column[n] = value;
+    };
+    set(m_codeClientIndex, CP_CodeClient, CodeClient);
+    set(m_accesIdIndex, CP_AccesId, AccesId);
+}
+
 QString CardTable::SepSections()
 {
     return QLatin1Char('\n') + QString(14, QLatin1Char('='));
@@ -334,6 +347,10 @@ void CardTable::AppendCard(const QString& Name, ParsedCard& c)
     // The card goes into every array in one go, with no yield in between, so
     // that no other thread ever sees it half appended.
     ++FinFiches;
+    if (m_codeClientIndex.Follows(CP_CodeClient))
+        m_codeClientIndex.Add(c.codeClient);
+    if (m_accesIdIndex.Follows(CP_AccesId))
+        m_accesIdIndex.Add(c.accesId);
     CP_NomFich.append(Name);
     CP_DateModif.append(c.modified);
     CP_CodeClient.append(std::move(c.codeClient));
@@ -386,6 +403,12 @@ bool CardTable::RemoveCard(qint32 Card)
             list.removeAt(n);
     };
     const QString name = CP_NomFich.value(Card);
+    const auto unCount = [n](CodeIndex& index, const QList<QString>& column) {
+        if (index.Follows(column) && n < column.size())
+            index.Remove(column.at(n));
+    };
+    unCount(m_codeClientIndex, CP_CodeClient);
+    unCount(m_accesIdIndex, CP_AccesId);
     drop(CP_NomFich);
     drop(CP_DateModif);
     drop(CP_CodeClient);
@@ -796,6 +819,8 @@ void CardTable::CtrlNbFiches(const QString& Tag, bool Complet)
         if (list.size() > keep)
             list.resize(keep);
     };
+    m_codeClientIndex.CutTo(CP_CodeClient, keep);
+    m_accesIdIndex.CutTo(CP_AccesId, keep);
     cut(CP_NomFich);
     cut(CP_DateModif);
     cut(CP_CodeClient);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "CodeIndex.h"
 #include "SearchText.h"
 #include "TextColumn.h"
 
@@ -149,6 +150,14 @@ public:
     // False, with nothing changed, for a card number outside 0..FinFiches.
     bool RemoveCard(qint32 Card);
 
+    // ---- Client codes and access identifiers, counted ---------------------------
+    // Kept by the append and remove routines and the consistency check's cut;
+    // whoever changes card n's client code or access identifier goes through
+    // SetCodes, so that the counts stay true.
+    void SetCodes(qint32 n, const QString& CodeClient, const QString& AccesId);
+    const CodeIndex& CodeClientIndex() const { return m_codeClientIndex; }
+    const CodeIndex& AccesIdIndex() const { return m_accesIdIndex; }
+
 private:
     // Frees at most n values of a table given up; false once all are gone.
     bool releaseSome(qsizetype n);
@@ -156,6 +165,8 @@ private:
     QHash<QString, QString> m_extensions; // card name → extension, only where not ".txt"
 
     std::vector<CardSearchText> m_searchTexts;
+    CodeIndex m_codeClientIndex;
+    CodeIndex m_accesIdIndex;
 };
 
 } // namespace cards

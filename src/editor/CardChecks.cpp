@@ -68,6 +68,17 @@ QString CardFileNameFrom(const QString& NameCell)
     return CleanEtsName(NameCell);
 }
 
+QString UniqueCode(const QString& Value, const QList<QString>& Values, const cards::CodeIndex& Index, qint32 Own)
+{
+    if (Value.isEmpty() || !Index.Serves(Values))
+        return UniqueCode(Value, Values, Own);
+    qint32 like = Index.CountLike(Value);
+    if (like > 0 && Own >= 0 && Own < Values.size() && !Values.at(Own).isEmpty() &&
+        cards::CodeIndex::KeyOf(Values.at(Own)) == cards::CodeIndex::KeyOf(Value))
+        --like;
+    return like > 0 ? UniqueCode(Value, Values, Own) : Value;
+}
+
 QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Own, int MaxLength)
 {
     if (Value.isEmpty())
@@ -217,7 +228,7 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
     };
 
     // Client code.
-    f.codeClient = UniqueCode(CleanCodeField(Form.codeClient), T.CP_CodeClient, isNew ? -1 : N);
+    f.codeClient = UniqueCode(CleanCodeField(Form.codeClient), T.CP_CodeClient, T.CodeClientIndex(), isNew ? -1 : N);
     c.codeClient = f.codeClient;
     differs(T.CP_CodeClient, c.codeClient);
 
@@ -234,7 +245,7 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
     differs(T.CP_SiteWeb, c.siteWeb);
 
     // Access identifier and code: both or neither.
-    QString id = UniqueCode(CleanCodeField(Form.accesId), T.CP_AccesId, isNew ? -1 : N);
+    QString id = UniqueCode(CleanCodeField(Form.accesId), T.CP_AccesId, T.AccesIdIndex(), isNew ? -1 : N);
     QString code = CleanCodeField(Form.accesCd);
     if (id.isEmpty() != code.isEmpty()) {
         const QString entry = S.eol + QStringLiteral(" • ") + S.accessLabel;

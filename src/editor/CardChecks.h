@@ -5,6 +5,7 @@
 // file or the card table: the window copies the cleaned form back into its
 // controls, and CommitCard (CardSave.h) stores the values.
 #include "cards/CardReader.h"
+#include "cards/CodeIndex.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,6 +32,9 @@ QString CardFileNameFrom(const QString& NameCell);
 // value stays within MaxLength characters, so that cleaning it again at the
 // next save leaves it as it is.
 QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Own, int MaxLength = 60);
+// The same over a column of the table, its counts telling at once that a value
+// is free (the column is scanned only when the counts cannot say).
+QString UniqueCode(const QString& Value, const QList<QString>& Values, const cards::CodeIndex& Index, qint32 Own);
 
 // The index of the first card other than Own whose file name is Name, letter
 // case ignored; -1 when none.

@@ -270,11 +270,10 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, Commi
         T.orderRepairedCards.removeAll(oldName); // its file now holds a valid order
         T.RenameCard(n, name);
         T.CP_DateModif[n] = v.modified;
-        T.CP_CodeClient[n] = v.codeClient;
+        T.SetCodes(n, v.codeClient, v.accesId);
         T.CP_Type[n] = v.type;
         T.CP_Rang[n] = v.rang;
         T.CP_SiteWeb[n] = v.siteWeb;
-        T.CP_AccesId[n] = v.accesId;
         T.CP_AccesCd[n] = v.accesCd;
         T.CP_NoFormDate[n] = v.order;
         T.CP_Marque[n] = v.marque;

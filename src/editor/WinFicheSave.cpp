@@ -125,8 +125,8 @@ static void showForm(WinFiche& w, const CardForm& before, const CardForm& after)
 QString WinFiche::VrifCltIdExist(const QString& value, int selector) const
 {
     switch (selector) {
-    case 0: return UniqueCode(value, m_main.T.CP_CodeClient, m_main.NoFiche);
-    case 1: return UniqueCode(value, m_main.T.CP_AccesId, m_main.NoFiche);
+    case 0: return UniqueCode(value, m_main.T.CP_CodeClient, m_main.T.CodeClientIndex(), m_main.NoFiche);
+    case 1: return UniqueCode(value, m_main.T.CP_AccesId, m_main.T.AccesIdIndex(), m_main.NoFiche);
     default:
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, VrifCltIdExist") + kEol +
                              QStringLiteral("Which case to check?") + kEol + QStringLiteral("CetVrif = ") +

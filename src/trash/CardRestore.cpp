@@ -102,10 +102,10 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
     // web login: the card window's own numbering, which stays within the
     // field's length. An access value the reader could not split (":") is
     // no identifier, and a number could not be read back from its line.
-    const QString code = editor::UniqueCode(Card.codeClient, T.CP_CodeClient, -1);
+    const QString code = editor::UniqueCode(Card.codeClient, T.CP_CodeClient, T.CodeClientIndex(), -1);
     const QString access = Card.accesId == QLatin1String(":")
                                ? Card.accesId
-                               : editor::UniqueCode(Card.accesId, T.CP_AccesId, -1);
+                               : editor::UniqueCode(Card.accesId, T.CP_AccesId, T.AccesIdIndex(), -1);
     r.codeNumbered = code != Card.codeClient;
     r.accessNumbered = access != Card.accesId;
     const QByteArray bytes =
