@@ -106,9 +106,8 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
 
     std::vector<QString> texts;
     texts.reserve(named.size());
-    cards::CardTable scratch;
     for (size_t k = 0; k < named.size(); ++k)
-        texts.push_back(exchange::NewCardText(scratch, named[k].first, values[k]));
+        texts.push_back(exchange::NewCardText(values[k]));
     step("card file texts");
 
     {
@@ -131,15 +130,14 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
     T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), true);
     step("full table check at the end");
 
-    // What the import does of the last four steps together: the texts made,
-    // the appends and checks on this thread while the pipeline's writers write
-    // the files beside it, then the one sync.
+    // What the import does of the steps from the texts on together: the
+    // pipeline's writers make the file texts and the searchable texts and
+    // write the files while this thread appends and checks, then the one sync.
     double piped = 0, pipedCpu = 0;
     {
         const QString pipeFolder = folder + QStringLiteral("-pipeline");
         QDir().mkpath(pipeFolder);
         cards::CardTable P;
-        cards::CardTable pipeScratch;
         const auto p0 = Clock::now();
         const double pc0 = threadSeconds();
         cards::SyncBatch batch;
@@ -149,7 +147,7 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
                 P.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
             };
             for (size_t k = 0; k < named.size(); ++k)
-                pipeline.add(named[k].first, values[k], pipeScratch, done);
+                pipeline.add(named[k].first, values[k], done);
             pipeline.drain(done);
         }
         batch.noteFolder(pipeFolder);
@@ -170,8 +168,8 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
                     100.0 * steps[k].second / sum, cpu[k]);
     std::printf("  %-30s %.3f s          %.3f s (the import measured above: %.3f s, %.3f s)\n", "sum of the steps",
                 sum, cpuSum, importTime, importCpu);
-    std::printf("  texts, writes, appends, checks and sync as the import runs them (writes on 3 threads beside "
-                "this one): %.3f s, %.3f s\n",
+    std::printf("  texts, writes, appends, checks and sync as the import runs them (texts and writes on 3 threads "
+                "beside this one): %.3f s, %.3f s\n",
                 piped, pipedCpu);
 }
 

@@ -95,7 +95,7 @@ namespace {
 
 enum class Kind { Line, Block };
 
-bool needsCleaning(const QString& text, Kind kind)
+bool needsCleaning(QStringView text, Kind kind)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -144,6 +144,14 @@ QString cleaned(const QString& text, Kind kind)
 QString CardLineValue(const QString& Text)
 {
     return needsCleaning(Text, Kind::Line) ? cleaned(Text, Kind::Line) : Text;
+}
+
+void AppendCardLineValue(QString& out, QStringView Text)
+{
+    if (needsCleaning(Text, Kind::Line))
+        out += cleaned(Text.toString(), Kind::Line);
+    else
+        out += Text;
 }
 
 QString CardBlockText(const QString& Text, bool WithoutTrailingLf)

@@ -1,5 +1,6 @@
 #include "ImportCards.h"
 
+#include "cards/CardFileText.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "cards/TextFilters.h"
@@ -9,7 +10,6 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
-#include "platform/CoopThread.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -209,25 +209,17 @@ cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
     return c;
 }
 
-QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card)
+QString NewCardText(const cards::ParsedCard& card)
 {
-    cards::ParsedCard copy = card;
-    scratch.AppendCard(name, copy);
-    const QString text = scratch.CreerTxtFiche(scratch.FinFiches);
-    scratch.RemoveCard(scratch.FinFiches);
-    return text;
+    return cards::CardFileText(cards::CardFileLabels::current(), cards::CardFileValuesOf(card));
 }
 
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
-                   cards::CardTable& scratch)
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
 {
-    // The file text is made from a table of this card alone, so that nothing
-    // enters the real table before the file is written.
-    const QString text = NewCardText(scratch, name, card);
-    if (text.isNull())
-        return false;
+    // The file text is made from the card's values alone, so that nothing
+    // enters the table before the file is written.
     bool written = false;
-    cards::SauvTxt(text, folder, T.CardFileName(name), QString(), false, false, &written);
+    cards::SauvTxt(NewCardText(card), folder, T.CardFileName(name), QString(), false, false, &written);
     if (!written)
         return false;
     card.modified = platform::Clock::instance().now();
@@ -247,6 +239,8 @@ struct NewCardPipeline::Job {
 };
 
 struct NewCardPipeline::Shared {
+    // Read once on the worker: the writers read no text table.
+    const cards::CardFileLabels labels = cards::CardFileLabels::current();
     std::mutex mutex;
     std::condition_variable work, finished;
     std::deque<std::unique_ptr<Job>> jobs; // handed in, not yet committed, oldest first
@@ -272,7 +266,13 @@ struct NewCardPipeline::Shared {
     {
         job.state = Job::Writing;
         lock.unlock();
+        // The card is the job's alone until it is written: its text and its
+        // searchable text are made here, beside the worker.
+        if (job.text.isNull())
+            job.text = cards::CardFileText(labels, cards::CardFileValuesOf(job.card));
+        job.card.search = cards::SearchTextOfCard(job.card);
         const bool ok = cards::WriteNewFile(job.path, cards::CardFileBytes(job.text));
+        job.text = QString();
         lock.lock();
         job.state = ok ? Job::Written : Job::Failed;
         finished.notify_all();
@@ -309,25 +309,19 @@ NewCardPipeline::~NewCardPipeline()
     }
 }
 
-void NewCardPipeline::add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch,
-                          const Committed& done)
+void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Committed& done)
 {
     auto job = std::make_unique<Job>();
-    {
-        // Cards in flight are not in the table yet: no one else may run now.
-        platform::CoopThread::KeepSlice keep;
-        job->text = NewCardText(scratch, name, card);
-    }
+    // A date order the date writer does not know is reported, which only the
+    // worker may do: such a card's text is made here.
+    if (card.order < 0 || card.order > 5)
+        job->text = NewCardText(card);
     job->name = name;
-    job->card = card;
-    if (job->text.isNull())
-        job->state = Job::Failed;
-    else
-        job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
+    job->card = std::move(card);
+    job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
     {
         std::lock_guard lock(m_shared->mutex);
-        if (job->state == Job::Queued)
-            m_shared->toWrite.push_back(job.get());
+        m_shared->toWrite.push_back(job.get());
         m_shared->jobs.push_back(std::move(job));
     }
     m_shared->work.notify_one();
@@ -370,8 +364,7 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
         const bool written = job->state == Job::Written;
         if (written) {
             job->card.modified = platform::Clock::instance().now();
-            m_table.AppendCard(job->name, job->card);
-            m_table.RefreshSearchText(m_table.FinFiches);
+            m_table.AppendCard(job->name, job->card); // with the searchable text its writer made
         } else {
             Fncts::BeepNbT(3); // as a failed save of one card
         }

@@ -80,16 +80,15 @@ struct ImportedRecord {
 // The card of one record named name, in the table's append form.
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
 
-// The file text of a new card not yet in the table, made on a table of its
-// own (scratch) that a run keeps from card to card and leaves empty.
-QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card);
+// The file text of a new card not yet in the table, made from its values
+// alone (in the current language).
+QString NewCardText(const cards::ParsedCard& card);
 
 // The one place a new card is committed: its file text is made, written whole
 // into the database folder, and only then is the card appended to the table
 // (dated now) with its searchable text. False, and the table unchanged, when
 // the file could not be written.
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
-                   cards::CardTable& scratch);
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
 
 // The new cards of a long run, their files written by a few threads of their
 // own while the worker goes on with the next records. The cards enter the table
@@ -109,9 +108,11 @@ public:
     // when it was written and appended (dated now, with its searchable text).
     using Committed = std::function<void(const QString& name, bool written)>;
 
-    // Makes the card's file text (on scratch, as NewCardText) and hands the
-    // file to a writer; then commits the cards whose writes are done.
-    void add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch, const Committed& done);
+    // Hands the card to a writer, which makes its file text (as NewCardText,
+    // in the language of the pipeline's start) and its searchable text and
+    // writes the file; then commits the cards whose writes are done. The card
+    // must give one birth date per person, as NewCardValues does.
+    void add(const QString& name, cards::ParsedCard card, const Committed& done);
     // Waits for every write in flight and commits their cards.
     void drain(const Committed& done);
 

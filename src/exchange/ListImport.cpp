@@ -185,7 +185,6 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     // One sync of the disk for the whole run rather than one per card.
     cards::SyncBatch batch;
 
-    cards::CardTable scratch;
     const ListTask t{type, rank, brands};
     const NewCardPipeline::Committed committed = [&](const QString& name, bool written) {
         if (written) {
@@ -226,10 +225,10 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
                 // still being written.
                 taken.add(*name);
                 bool cut = false;
-                const cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
+                cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
                 if (cut)
                     ++out.shortened;
-                pipeline.add(*name, card, scratch, committed);
+                pipeline.add(*name, std::move(card), committed);
             }
             if (StopAfterRecord(out))
                 break;

@@ -107,6 +107,14 @@ private Q_SLOTS:
         QCOMPARE(birthOf(back, alphaBack), QDate(1975, 4, 7));
         QCOMPARE(back.CPPersNom.at(alphaBack), QStringLiteral("\tDurand"));
         QCOMPARE(back.CP_SiteWeb.at(alphaBack), QStringLiteral("www.alpha.fr , alpha.com"));
+        // Each file holds what the table writes for its card, and each card's
+        // searchable text is what the table makes of it, though both were made
+        // beside the worker.
+        for (qint32 n = 0; n <= b.T.FinFiches; ++n) {
+            QCOMPARE(cardtest::readBytes(b.path(b.T.CP_NomFich.at(n) + QStringLiteral(".txt"))),
+                     cards::CardFileBytes(b.T.CreerTxtFiche(n)));
+            QCOMPARE(b.T.SearchTextOf(n).text, cards::BuildSearchText(b.T.SearchSourceOf(n)).text);
+        }
         // The parser's positions follow the program's order afterwards.
         int j, m, a;
         cards::PositionsFor(order, j, m, a);
