@@ -232,10 +232,12 @@ bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& na
 
 struct NewCardPipeline::Job {
     QString name;
+    Values values; // until made
     cards::ParsedCard card;
+    bool cut = false;
     QString path;
-    QString text;
-    enum State { Queued, Writing, Written, Failed } state = Queued;
+    // Deferred: made by a writer with a date order only the worker may report.
+    enum State { Queued, Writing, Deferred, Written, Failed } state = Queued;
 };
 
 struct NewCardPipeline::Shared {
@@ -257,24 +259,31 @@ struct NewCardPipeline::Shared {
                 return;
             Job* job = toWrite.front();
             toWrite.pop_front();
-            write(*job, lock);
+            write(*job, lock, false);
         }
     }
 
-    // Called with the lock held, on a job just taken off toWrite.
-    void write(Job& job, std::unique_lock<std::mutex>& lock)
+    // Called with the lock held, on a job just taken off toWrite or deferred.
+    // The job is this thread's alone until its state says it is done.
+    void write(Job& job, std::unique_lock<std::mutex>& lock, bool onWorker)
     {
         job.state = Job::Writing;
         lock.unlock();
-        // The card is the job's alone until it is written: its text and its
-        // searchable text are made here, beside the worker.
-        if (job.text.isNull())
-            job.text = cards::CardFileText(labels, cards::CardFileValuesOf(job.card));
-        job.card.search = cards::SearchTextOfCard(job.card);
-        const bool ok = cards::WriteNewFile(job.path, cards::CardFileBytes(job.text));
-        job.text = QString();
+        if (job.values) {
+            job.card = job.values(job.cut);
+            job.values = nullptr;
+        }
+        // The date writer reports an order it does not know, which only the
+        // worker may do.
+        const bool defer = !onWorker && (job.card.order < 0 || job.card.order > 5);
+        bool ok = false;
+        if (!defer) {
+            const QString text = cards::CardFileText(labels, cards::CardFileValuesOf(job.card));
+            job.card.search = cards::SearchTextOfCard(job.card);
+            ok = cards::WriteNewFile(job.path, cards::CardFileBytes(text));
+        }
         lock.lock();
-        job.state = ok ? Job::Written : Job::Failed;
+        job.state = defer ? Job::Deferred : ok ? Job::Written : Job::Failed;
         finished.notify_all();
     }
 };
@@ -309,15 +318,11 @@ NewCardPipeline::~NewCardPipeline()
     }
 }
 
-void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Committed& done)
+void NewCardPipeline::add(const QString& name, Values values, const Committed& done)
 {
     auto job = std::make_unique<Job>();
-    // A date order the date writer does not know is reported, which only the
-    // worker may do: such a card's text is made here.
-    if (card.order < 0 || card.order > 5)
-        job->text = NewCardText(card);
     job->name = name;
-    job->card = std::move(card);
+    job->values = std::move(values);
     job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
     {
         std::lock_guard lock(m_shared->mutex);
@@ -326,6 +331,11 @@ void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Com
     }
     m_shared->work.notify_one();
     commitReady(false, kMaxInFlight, done);
+}
+
+void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Committed& done)
+{
+    add(name, [card = std::move(card)](bool&) mutable { return std::move(card); }, done);
 }
 
 void NewCardPipeline::drain(const Committed& done)
@@ -343,19 +353,20 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
             if (jobs.empty())
                 return;
             Job& front = *jobs.front();
-            const auto ready = [&] { return front.state == Job::Written || front.state == Job::Failed; };
-            if (!ready()) {
+            while (front.state != Job::Written && front.state != Job::Failed) {
                 if (!wait && jobs.size() <= keep)
                     return;
                 // The worker holds the user interface meanwhile: the oldest
-                // file, when no writer has taken it yet (a busy machine), is
-                // written here rather than waited for; else it is being
-                // written and takes no longer than one file.
+                // card, when no writer has taken it yet (a busy machine) or a
+                // writer left it to the worker, is made here rather than waited
+                // for; else it is being made and takes no longer than one card.
                 if (front.state == Job::Queued) {
                     m_shared->toWrite.pop_front(); // the oldest queued is the oldest handed in
-                    m_shared->write(front, lock);
+                    m_shared->write(front, lock, true);
+                } else if (front.state == Job::Deferred) {
+                    m_shared->write(front, lock, true);
                 } else {
-                    m_shared->finished.wait(lock, ready);
+                    m_shared->finished.wait(lock, [&] { return front.state != Job::Writing; });
                 }
             }
             job = std::move(jobs.front());
@@ -368,7 +379,7 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
         } else {
             Fncts::BeepNbT(3); // as a failed save of one card
         }
-        done(job->name, written);
+        done(job->name, written, job->cut);
     }
 }
 

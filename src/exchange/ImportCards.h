@@ -90,13 +90,13 @@ QString NewCardText(const cards::ParsedCard& card);
 // the file could not be written.
 bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
 
-// The new cards of a long run, their files written by a few threads of their
-// own while the worker goes on with the next records. The cards enter the table
-// in the order they were handed in, each only once its file is known to be
-// written whole; a card whose file could not be written is never appended.
-// Only the worker that owns the pipeline touches the table. Destroyed with
-// writes in flight (the worker stopped), it waits for them and removes the
-// files whose cards did not reach the table.
+// The new cards of a long run, their values, texts and files made by a few
+// threads of their own while the worker goes on with the next records. The
+// cards enter the table in the order they were handed in, each only once its
+// file is known to be written whole; a card whose file could not be written is
+// never appended. Only the worker that owns the pipeline touches the table.
+// Destroyed with writes in flight (the worker stopped), it waits for them and
+// removes the files whose cards did not reach the table.
 class NewCardPipeline {
 public:
     NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 3);
@@ -104,14 +104,21 @@ public:
     NewCardPipeline(const NewCardPipeline&) = delete;
     NewCardPipeline& operator=(const NewCardPipeline&) = delete;
 
-    // Called for each card handed in, in order, once its fate is known: true
-    // when it was written and appended (dated now, with its searchable text).
-    using Committed = std::function<void(const QString& name, bool written)>;
+    // Called for each card handed in, in order, once its fate is known:
+    // written when it was written and appended (dated now, with its searchable
+    // text); cut when its values had to be shortened.
+    using Committed = std::function<void(const QString& name, bool written, bool cut)>;
+    // Makes a card's values, setting cut when one had to be shortened. It runs
+    // on a writer (or on the worker, when the worker gets there first) and must
+    // read nothing that changes meanwhile. The values give one birth date per
+    // person, as NewCardValues does.
+    using Values = std::function<cards::ParsedCard(bool& cut)>;
 
-    // Hands the card to a writer, which makes its file text (as NewCardText,
-    // in the language of the pipeline's start) and its searchable text and
-    // writes the file; then commits the cards whose writes are done. The card
-    // must give one birth date per person, as NewCardValues does.
+    // Hands a card to a writer, which makes its values, its file text (as
+    // NewCardText, in the language of the pipeline's start) and its searchable
+    // text and writes the file; then commits the cards whose writes are done.
+    void add(const QString& name, Values values, const Committed& done);
+    // The same with the card's values made already.
     void add(const QString& name, cards::ParsedCard card, const Committed& done);
     // Waits for every write in flight and commits their cards.
     void drain(const Committed& done);

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/DateText.h"
+#include "cards/InternalReport.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
@@ -321,6 +322,40 @@ private Q_SLOTS:
             r.host());
         QCOMPARE(b.T.TabDateNaiss.value(0).date(), date);
         QCOMPARE(b.T.TabDateNaiss.size(), 1);
+    }
+
+    // A date order the date writer does not know (a preferences file edited
+    // by hand) is reported by the worker, never from a writer's thread, and
+    // each card is written as the table writes it.
+    void unknownDateOrderReportedByTheWorker()
+    {
+        Base b;
+        b.app.NoFormDate = 7;
+        QByteArray bytes = header();
+        for (int i = 0; i < 3; ++i)
+            bytes += line({QStringLiteral("Carte %1").arg(i), "", "", "", "", "", "", "", "Anne", "", "", "", "",
+                           "1975/3/7"});
+        const QString file = b.listFile(bytes);
+        QStringList reported;
+        cards::WorkerReportHook = [&reported](const QString& text) { reported << text; };
+        Recorder r;
+        ImportHost h = r.host();
+        h.yield = {}; // the cooperative one
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        worker.start();
+        QVERIFY(sched.runUntilIdle());
+        sched.setAutoRun(true);
+        cards::WorkerReportHook = nullptr;
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        QCOMPARE(b.T.FinFiches, 2);
+        QCOMPARE(reported.size(), 3);
+        QVERIFY(reported.first().contains(QStringLiteral("Which Date Format")));
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
+        for (qint32 n = 0; n <= b.T.FinFiches; ++n)
+            QCOMPARE(cardtest::readBytes(b.path(b.T.CP_NomFich.at(n) + QStringLiteral(".txt"))),
+                     cards::CardFileBytes(b.T.CreerTxtFiche(n)));
     }
 
     // The stop flag raised while a line is imported: that card is finished,
