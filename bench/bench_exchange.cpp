@@ -165,7 +165,7 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
     std::printf("  %-30s %.3f s          %.3f s (the import measured above: %.3f s, %.3f s)\n", "sum of the steps",
                 sum, cpuSum, importTime, importCpu);
     std::printf("  values, texts, writes, appends, checks and sync as the import runs them (values, texts and writes "
-                "on 3 threads beside this one): %.3f s, %.3f s\n",
+                "on the writer threads beside this one): %.3f s, %.3f s\n",
                 piped, pipedCpu);
 }
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -284,14 +285,18 @@ struct NewCardPipeline::Shared {
         }
         lock.lock();
         job.state = defer ? Job::Deferred : ok ? Job::Written : Job::Failed;
-        finished.notify_all();
+        // Only the worker waits, and only for the oldest card.
+        if (&job == jobs.front().get())
+            finished.notify_one();
     }
 };
 
 namespace {
-// Enough writes in flight to keep the writers busy while the worker is away
-// at the UI thread; few enough that a stop drains at once.
-constexpr std::size_t kMaxInFlight = 256;
+// Enough cards in flight to keep the writers busy; few enough that the worker,
+// which lets the user interface run only once they are all in, drains them
+// within a few milliseconds. Once past the limit the worker commits down to
+// half of it, rather than waking for every card the writers finish.
+constexpr std::size_t kMaxInFlight = 64;
 } // namespace
 
 NewCardPipeline::NewCardPipeline(cards::CardTable& T, const QString& folder, int writers)
@@ -324,13 +329,15 @@ void NewCardPipeline::add(const QString& name, Values values, const Committed& d
     job->name = name;
     job->values = std::move(values);
     job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
+    std::size_t inFlight = 0;
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->toWrite.push_back(job.get());
         m_shared->jobs.push_back(std::move(job));
+        inFlight = m_shared->jobs.size();
     }
     m_shared->work.notify_one();
-    commitReady(false, kMaxInFlight, done);
+    commitReady(inFlight > kMaxInFlight ? kMaxInFlight / 2 : kMaxInFlight, done);
 }
 
 void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Committed& done)
@@ -340,11 +347,15 @@ void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Com
 
 void NewCardPipeline::drain(const Committed& done)
 {
-    commitReady(true, 0, done);
+    commitReady(0, done);
 }
 
-void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& done)
+void NewCardPipeline::commitReady(std::size_t keep, const Committed& done)
 {
+    // Each card is dated when committed; reading the local time costs a
+    // system call, so a reading serves the cards of the same millisecond.
+    QDateTime now;
+    std::chrono::steady_clock::time_point readAt;
     for (;;) {
         std::unique_ptr<Job> job;
         {
@@ -354,7 +365,7 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
                 return;
             Job& front = *jobs.front();
             while (front.state != Job::Written && front.state != Job::Failed) {
-                if (!wait && jobs.size() <= keep)
+                if (jobs.size() <= keep)
                     return;
                 // The worker holds the user interface meanwhile: the oldest
                 // card, when no writer has taken it yet (a busy machine) or a
@@ -374,7 +385,12 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
         }
         const bool written = job->state == Job::Written;
         if (written) {
-            job->card.modified = platform::Clock::instance().now();
+            const auto t = std::chrono::steady_clock::now();
+            if (now.isNull() || t - readAt >= std::chrono::milliseconds(1)) {
+                now = platform::Clock::instance().now();
+                readAt = t;
+            }
+            job->card.modified = now;
             m_table.AppendCard(job->name, job->card); // with the searchable text its writer made
         } else {
             Fncts::BeepNbT(3); // as a failed save of one card

@@ -99,7 +99,7 @@ bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& na
 // removes the files whose cards did not reach the table.
 class NewCardPipeline {
 public:
-    NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 3);
+    NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 4);
     ~NewCardPipeline();
     NewCardPipeline(const NewCardPipeline&) = delete;
     NewCardPipeline& operator=(const NewCardPipeline&) = delete;
@@ -126,7 +126,9 @@ public:
 private:
     struct Job;
     struct Shared;
-    void commitReady(bool wait, std::size_t keep, const Committed& done);
+    // Commits the cards whose writes are done, in order, waiting for the
+    // oldest while more than keep are in flight.
+    void commitReady(std::size_t keep, const Committed& done);
 
     cards::CardTable& m_table;
     QString m_folder;
