@@ -11,6 +11,7 @@
 // Then each step of the import is timed alone (clock and processor time), to
 // show where its time goes. The last line is the ratio (export + import) / load.
 #include "UiTicker.h"
+#include "cards/CardFileText.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
@@ -99,8 +100,10 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
 
     std::vector<QString> texts;
     texts.reserve(named.size());
+    // With the labels read once, as the pipeline's writers make the texts.
+    const cards::CardFileLabels labels = cards::CardFileLabels::current();
     for (size_t k = 0; k < named.size(); ++k)
-        texts.push_back(exchange::NewCardText(values[k]));
+        texts.push_back(cards::CardFileText(labels, cards::CardFileValuesOf(values[k])));
     step("card file texts");
 
     {

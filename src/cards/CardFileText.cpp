@@ -61,9 +61,18 @@ void appendBlocks(QString& t, const QString (&fields)[N], const char (&after)[N 
 CardFileLabels CardFileLabels::current()
 {
     using namespace Localisation;
-    return {StTextCodeClient(), StTextType(),    StTextRang(),     StTextSiteWeb(),
-            StTextIdCodeAcces(), Pref_StTextFormatDate(), StTextMarques(), StTextSte(),
-            StTextContacts(),  StTextNotes(),   StTextRapports(), StTextAutres()};
+    return {StTextCodeClient(),
+            StTextType(),
+            StTextRang(),
+            StTextSiteWeb(),
+            StTextIdCodeAcces(),
+            Pref_StTextFormatDate(),
+            headingLine(StTextMarques()),
+            headingLine(StTextSte()),
+            headingLine(StTextContacts()),
+            headingLine(StTextNotes()),
+            headingLine(StTextRapports()),
+            headingLine(StTextAutres())};
 }
 
 CardFileValues CardFileValuesOf(const ParsedCard& c)
@@ -130,9 +139,9 @@ QString CardFileText(const CardFileLabels& L, const CardFileValues& v, const std
     t += QString::number(v.order);
     t += kLf;
 
-    const auto section = [&t](const QString& heading) {
+    const auto section = [&t](const QString& headingLine) {
         t += kLf;
-        t += headingLine(heading);
+        t += headingLine;
         t += kLf;
     };
     section(L.marques);

@@ -16,6 +16,7 @@ struct ParsedCard;
 // card files, so that the threads making them read no text table.
 struct CardFileLabels {
     QString codeClient, type, rang, siteWeb, idCodeAcces, formatDate;
+    // The sections' heading lines, whole.
     QString marques, ste, contacts, notes, rapports, autres;
     // The labels in the current language.
     static CardFileLabels current();

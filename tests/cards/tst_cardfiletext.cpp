@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("notes and reports as text") << texts << false;
         ParsedCard bytes = card(paris, {}, {});
         bytes.noteUtf8 = QByteArrayLiteral("Lu tel quel.\n");
-        bytes.rapportUtf8 = QByteArrayLiteral("Rapport \xc3\xa9crit.");
+        bytes.rapportUtf8 = QByteArrayLiteral("Rapport \xc3\xa9" "crit.");
         QTest::newRow("notes and reports as read") << bytes << false;
     }
     void sameAsTheTableMakesIt()
