@@ -128,8 +128,8 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
 
     // What the import does of the steps from the values on together: the
     // pipeline's writers make the values, the file texts and the searchable
-    // texts and write the files while this thread appends and checks, then
-    // the one sync.
+    // texts and write the files while this thread appends and checks and a
+    // background flush writes them out, then the one sync.
     double piped = 0, pipedCpu = 0;
     {
         const QString pipeFolder = folder + QStringLiteral("-pipeline");
@@ -138,6 +138,7 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
         const auto p0 = Clock::now();
         const double pc0 = threadSeconds();
         cards::SyncBatch batch;
+        exchange::BackgroundFlush flush(pipeFolder, std::chrono::milliseconds(50));
         {
             exchange::NewCardPipeline pipeline(P, pipeFolder);
             const exchange::NewCardPipeline::Committed done = [&](const QString&, bool, bool) {
@@ -149,6 +150,7 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
                     done);
             pipeline.drain(done);
         }
+        flush.stop();
         batch.noteFolder(pipeFolder);
         batch.finish();
         piped = seconds(p0, Clock::now());

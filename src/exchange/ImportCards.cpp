@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace exchange {
@@ -227,6 +229,50 @@ bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& na
     T.AppendCard(name, card);
     T.RefreshSearchText(T.FinFiches);
     return true;
+}
+
+// ---- Writing out in the background -------------------------------------------------
+
+struct BackgroundFlush::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopped = false;
+};
+
+BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::milliseconds interval)
+    : m_state(std::make_shared<State>())
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_thread = std::thread([s = m_state, fd, interval] {
+        for (;;) {
+            {
+                std::unique_lock lock(s->mutex);
+                if (s->wake.wait_for(lock, interval, [&s] { return s->stopped; }))
+                    break;
+            }
+            // A failure here is told by the run's own sync at its end.
+            (void)::syncfs(fd);
+        }
+        ::close(fd);
+    });
+}
+
+BackgroundFlush::~BackgroundFlush()
+{
+    stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundFlush::stop()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+    }
+    m_state->wake.notify_all();
 }
 
 // ---- The write pipeline ------------------------------------------------------------

@@ -9,9 +9,12 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace cards {
 class CardTable;
@@ -133,6 +136,25 @@ private:
     cards::CardTable& m_table;
     QString m_folder;
     std::shared_ptr<Shared> m_shared;
+};
+
+// Writes out, every interval, what has been written so far on the file system
+// holding folder, on a thread of its own, until stopped: a long run's files
+// then reach the disk in batches while it goes on, and its one sync at the end
+// has little left to wait for. Destroyed, it waits for a flush in progress.
+class BackgroundFlush {
+public:
+    BackgroundFlush(const QString& folder, std::chrono::milliseconds interval);
+    ~BackgroundFlush();
+    BackgroundFlush(const BackgroundFlush&) = delete;
+    BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+    // No flush starts after this; one in progress goes on.
+    void stop();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
 };
 
 // An imported value fit for one line of a card file: line ends and TABs made

@@ -198,8 +198,10 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     TakenNames taken(T, app.DossBdD);
     NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
-    // One sync of the disk for the whole run rather than one per card.
+    // One sync of the disk for the whole run rather than one per card; the
+    // files written meanwhile go out in the background, in batches.
     cards::SyncBatch batch;
+    BackgroundFlush flush(app.DossBdD, std::chrono::milliseconds(50));
 
     const ListTask t = ListTask::ForRun(type, rank, brands, app);
     const NewCardPipeline::Committed committed = [&](const QString&, bool written, bool cut) {
@@ -250,6 +252,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
         }
         pipeline.drain(committed);
     }
+    flush.stop();
     if (out.added > 0)
         batch.noteFolder(app.DossBdD);
     out.notOnDisk = !batch.finish();

@@ -6,6 +6,7 @@
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
+#include "exchange/ImportCards.h"
 #include "exchange/ListFile.h"
 #include "exchange/ListImport.h"
 #include "platform/CoopThread.h"
@@ -356,6 +357,28 @@ private Q_SLOTS:
         for (qint32 n = 0; n <= b.T.FinFiches; ++n)
             QCOMPARE(cardtest::readBytes(b.path(b.T.CP_NomFich.at(n) + QStringLiteral(".txt"))),
                      cards::CardFileBytes(b.T.CreerTxtFiche(n)));
+    }
+
+    // The flush that writes an import's files out meanwhile ends when told,
+    // not after its interval, so that the end of a run never waits for it;
+    // a folder it cannot open gives no flush at all.
+    void backgroundFlushEndsWhenStopped_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("folder") << true;
+        QTest::newRow("missing folder") << false;
+    }
+    void backgroundFlushEndsWhenStopped()
+    {
+        QFETCH(bool, folderExists);
+        Base b;
+        const QString folder = folderExists ? b.folder : b.folder + QStringLiteral("/absent");
+        {
+            BackgroundFlush flush(folder, std::chrono::hours(1));
+        } // would wait an hour if its end went unheard
+        BackgroundFlush flush(folder, std::chrono::milliseconds(1));
+        flush.stop();
+        QVERIFY(QFileInfo(b.folder).isDir());
     }
 
     // The stop flag raised while a line is imported: that card is finished,
