@@ -374,7 +374,7 @@ void NewCardPipeline::add(const QString& name, Values values, const Committed& d
     auto job = std::make_unique<Job>();
     job->name = name;
     job->values = std::move(values);
-    job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
+    job->path = m_folder.filePath(m_table.CardFileName(name));
     std::size_t inFlight = 0;
     {
         std::lock_guard lock(m_shared->mutex);

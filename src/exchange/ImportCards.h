@@ -5,6 +5,7 @@
 #include "cards/CardReader.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -134,7 +135,7 @@ private:
     void commitReady(std::size_t keep, const Committed& done);
 
     cards::CardTable& m_table;
-    QString m_folder;
+    QDir m_folder; // made once: a QDir reads its path anew when made
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -204,6 +204,9 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
     BackgroundFlush flush(app.DossBdD, std::chrono::milliseconds(50));
 
     const ListTask t = ListTask::ForRun(type, rank, brands, app);
+    // Room for a card per line at once, rather than the arrays growing again
+    // and again under the appends.
+    T.reserveMore(lines.size());
     const NewCardPipeline::Committed committed = [&](const QString&, bool written, bool cut) {
         if (cut)
             ++out.shortened;
