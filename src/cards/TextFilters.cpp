@@ -1,6 +1,7 @@
 #include "TextFilters.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QStringList>
 
@@ -50,11 +51,16 @@ const QString kAllowed =
 
 bool allowed(char32_t c)
 {
-    if (c > 0xFFFF)
-        return false;
     // Exactly the listed characters: a case-blind test would let the long s
-    // and the Kelvin sign through, as they fold to "s" and "k".
-    return kAllowed.contains(QChar(char16_t(c)), Qt::CaseSensitive);
+    // and the Kelvin sign through, as they fold to "s" and "k". Looked up in a
+    // table: an import cleans a name for every line it reads.
+    static const auto table = [] {
+        std::array<bool, 128> t{};
+        for (const QChar a : kAllowed)
+            t[a.unicode()] = true;
+        return t;
+    }();
+    return c < 128 && table[c];
 }
 
 } // namespace

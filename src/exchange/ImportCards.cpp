@@ -49,13 +49,29 @@ QString withoutCutEnd(QString name)
     return name;
 }
 
+// A name of file-name characters alone (no control, no backslash, no line
+// end) as Fncts::PurgeTexte leaves it: a run of one blank, "." or "#" kept
+// once, those trimmed at both ends, cut to 60. One pass over the name: it runs
+// for every line of an import.
+QString squashedName(const QString& n)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(n.size(), kNameMax));
+    for (const QChar c : n) {
+        if (kSquashed.contains(c) && (out.isEmpty() || out.back() == c))
+            continue;
+        out.append(c);
+        if (out.size() == kNameMax)
+            break;
+    }
+    return withoutCutEnd(out);
+}
+
 } // namespace
 
 QString CleanImportName(const QString& raw)
 {
-    QString n = cards::EpurSaufCarAutoris(raw, true);
-    n = withoutCutEnd(Fncts::PurgeTexte(n, kNameMax, QStringLiteral("\\"), kSquashed, true, true));
-    return cards::PurgeSep(n, true, true);
+    return cards::PurgeSep(squashedName(cards::EpurSaufCarAutoris(raw, true)), true, true);
 }
 
 QString IndexedName(const QString& base, int k)
