@@ -11,8 +11,8 @@
 // Then each step of the import is timed alone (clock and processor time), to
 // show where its time goes. The last line is the ratio (export + import) / load.
 #include "UiTicker.h"
+#include "cards/CardFileText.h"
 #include "cards/CardTable.h"
-#include "cards/DateText.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "exchange/ListFile.h"
@@ -81,34 +81,29 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
     names.altDown = [] { return true; };
     names.busy = [] { return true; };
     qint16 remembered = 0;
-    std::vector<std::pair<QString, QStringList>> named;
+    std::vector<std::pair<QString, QString>> named; // card name, its line
     for (qsizetype i = 1; i < read.lines.size(); ++i) {
-        QStringList f = exchange::ListFields(read.lines.at(i));
-        const std::optional<QString> name =
-            exchange::SettleCardName(f.at(0), exchange::ImportedValue(f.at(8), exchange::kFieldMax),
-                                     exchange::ImportedValue(f.at(9), exchange::kFieldMax), remembered, taken, names);
+        const std::optional<QString> name = exchange::ListLineName(read.lines.at(i), remembered, taken, names);
         if (name) {
             taken.add(*name);
-            named.emplace_back(*name, std::move(f));
+            named.emplace_back(*name, read.lines.at(i));
         }
     }
-    step("fields and card names");
+    step("card names");
 
     std::vector<cards::ParsedCard> values;
     values.reserve(named.size());
-    const exchange::ListTask task{QStringLiteral("Cl"), QStringLiteral("3☆"), QString()};
-    int posJ = 1, posM = 2, posA = 3;
-    cards::PositionsFor(2, posJ, posM, posA);
-    for (const auto& [name, f] : named)
-        values.push_back(
-            exchange::NewCardValues(name, exchange::ListRecord(f, task, app, posJ, posM, posA, nullptr)));
-    step("values of the cards");
+    const auto task = exchange::ListTask::ForRun(QStringLiteral("Cl"), QStringLiteral("3☆"), QString(), app);
+    for (const auto& [name, line] : named)
+        values.push_back(exchange::ListLineValues(name, line, task, nullptr));
+    step("fields and values of the cards");
 
     std::vector<QString> texts;
     texts.reserve(named.size());
-    cards::CardTable scratch;
+    // With the labels read once, as the pipeline's writers make the texts.
+    const cards::CardFileLabels labels = cards::CardFileLabels::current();
     for (size_t k = 0; k < named.size(); ++k)
-        texts.push_back(exchange::NewCardText(scratch, named[k].first, values[k]));
+        texts.push_back(cards::CardFileText(labels, cards::CardFileValuesOf(values[k])));
     step("card file texts");
 
     {
@@ -131,27 +126,31 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
     T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), true);
     step("full table check at the end");
 
-    // What the import does of the last four steps together: the texts made,
-    // the appends and checks on this thread while the pipeline's writers write
-    // the files beside it, then the one sync.
+    // What the import does of the steps from the values on together: the
+    // pipeline's writers make the values, the file texts and the searchable
+    // texts and write the files while this thread appends and checks and a
+    // background flush writes them out, then the one sync.
     double piped = 0, pipedCpu = 0;
     {
         const QString pipeFolder = folder + QStringLiteral("-pipeline");
         QDir().mkpath(pipeFolder);
         cards::CardTable P;
-        cards::CardTable pipeScratch;
         const auto p0 = Clock::now();
         const double pc0 = threadSeconds();
         cards::SyncBatch batch;
+        exchange::BackgroundFlush flush(pipeFolder, std::chrono::milliseconds(50));
         {
             exchange::NewCardPipeline pipeline(P, pipeFolder);
-            const exchange::NewCardPipeline::Committed done = [&](const QString&, bool) {
+            const exchange::NewCardPipeline::Committed done = [&](const QString&, bool, bool) {
                 P.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
             };
-            for (size_t k = 0; k < named.size(); ++k)
-                pipeline.add(named[k].first, values[k], pipeScratch, done);
+            for (const auto& [name, line] : named)
+                pipeline.add(
+                    name, [&task, &name, &line](bool& cut) { return exchange::ListLineValues(name, line, task, &cut); },
+                    done);
             pipeline.drain(done);
         }
+        flush.stop();
         batch.noteFolder(pipeFolder);
         batch.finish();
         piped = seconds(p0, Clock::now());
@@ -170,8 +169,8 @@ void printImportSteps(const QString& listPath, const QString& folder, double imp
                     100.0 * steps[k].second / sum, cpu[k]);
     std::printf("  %-30s %.3f s          %.3f s (the import measured above: %.3f s, %.3f s)\n", "sum of the steps",
                 sum, cpuSum, importTime, importCpu);
-    std::printf("  texts, writes, appends, checks and sync as the import runs them (writes on 3 threads beside "
-                "this one): %.3f s, %.3f s\n",
+    std::printf("  values, texts, writes, appends, checks and sync as the import runs them (values, texts and writes "
+                "on the writer threads beside this one): %.3f s, %.3f s\n",
                 piped, pipedCpu);
 }
 

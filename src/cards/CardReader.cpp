@@ -293,27 +293,21 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
 
     // Folding the text once here, on the reader's thread, spares every later
     // search from doing it.
-    SearchSource src;
-    src.etsNom = out.ets[ENom];
-    src.etsRue = out.ets[ERue];
-    src.etsRuZip = out.ets[ERuZip];
-    src.etsCodePost = out.ets[ECodePost];
-    src.etsVille = out.ets[EVille];
-    src.etsPays = out.ets[EPays];
-    src.etsGps = out.ets[EGps];
-    src.persFnct = out.pers[PFnct];
-    src.persPrenom = out.pers[PPrenom];
-    src.persNom = out.pers[PNom];
-    src.persTel = out.pers[PTel];
-    src.persEmail = out.pers[PEmail];
-    src.codeClient = out.codeClient;
-    src.type = out.type;
-    src.rang = out.rang;
-    src.marque = out.marque;
-    src.siteWeb = out.siteWeb;
-    src.note = out.noteUtf8;
-    src.rapport = out.rapportUtf8;
-    out.search = BuildSearchText(src);
+    out.search = SearchTextOfCard(out);
+}
+
+CardSearchText SearchTextOfCard(const ParsedCard& c)
+{
+    // The table keeps the long texts in UTF-8, and folds them from there.
+    const QByteArray note = c.note.isEmpty() ? c.noteUtf8 : TextColumn::encode(c.note);
+    const QByteArray rapport = c.rapport.isEmpty() ? c.rapportUtf8 : TextColumn::encode(c.rapport);
+    const SearchSource src{.etsNom = c.ets[ENom], .etsCodePost = c.ets[ECodePost], .etsVille = c.ets[EVille],
+                           .etsPays = c.ets[EPays], .codeClient = c.codeClient, .persNom = c.pers[PNom],
+                           .persPrenom = c.pers[PPrenom], .note = note, .rapport = rapport, .siteWeb = c.siteWeb,
+                           .etsRue = c.ets[ERue], .etsRuZip = c.ets[ERuZip], .persFnct = c.pers[PFnct],
+                           .persEmail = c.pers[PEmail], .persTel = c.pers[PTel], .type = c.type, .rang = c.rang,
+                           .marque = c.marque, .etsGps = c.ets[EGps]};
+    return BuildSearchText(src);
 }
 
 } // namespace cards

@@ -50,4 +50,8 @@ struct ReaderContext {
 void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByteArray& sep, ReaderContext& ctx,
                    ParsedCard& out, bool mayYield);
 
+// The folded searchable text of a card not yet in a table, as the table would
+// make it once the card is appended. Reads nothing shared: any thread may.
+CardSearchText SearchTextOfCard(const ParsedCard& card);
+
 } // namespace cards

@@ -1,5 +1,6 @@
 #include "CardTable.h"
 
+#include "CardFileText.h"
 #include "CardReader.h"
 #include "DateText.h"
 #include "InternalReport.h"
@@ -36,8 +37,6 @@ namespace cards {
 
 namespace {
 
-const QString kS = QStringLiteral(" \t ");   // field separator of a line
-
 QString joinLines(std::initializer_list<QString> lines)
 {
     QString t;
@@ -49,16 +48,7 @@ QString joinLines(std::initializer_list<QString> lines)
     return t;
 }
 
-// A heading line: 14 "=", a blank, the heading text, filled with "=" to 50
-// characters (the text is cut when it would not leave the line at 50).
-QString headingLine(const QString& label)
-{
-    return Fncts::LeftCodePoints(QString(14, QLatin1Char('=')) + QLatin1Char(' ') + label + QString(50, QLatin1Char('=')),
-                                 50);
-}
-
-enum PersField { PFnct, PPrenom, PNom, PTel, PPort, PEmail };
-enum EtsField { ENom, ERue, ERuZip, ECodePost, EVille, EPays, EGps };
+constexpr int PFnct = 0; // the persons' functions, which count them
 
 } // namespace
 
@@ -215,92 +205,44 @@ QString CardTable::CreerTxtFiche(qint32 n)
                                        QStringLiteral("n = ") + QString::number(n)}));
         return QString();
     }
-    const QChar lf = QLatin1Char('\n');
-    QString t;
-    const auto bytes = [n](const TextColumn& c) { return n < c.size() ? c.utf8(n).size() : 0; };
-    t.reserve(1024 + bytes(CP_Note) + bytes(CP_Rapport));
+    CardFileValues v;
+    v.codeClient = CP_CodeClient.value(n);
+    v.type = CP_Type.value(n);
+    v.rang = CP_Rang.value(n);
+    v.siteWeb = CP_SiteWeb.value(n);
+    v.accesId = CP_AccesId.value(n);
+    v.accesCd = CP_AccesCd.value(n);
+    v.marque = CP_Marque.value(n);
+    v.order = CP_NoFormDate.value(n);
+    const QList<QString>* ets[7] = {&CPEtsNom, &CPEtsRue, &CPEtsRuZip, &CPEtsCodePost, &CPEtsVille, &CPEtsPays, &CPEtsGps};
+    for (int i = 0; i < 7; ++i)
+        v.ets[i] = ets[i]->value(n);
+    const QList<QString>* pers[6] = {&CPPersFnct, &CPPersPrenom, &CPPersNom, &CPPersTel, &CPPersPort, &CPPersEmail};
+    for (int i = 0; i < 6; ++i)
+        v.pers[i] = pers[i]->value(n);
+    v.note = CP_Note.value(n);
+    v.rapport = CP_Rapport.value(n);
 
-    // Every value is cleaned of what a line of the file cannot carry, so that
-    // no value can ever be read back as a separator, a heading or another field.
-    const auto line = [](const QString& v) { return CardLineValue(v); };
-    t += Localisation::StTextCodeClient() + kS + line(CP_CodeClient.value(n)) + lf;
-    t += Localisation::StTextType() + kS + line(CP_Type.value(n)) + kS + kS + Localisation::StTextRang() + kS +
-         line(CP_Rang.value(n)) + lf;
-    t += Localisation::StTextSiteWeb() + kS + line(CP_SiteWeb.value(n)) + lf;
-    QString acces = line(CP_AccesId.value(n)) + QLatin1Char(':') + line(CP_AccesCd.value(n));
-    if (acces == QLatin1String(":"))
-        acces.clear();
-    t += Localisation::StTextIdCodeAcces() + kS + acces + lf;
-    const qint16 order = CP_NoFormDate.value(n);
-    t += Localisation::Pref_StTextFormatDate() + kS + QString::number(order) + lf;
-
-    const auto section = [&](const QString& heading) {
-        t += lf;
-        t += headingLine(heading);
-        t += lf;
-    };
-    const QString blockSep = QString(50, QLatin1Char('-')) + lf;
-
-    section(Localisation::StTextMarques());
-    if (const QString brands = line(CP_Marque.value(n)); !brands.isEmpty())
-        t += brands + lf;
-
-    section(Localisation::StTextSte());
-    {
-        const QString src[7] = {CPEtsNom.value(n),  CPEtsRue.value(n),  CPEtsRuZip.value(n), CPEtsCodePost.value(n),
-                                CPEtsVille.value(n), CPEtsPays.value(n), CPEtsGps.value(n)};
-        QList<QStringView> f[7];
-        for (int i = 0; i < 7; ++i)
-            f[i] = QStringView(src[i]).split(QLatin1Char('\t'));
-        const qsizetype count = src[ENom].isEmpty() ? 0 : f[ENom].size() - 1;
+    // Each person's birth date through its index in TabDateNaiss.
+    if (!v.pers[PFnct].isEmpty()) {
+        const QString ids = CPPersDateId.value(n);
+        const QList<QStringView> id = QStringView(ids).split(QLatin1Char('\t'));
+        const qsizetype count = QStringView(v.pers[PFnct]).count(QLatin1Char('\t'));
         for (qsizetype k = 1; k <= count; ++k) {
-            if (k > 1)
-                t += blockSep;
-            const auto v = [&](int i) { return line(f[i].value(k).toString()); };
-            t += v(ENom) + lf + v(ERue) + lf + v(ERuZip) + lf + v(ECodePost) + kS + v(EVille) + lf + v(EPays) + lf +
-                 v(EGps) + lf;
-            platform::CoopThread::yield();
-        }
-    }
-
-    section(Localisation::StTextContacts());
-    {
-        const QString src[7] = {CPPersFnct.value(n), CPPersPrenom.value(n), CPPersNom.value(n),  CPPersTel.value(n),
-                                CPPersPort.value(n), CPPersEmail.value(n),  CPPersDateId.value(n)};
-        QList<QStringView> f[7];
-        for (int i = 0; i < 7; ++i)
-            f[i] = QStringView(src[i]).split(QLatin1Char('\t'));
-        const qsizetype count = src[PFnct].isEmpty() ? 0 : f[PFnct].size() - 1;
-        for (qsizetype k = 1; k <= count; ++k) {
-            if (k > 1)
-                t += blockSep;
-            const auto v = [&](int i) { return line(f[i].value(k).toString()); };
-            const qint64 idx = ValTrunc(v(6));
-            QDateTime birth;
+            const qint64 idx = ValTrunc(CardLineValue(id.value(k).toString()));
             if (idx < 0 || idx >= TabDateNaiss.size()) {
                 ReportInternalError(joinLines(
                     {QStringLiteral("Error ! Please contact the authors, CreerTxtFiche"),
                      QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(TabDateNaiss.size() - 1),
                      QStringLiteral("TampNbre = ") + QString::number(idx)}));
                 TabDateNaiss.append(QDateTime());
+                v.births.append(QDateTime());
             } else {
-                birth = TabDateNaiss.at(idx);
+                v.births.append(TabDateNaiss.at(idx));
             }
-            t += v(PFnct) + lf + v(PPrenom) + kS + v(PNom) + lf + v(PTel) + lf + v(PPort) + lf + v(PEmail) + lf +
-                 DateHeureToTxt(birth, order, 0) + lf;
-            platform::CoopThread::yield();
         }
     }
-
-    section(Localisation::StTextNotes());
-    if (const QString note = CardBlockText(CP_Note.value(n), true); !note.isEmpty())
-        t += note + lf;
-
-    section(Localisation::StTextRapports());
-    t += CardBlockText(CP_Rapport.value(n), false);
-
-    section(Localisation::StTextAutres());
-    return t;
+    return CardFileText(CardFileLabels::current(), v, [] { platform::CoopThread::yield(); });
 }
 
 // ---- Reader ---------------------------------------------------------------------

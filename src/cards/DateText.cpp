@@ -26,7 +26,14 @@ constexpr Positions kOrders[6] = {
 
 QString twoDigits(int v)
 {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    // Written for every person of every card file and list line: no format
+    // string read each time.
+    if (v >= 0 && v < 10) {
+        QString t(2, QLatin1Char('0'));
+        t[1] = QChar(char16_t(u'0' + v));
+        return t;
+    }
+    return QString::number(v);
 }
 
 QString yearText(int y)

@@ -158,7 +158,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // appears whole in one step, at half the cost of a temporary name and a
 // rename (an import writes tens of thousands). False, with nothing left
 // behind, where the system cannot or the name has been taken meanwhile.
-bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes, bool startDisk = false)
+bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
 {
 #ifdef O_TMPFILE
     const qsizetype slash = target.lastIndexOf('/');
@@ -167,18 +167,16 @@ bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes, boo
     if (fd < 0)
         return false;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    // startDisk: the disk starts on the file at once, not waited for, so that
-    // the one sync at the end of a batch has less left to wait for. It costs
-    // the writing thread time: only for writers beside the worker.
+    // The disk is left to the batch's one sync: starting it on each file
+    // (sync_file_range) costs a request to the device per file, which took
+    // an import's writers longer than the sync it spared.
     const bool ok = writeAll(fd, bytes) &&
-                    (!startDisk || (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), true)) &&
                     ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
     ::close(fd);
     return ok;
 #else
     Q_UNUSED(target);
     Q_UNUSED(bytes);
-    Q_UNUSED(startDisk);
     return false;
 #endif
 }
@@ -470,7 +468,7 @@ bool WriteNewFile(const QString& Path, const QByteArray& Bytes)
     if (Path.isEmpty())
         return false;
     const QByteArray target = QFile::encodeName(Path);
-    if (writeUnnamedThenLink(target, Bytes, true))
+    if (writeUnnamedThenLink(target, Bytes))
         return true;
     if (entryExists(Path))
         return false;

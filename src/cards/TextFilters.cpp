@@ -1,6 +1,7 @@
 #include "TextFilters.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QStringList>
 
@@ -50,11 +51,16 @@ const QString kAllowed =
 
 bool allowed(char32_t c)
 {
-    if (c > 0xFFFF)
-        return false;
     // Exactly the listed characters: a case-blind test would let the long s
-    // and the Kelvin sign through, as they fold to "s" and "k".
-    return kAllowed.contains(QChar(char16_t(c)), Qt::CaseSensitive);
+    // and the Kelvin sign through, as they fold to "s" and "k". Looked up in a
+    // table: an import cleans a name for every line it reads.
+    static const auto table = [] {
+        std::array<bool, 128> t{};
+        for (const QChar a : kAllowed)
+            t[a.unicode()] = true;
+        return t;
+    }();
+    return c < 128 && table[c];
 }
 
 } // namespace
@@ -95,7 +101,7 @@ namespace {
 
 enum class Kind { Line, Block };
 
-bool needsCleaning(const QString& text, Kind kind)
+bool needsCleaning(QStringView text, Kind kind)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -144,6 +150,14 @@ QString cleaned(const QString& text, Kind kind)
 QString CardLineValue(const QString& Text)
 {
     return needsCleaning(Text, Kind::Line) ? cleaned(Text, Kind::Line) : Text;
+}
+
+void AppendCardLineValue(QString& out, QStringView Text)
+{
+    if (needsCleaning(Text, Kind::Line))
+        out += cleaned(Text.toString(), Kind::Line);
+    else
+        out += Text;
 }
 
 QString CardBlockText(const QString& Text, bool WithoutTrailingLf)

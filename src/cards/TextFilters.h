@@ -1,6 +1,7 @@
 #pragma once
 // Filters for what the user types before it is stored.
 #include <QString>
+#include <QStringView>
 
 namespace cards {
 
@@ -23,6 +24,8 @@ QString EpurSaufCarAutoris(const QString& Text, bool Fold);
 // runs are shortened as PurgeSep does with both flags. Every path that puts
 // text into the card table cleans it so; the card writer does it again.
 QString CardLineValue(const QString& Text);
+// The same, appended to out: a clean value costs no copy of its own.
+void AppendCardLineValue(QString& out, QStringView Text);
 
 // What the notes and the reports can carry: line ends become LF, control
 // characters but TAB and LF go, lone surrogates go, and runs of 14 "=" (which

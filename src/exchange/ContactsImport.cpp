@@ -154,7 +154,6 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
         const NameRuleHost names = NameHostFor(host);
         qint16 remembered = 0;
         cards::SyncBatch batch; // one sync of the disk for the whole run
-        cards::CardTable scratch;
         for (const AddressBookContact& c : group->Contacts) {
             const std::optional<QString> name =
                 SettleCardName(c.CompanyName.value(0), c.FirstName, c.LastName, remembered, taken, names);
@@ -167,7 +166,7 @@ ImportOutcome ThreadImpContacts_Body(cards::CardTable& T, const AppProperties& a
                     T.AppendCard(*name, card);
                     T.RefreshSearchText(T.FinFiches);
                 } else {
-                    ok = CommitNewCard(T, app.DossBdD, *name, card, scratch);
+                    ok = CommitNewCard(T, app.DossBdD, *name, card);
                 }
                 if (ok) {
                     taken.add(*name);

@@ -1,5 +1,6 @@
 #include "ImportCards.h"
 
+#include "cards/CardFileText.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "cards/TextFilters.h"
@@ -9,16 +10,18 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
-#include "platform/CoopThread.h"
 #include "platform/Services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace exchange {
@@ -46,13 +49,29 @@ QString withoutCutEnd(QString name)
     return name;
 }
 
+// A name of file-name characters alone (no control, no backslash, no line
+// end) as Fncts::PurgeTexte leaves it: a run of one blank, "." or "#" kept
+// once, those trimmed at both ends, cut to 60. One pass over the name: it runs
+// for every line of an import.
+QString squashedName(const QString& n)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(n.size(), kNameMax));
+    for (const QChar c : n) {
+        if (kSquashed.contains(c) && (out.isEmpty() || out.back() == c))
+            continue;
+        out.append(c);
+        if (out.size() == kNameMax)
+            break;
+    }
+    return withoutCutEnd(out);
+}
+
 } // namespace
 
 QString CleanImportName(const QString& raw)
 {
-    QString n = cards::EpurSaufCarAutoris(raw, true);
-    n = withoutCutEnd(Fncts::PurgeTexte(n, kNameMax, QStringLiteral("\\"), kSquashed, true, true));
-    return cards::PurgeSep(n, true, true);
+    return cards::PurgeSep(squashedName(cards::EpurSaufCarAutoris(raw, true)), true, true);
 }
 
 QString IndexedName(const QString& base, int k)
@@ -209,25 +228,17 @@ cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
     return c;
 }
 
-QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card)
+QString NewCardText(const cards::ParsedCard& card)
 {
-    cards::ParsedCard copy = card;
-    scratch.AppendCard(name, copy);
-    const QString text = scratch.CreerTxtFiche(scratch.FinFiches);
-    scratch.RemoveCard(scratch.FinFiches);
-    return text;
+    return cards::CardFileText(cards::CardFileLabels::current(), cards::CardFileValuesOf(card));
 }
 
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
-                   cards::CardTable& scratch)
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
 {
-    // The file text is made from a table of this card alone, so that nothing
-    // enters the real table before the file is written.
-    const QString text = NewCardText(scratch, name, card);
-    if (text.isNull())
-        return false;
+    // The file text is made from the card's values alone, so that nothing
+    // enters the table before the file is written.
     bool written = false;
-    cards::SauvTxt(text, folder, T.CardFileName(name), QString(), false, false, &written);
+    cards::SauvTxt(NewCardText(card), folder, T.CardFileName(name), QString(), false, false, &written);
     if (!written)
         return false;
     card.modified = platform::Clock::instance().now();
@@ -236,17 +247,65 @@ bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& na
     return true;
 }
 
+// ---- Writing out in the background -------------------------------------------------
+
+struct BackgroundFlush::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopped = false;
+};
+
+BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::milliseconds interval)
+    : m_state(std::make_shared<State>())
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_thread = std::thread([s = m_state, fd, interval] {
+        for (;;) {
+            {
+                std::unique_lock lock(s->mutex);
+                if (s->wake.wait_for(lock, interval, [&s] { return s->stopped; }))
+                    break;
+            }
+            // A failure here is told by the run's own sync at its end.
+            (void)::syncfs(fd);
+        }
+        ::close(fd);
+    });
+}
+
+BackgroundFlush::~BackgroundFlush()
+{
+    stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundFlush::stop()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+    }
+    m_state->wake.notify_all();
+}
+
 // ---- The write pipeline ------------------------------------------------------------
 
 struct NewCardPipeline::Job {
     QString name;
+    Values values; // until made
     cards::ParsedCard card;
+    bool cut = false;
     QString path;
-    QString text;
-    enum State { Queued, Writing, Written, Failed } state = Queued;
+    // Deferred: made by a writer with a date order only the worker may report.
+    enum State { Queued, Writing, Deferred, Written, Failed } state = Queued;
 };
 
 struct NewCardPipeline::Shared {
+    // Read once on the worker: the writers read no text table.
+    const cards::CardFileLabels labels = cards::CardFileLabels::current();
     std::mutex mutex;
     std::condition_variable work, finished;
     std::deque<std::unique_ptr<Job>> jobs; // handed in, not yet committed, oldest first
@@ -263,26 +322,43 @@ struct NewCardPipeline::Shared {
                 return;
             Job* job = toWrite.front();
             toWrite.pop_front();
-            write(*job, lock);
+            write(*job, lock, false);
         }
     }
 
-    // Called with the lock held, on a job just taken off toWrite.
-    void write(Job& job, std::unique_lock<std::mutex>& lock)
+    // Called with the lock held, on a job just taken off toWrite or deferred.
+    // The job is this thread's alone until its state says it is done.
+    void write(Job& job, std::unique_lock<std::mutex>& lock, bool onWorker)
     {
         job.state = Job::Writing;
         lock.unlock();
-        const bool ok = cards::WriteNewFile(job.path, cards::CardFileBytes(job.text));
+        if (job.values) {
+            job.card = job.values(job.cut);
+            job.values = nullptr;
+        }
+        // The date writer reports an order it does not know, which only the
+        // worker may do.
+        const bool defer = !onWorker && (job.card.order < 0 || job.card.order > 5);
+        bool ok = false;
+        if (!defer) {
+            const QString text = cards::CardFileText(labels, cards::CardFileValuesOf(job.card));
+            job.card.search = cards::SearchTextOfCard(job.card);
+            ok = cards::WriteNewFile(job.path, cards::CardFileBytes(text));
+        }
         lock.lock();
-        job.state = ok ? Job::Written : Job::Failed;
-        finished.notify_all();
+        job.state = defer ? Job::Deferred : ok ? Job::Written : Job::Failed;
+        // Only the worker waits, and only for the oldest card.
+        if (&job == jobs.front().get())
+            finished.notify_one();
     }
 };
 
 namespace {
-// Enough writes in flight to keep the writers busy while the worker is away
-// at the UI thread; few enough that a stop drains at once.
-constexpr std::size_t kMaxInFlight = 256;
+// Enough cards in flight to keep the writers busy; few enough that the worker,
+// which lets the user interface run only once they are all in, drains them
+// within a few milliseconds. Once past the limit the worker commits down to
+// half of it, rather than waking for every card the writers finish.
+constexpr std::size_t kMaxInFlight = 64;
 } // namespace
 
 NewCardPipeline::NewCardPipeline(cards::CardTable& T, const QString& folder, int writers)
@@ -309,38 +385,39 @@ NewCardPipeline::~NewCardPipeline()
     }
 }
 
-void NewCardPipeline::add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch,
-                          const Committed& done)
+void NewCardPipeline::add(const QString& name, Values values, const Committed& done)
 {
     auto job = std::make_unique<Job>();
-    {
-        // Cards in flight are not in the table yet: no one else may run now.
-        platform::CoopThread::KeepSlice keep;
-        job->text = NewCardText(scratch, name, card);
-    }
     job->name = name;
-    job->card = card;
-    if (job->text.isNull())
-        job->state = Job::Failed;
-    else
-        job->path = QDir(m_folder).filePath(m_table.CardFileName(name));
+    job->values = std::move(values);
+    job->path = m_folder.filePath(m_table.CardFileName(name));
+    std::size_t inFlight = 0;
     {
         std::lock_guard lock(m_shared->mutex);
-        if (job->state == Job::Queued)
-            m_shared->toWrite.push_back(job.get());
+        m_shared->toWrite.push_back(job.get());
         m_shared->jobs.push_back(std::move(job));
+        inFlight = m_shared->jobs.size();
     }
     m_shared->work.notify_one();
-    commitReady(false, kMaxInFlight, done);
+    commitReady(inFlight > kMaxInFlight ? kMaxInFlight / 2 : kMaxInFlight, done);
+}
+
+void NewCardPipeline::add(const QString& name, cards::ParsedCard card, const Committed& done)
+{
+    add(name, [card = std::move(card)](bool&) mutable { return std::move(card); }, done);
 }
 
 void NewCardPipeline::drain(const Committed& done)
 {
-    commitReady(true, 0, done);
+    commitReady(0, done);
 }
 
-void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& done)
+void NewCardPipeline::commitReady(std::size_t keep, const Committed& done)
 {
+    // Each card is dated when committed; reading the local time costs a
+    // system call, so a reading serves the cards of the same millisecond.
+    QDateTime now;
+    std::chrono::steady_clock::time_point readAt;
     for (;;) {
         std::unique_ptr<Job> job;
         {
@@ -349,19 +426,20 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
             if (jobs.empty())
                 return;
             Job& front = *jobs.front();
-            const auto ready = [&] { return front.state == Job::Written || front.state == Job::Failed; };
-            if (!ready()) {
-                if (!wait && jobs.size() <= keep)
+            while (front.state != Job::Written && front.state != Job::Failed) {
+                if (jobs.size() <= keep)
                     return;
                 // The worker holds the user interface meanwhile: the oldest
-                // file, when no writer has taken it yet (a busy machine), is
-                // written here rather than waited for; else it is being
-                // written and takes no longer than one file.
+                // card, when no writer has taken it yet (a busy machine) or a
+                // writer left it to the worker, is made here rather than waited
+                // for; else it is being made and takes no longer than one card.
                 if (front.state == Job::Queued) {
                     m_shared->toWrite.pop_front(); // the oldest queued is the oldest handed in
-                    m_shared->write(front, lock);
+                    m_shared->write(front, lock, true);
+                } else if (front.state == Job::Deferred) {
+                    m_shared->write(front, lock, true);
                 } else {
-                    m_shared->finished.wait(lock, ready);
+                    m_shared->finished.wait(lock, [&] { return front.state != Job::Writing; });
                 }
             }
             job = std::move(jobs.front());
@@ -369,13 +447,17 @@ void NewCardPipeline::commitReady(bool wait, std::size_t keep, const Committed& 
         }
         const bool written = job->state == Job::Written;
         if (written) {
-            job->card.modified = platform::Clock::instance().now();
-            m_table.AppendCard(job->name, job->card);
-            m_table.RefreshSearchText(m_table.FinFiches);
+            const auto t = std::chrono::steady_clock::now();
+            if (now.isNull() || t - readAt >= std::chrono::milliseconds(1)) {
+                now = platform::Clock::instance().now();
+                readAt = t;
+            }
+            job->card.modified = now;
+            m_table.AppendCard(job->name, job->card); // with the searchable text its writer made
         } else {
             Fncts::BeepNbT(3); // as a failed save of one card
         }
-        done(job->name, written);
+        done(job->name, written, job->cut);
     }
 }
 

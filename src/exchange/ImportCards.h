@@ -5,13 +5,17 @@
 #include "cards/CardReader.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace cards {
 class CardTable;
@@ -80,49 +84,78 @@ struct ImportedRecord {
 // The card of one record named name, in the table's append form.
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
 
-// The file text of a new card not yet in the table, made on a table of its
-// own (scratch) that a run keeps from card to card and leaves empty.
-QString NewCardText(cards::CardTable& scratch, const QString& name, const cards::ParsedCard& card);
+// The file text of a new card not yet in the table, made from its values
+// alone (in the current language).
+QString NewCardText(const cards::ParsedCard& card);
 
 // The one place a new card is committed: its file text is made, written whole
 // into the database folder, and only then is the card appended to the table
 // (dated now) with its searchable text. False, and the table unchanged, when
 // the file could not be written.
-bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card,
-                   cards::CardTable& scratch);
+bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card);
 
-// The new cards of a long run, their files written by a few threads of their
-// own while the worker goes on with the next records. The cards enter the table
-// in the order they were handed in, each only once its file is known to be
-// written whole; a card whose file could not be written is never appended.
-// Only the worker that owns the pipeline touches the table. Destroyed with
-// writes in flight (the worker stopped), it waits for them and removes the
-// files whose cards did not reach the table.
+// The new cards of a long run, their values, texts and files made by a few
+// threads of their own while the worker goes on with the next records. The
+// cards enter the table in the order they were handed in, each only once its
+// file is known to be written whole; a card whose file could not be written is
+// never appended. Only the worker that owns the pipeline touches the table.
+// Destroyed with writes in flight (the worker stopped), it waits for them and
+// removes the files whose cards did not reach the table.
 class NewCardPipeline {
 public:
-    NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 3);
+    NewCardPipeline(cards::CardTable& T, const QString& folder, int writers = 4);
     ~NewCardPipeline();
     NewCardPipeline(const NewCardPipeline&) = delete;
     NewCardPipeline& operator=(const NewCardPipeline&) = delete;
 
-    // Called for each card handed in, in order, once its fate is known: true
-    // when it was written and appended (dated now, with its searchable text).
-    using Committed = std::function<void(const QString& name, bool written)>;
+    // Called for each card handed in, in order, once its fate is known:
+    // written when it was written and appended (dated now, with its searchable
+    // text); cut when its values had to be shortened.
+    using Committed = std::function<void(const QString& name, bool written, bool cut)>;
+    // Makes a card's values, setting cut when one had to be shortened. It runs
+    // on a writer (or on the worker, when the worker gets there first) and must
+    // read nothing that changes meanwhile. The values give one birth date per
+    // person, as NewCardValues does.
+    using Values = std::function<cards::ParsedCard(bool& cut)>;
 
-    // Makes the card's file text (on scratch, as NewCardText) and hands the
-    // file to a writer; then commits the cards whose writes are done.
-    void add(const QString& name, const cards::ParsedCard& card, cards::CardTable& scratch, const Committed& done);
+    // Hands a card to a writer, which makes its values, its file text (as
+    // NewCardText, in the language of the pipeline's start) and its searchable
+    // text and writes the file; then commits the cards whose writes are done.
+    void add(const QString& name, Values values, const Committed& done);
+    // The same with the card's values made already.
+    void add(const QString& name, cards::ParsedCard card, const Committed& done);
     // Waits for every write in flight and commits their cards.
     void drain(const Committed& done);
 
 private:
     struct Job;
     struct Shared;
-    void commitReady(bool wait, std::size_t keep, const Committed& done);
+    // Commits the cards whose writes are done, in order, waiting for the
+    // oldest while more than keep are in flight.
+    void commitReady(std::size_t keep, const Committed& done);
 
     cards::CardTable& m_table;
-    QString m_folder;
+    QDir m_folder; // made once: a QDir reads its path anew when made
     std::shared_ptr<Shared> m_shared;
+};
+
+// Writes out, every interval, what has been written so far on the file system
+// holding folder, on a thread of its own, until stopped: a long run's files
+// then reach the disk in batches while it goes on, and its one sync at the end
+// has little left to wait for. Destroyed, it waits for a flush in progress.
+class BackgroundFlush {
+public:
+    BackgroundFlush(const QString& folder, std::chrono::milliseconds interval);
+    ~BackgroundFlush();
+    BackgroundFlush(const BackgroundFlush&) = delete;
+    BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+    // No flush starts after this; one in progress goes on.
+    void stop();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
 };
 
 // An imported value fit for one line of a card file: line ends and TABs made

@@ -193,6 +193,19 @@ QStringList ListFields(const QString& line)
     return f;
 }
 
+QStringView ListField(QStringView line, int k)
+{
+    qsizetype from = 0;
+    for (int i = 0; i < k; ++i) {
+        from = line.indexOf(kTab, from);
+        if (from < 0)
+            return {};
+        ++from;
+    }
+    const qsizetype end = line.indexOf(kTab, from);
+    return end < 0 ? line.mid(from) : line.mid(from, end - from);
+}
+
 ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
 {
     ListRead r;

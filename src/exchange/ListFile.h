@@ -62,6 +62,8 @@ int ListFieldCount(QStringView line);
 // The 15 fields of a data line, numbered from 0: missing fields are empty,
 // fields after the 15th are dropped.
 QStringList ListFields(const QString& line);
+// Field k (0..14) alone, as ListFields gives it, read in place.
+QStringView ListField(QStringView line, int k);
 
 // What reading a list file gave.
 struct ListRead {

@@ -89,36 +89,54 @@ void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved
     }
 }
 
-ImportedRecord ListRecord(const QStringList& f, const ListTask& task, const AppProperties& app, int posJ, int posM,
-                          int posA, bool* cut)
+ListTask ListTask::ForRun(const QString& type, const QString& rank, const QString& brands, const AppProperties& app)
+{
+    ListTask t{type, rank, brands, app.NoFormDate, app.PasEspVill, app.PasSepTel};
+    cards::PositionsFor(2, t.posJ, t.posM, t.posA);
+    return t;
+}
+
+ImportedRecord ListRecord(const QStringList& f, const ListTask& task, bool* cut)
 {
     ImportedRecord r;
     const auto value = [&](int field, int max = kFieldMax) { return ImportedValue(f.at(field), max, cut); };
     r.type = task.type;
     r.rank = task.rank;
     r.brands = task.brands;
-    r.dateOrder = app.NoFormDate;
+    r.dateOrder = task.dateOrder;
     r.siteWeb = value(FSite, kSiteMax);
     // The preferences apply to the values as read; the cleaning comes last.
     r.ets[0] = value(FRue);
     r.ets[1] = value(FRuZip);
     r.ets[2] = value(FCodePost);
-    r.ets[3] = ImportedTown(f.at(FVille), app.PasEspVill, cut);
+    r.ets[3] = ImportedTown(f.at(FVille), task.pasEspVill, cut);
     r.ets[4] = value(FPays);
     r.ets[5] = ImportedGps(f.at(FGps), cut);
     r.pers[0] = value(FFnct);
     r.pers[1] = value(FPrenom);
     r.pers[2] = value(FNomPers);
-    r.pers[3] = ImportedPhone(f.at(FTel), app.PasSepTel, cut);
-    r.pers[4] = ImportedPhone(f.at(FPort), app.PasSepTel, cut);
+    r.pers[3] = ImportedPhone(f.at(FTel), task.pasSepTel, cut);
+    r.pers[4] = ImportedPhone(f.at(FPort), task.pasSepTel, cut);
     r.pers[5] = value(FEmail, kSiteMax);
     r.hasPerson = !(r.pers[0] + r.pers[1] + r.pers[2] + r.pers[3] + r.pers[4] + r.pers[5]).isEmpty();
     if (r.hasPerson) {
         cards::DateFields d;
-        if (cards::ParseDateFields(f.at(FNaiss).trimmed(), d, posJ, posM, posA))
+        if (cards::ParseDateFields(f.at(FNaiss).trimmed(), d, task.posJ, task.posM, task.posA))
             r.birth = cards::DateFromFields(d);
     }
     return r;
+}
+
+std::optional<QString> ListLineName(const QString& line, qint16& remembered, TakenNames& taken,
+                                    const NameRuleHost& host)
+{
+    return SettleCardName(ListField(line, FNom).toString(), ImportedValue(ListField(line, FPrenom).toString(), kFieldMax),
+                          ImportedValue(ListField(line, FNomPers).toString(), kFieldMax), remembered, taken, host);
+}
+
+cards::ParsedCard ListLineValues(const QString& name, const QString& line, const ListTask& task, bool* cut)
+{
+    return NewCardValues(name, ListRecord(ListFields(line), task, cut));
 }
 
 ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,
@@ -177,19 +195,22 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
 
     // ---- One card per data line ----
     const qint32 saved = T.FinFiches;
-    int posJ = 1, posM = 2, posA = 3;
-    cards::PositionsFor(2, posJ, posM, posA);
     TakenNames taken(T, app.DossBdD);
     NameRuleHost names = NameHostFor(host);
     qint16 remembered = 0;
-    // One sync of the disk for the whole run rather than one per card.
+    // One sync of the disk for the whole run rather than one per card; the
+    // files written meanwhile go out in the background, in batches.
     cards::SyncBatch batch;
+    BackgroundFlush flush(app.DossBdD, std::chrono::milliseconds(50));
 
-    cards::CardTable scratch;
-    const ListTask t{type, rank, brands};
-    const NewCardPipeline::Committed committed = [&](const QString& name, bool written) {
+    const ListTask t = ListTask::ForRun(type, rank, brands, app);
+    // Room for a card per line at once, rather than the arrays growing again
+    // and again under the appends.
+    T.reserveMore(lines.size());
+    const NewCardPipeline::Committed committed = [&](const QString&, bool written, bool cut) {
+        if (cut)
+            ++out.shortened;
         if (written) {
-            taken.add(name);
             ++out.added;
             T.CtrlNbFiches(QStringLiteral("ThreadImpListe"), false);
         } else {
@@ -216,20 +237,17 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
             return ask(m, c);
         };
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QStringList f = ListFields(lines.at(i));
-            // The name first: a line that is not imported costs no other value.
-            const std::optional<QString> name =
-                SettleCardName(f.at(FNom), ImportedValue(f.at(FPrenom), kFieldMax),
-                               ImportedValue(f.at(FNomPers), kFieldMax), remembered, taken, names);
+            const QString& line = lines.at(i);
+            // The name first: the line's other values are made beside the
+            // worker, and a line that is not imported costs none.
+            const std::optional<QString> name = ListLineName(line, remembered, taken, names);
             if (name) {
                 // Taken from now on, so that no later line can ask for a file
                 // still being written.
                 taken.add(*name);
-                bool cut = false;
-                const cards::ParsedCard card = NewCardValues(*name, ListRecord(f, t, app, posJ, posM, posA, &cut));
-                if (cut)
-                    ++out.shortened;
-                pipeline.add(*name, card, scratch, committed);
+                pipeline.add(
+                    *name, [&t, line, name = *name](bool& cut) { return ListLineValues(name, line, t, &cut); },
+                    committed);
             }
             if (StopAfterRecord(out))
                 break;
@@ -237,6 +255,7 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
         }
         pipeline.drain(committed);
     }
+    flush.stop();
     if (out.added > 0)
         batch.noteFolder(app.DossBdD);
     out.notOnDisk = !batch.finish();

@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct AppProperties;
 
 namespace cards {
 class CardTable;
+struct ParsedCard;
 }
 
 namespace exchange {
@@ -36,17 +38,34 @@ struct ImportOutcome {
     bool notOnDisk = false; // the system could not confirm the written cards reached the disk
 };
 
-// The card type, rank and brands every card of a list import takes.
+// What every card of a list import takes from its run: the card type, rank
+// and brands chosen at the start, and the preferences as the run started (the
+// lines' values are made beside the worker, which must not read preferences
+// the user may be changing meanwhile).
 struct ListTask {
     QString type, rank, brands;
+    qint16 dateOrder = 1;
+    bool pasEspVill = false, pasSepTel = false;
+    // Where the day, month and year stand in the list's birth dates.
+    int posJ = 1, posM = 2, posA = 3;
+
+    static ListTask ForRun(const QString& type, const QString& rank, const QString& brands, const AppProperties& app);
 };
 
 // The values of one data line (its 15 fields, ListFields) as its new card
-// takes them, the birth date read in the positions given; cut, when given, is
-// set when a value had to be shortened.
+// takes them; cut, when given, is set when a value had to be shortened.
+// Reads nothing shared: any thread may.
 struct ImportedRecord;
-ImportedRecord ListRecord(const QStringList& fields, const ListTask& task, const AppProperties& app, int posJ,
-                          int posM, int posA, bool* cut);
+ImportedRecord ListRecord(const QStringList& fields, const ListTask& task, bool* cut);
+
+// What the run makes of one data line: the name of its card by the name rule,
+// read from the line's name fields alone (no value: not imported)...
+struct NameRuleHost;
+class TakenNames;
+std::optional<QString> ListLineName(const QString& line, qint16& remembered, TakenNames& taken,
+                                    const NameRuleHost& host);
+// ...and, beside the worker, the values of the card named name.
+cards::ParsedCard ListLineValues(const QString& name, const QString& line, const ListTask& task, bool* cut);
 
 // The run. taskFields: type, rank, brands and the file URL joined by LF.
 ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app, const QString& taskFields,
@@ -62,7 +81,6 @@ QString ImportEndReport(const ImportOutcome& o);
 std::function<void()> RunYield(const ImportHost& host);
 
 // The name rule's questions go through the worker's host.
-struct NameRuleHost;
 NameRuleHost NameHostFor(const ImportHost& host);
 
 // After each record: true when the stop flag is up (the brake sound has played).

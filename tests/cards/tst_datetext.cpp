@@ -40,6 +40,9 @@ private Q_SLOTS:
                                        << "";
         QTest::newRow("year 987") << QDateTime(QDate(987, 1, 2), QTime(12, 0)) << 1 << 0 << "2/01/987" << "";
         QTest::newRow("year 5") << QDateTime(QDate(5, 1, 2), QTime(12, 0)) << 1 << 0 << "2/01/05" << "";
+        QTest::newRow("year -44") << QDateTime(QDate(-44, 3, 15), QTime(12, 0)) << 1 << 0 << "15/03/-44" << "";
+        QTest::newRow("year -5") << QDateTime(QDate(-5, 3, 15), QTime(12, 0)) << 1 << 0 << "15/03/-05" << "";
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)) << 2 << 3 << "2024/03/5 00:00:00" << "";
         QTest::newRow("none") << QDateTime() << 7 << 4 << "" << "";
         QTest::newRow("unknown order: day/month/year and a box")
             << d << 7 << 0 << "5/03/2024" << "Error ! Please contact the authors.\nDateHeureToTxt, Which Date Format ?";

@@ -69,6 +69,14 @@ private Q_SLOTS:
         QTest::newRow("separator runs") << QString(14, QLatin1Char('=')) << QString(10, QLatin1Char('='));
         QTest::newRow("only removed characters") << "日本語" << "";
         QTest::newRow("ligature") << "Cœur" << "Coeur";
+        QTest::newRow("runs of one character each") << "Acme..SA  ##1" << "Acme.SA #1";
+        QTest::newRow("mixed runs keep one of each") << "Acme. .#SA" << "Acme. .#SA";
+        QTest::newRow("squashed before the cut")
+            << QStringLiteral("a") + QString(100, QLatin1Char(' ')) + QString(70, QLatin1Char('b'))
+            << QStringLiteral("a ") + QString(58, QLatin1Char('b'));
+        QTest::newRow("leading mixed run") << "#. .Acme" << "Acme";
+        QTest::newRow("equals and dashes kept short") << "A==============B--" << "A==========B--";
+        QTest::newRow("folded letters then squashed") << "É.  .É" << "E. .E";
     }
     void cleaning()
     {

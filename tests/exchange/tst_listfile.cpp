@@ -105,6 +105,24 @@ private Q_SLOTS:
         QVERIFY(!f.contains(QStringLiteral("x")));
     }
 
+    // One field read in place is the one the whole split gives.
+    void oneFieldAsTheSplitGivesIt_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empty line") << QString();
+        QTest::newRow("two fields") << QStringLiteral("a\tb");
+        QTest::newRow("fifteen, some empty") << QStringLiteral("Nom\t\tr\t\t75001\tParis\t\t\t\tEve\tRoux\t\t\tx@y\t1/2/3");
+        QTest::newRow("more than fifteen") << QString(16, QLatin1Char('\t')) + QStringLiteral("x");
+        QTest::newRow("trailing TAB") << QStringLiteral("a\tb\t");
+    }
+    void oneFieldAsTheSplitGivesIt()
+    {
+        QFETCH(QString, line);
+        const QStringList f = ListFields(line);
+        for (int k = 0; k < kListColumns; ++k)
+            QCOMPARE(ListField(line, k).toString(), f.at(k));
+    }
+
     // Every line-end form is read in blocks of the same size, with a yield to
     // the user interface between them: a list with lone CR ends is not one
     // block of the whole file.

@@ -2,9 +2,11 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/DateText.h"
+#include "cards/InternalReport.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
+#include "exchange/ImportCards.h"
 #include "exchange/ListFile.h"
 #include "exchange/ListImport.h"
 #include "platform/CoopThread.h"
@@ -107,6 +109,14 @@ private Q_SLOTS:
         QCOMPARE(birthOf(back, alphaBack), QDate(1975, 4, 7));
         QCOMPARE(back.CPPersNom.at(alphaBack), QStringLiteral("\tDurand"));
         QCOMPARE(back.CP_SiteWeb.at(alphaBack), QStringLiteral("www.alpha.fr , alpha.com"));
+        // Each file holds what the table writes for its card, and each card's
+        // searchable text is what the table makes of it, though both were made
+        // beside the worker.
+        for (qint32 n = 0; n <= b.T.FinFiches; ++n) {
+            QCOMPARE(cardtest::readBytes(b.path(b.T.CP_NomFich.at(n) + QStringLiteral(".txt"))),
+                     cards::CardFileBytes(b.T.CreerTxtFiche(n)));
+            QCOMPARE(b.T.SearchTextOf(n).text, cards::BuildSearchText(b.T.SearchSourceOf(n)).text);
+        }
         // The parser's positions follow the program's order afterwards.
         int j, m, a;
         cards::PositionsFor(order, j, m, a);
@@ -313,6 +323,62 @@ private Q_SLOTS:
             r.host());
         QCOMPARE(b.T.TabDateNaiss.value(0).date(), date);
         QCOMPARE(b.T.TabDateNaiss.size(), 1);
+    }
+
+    // A date order the date writer does not know (a preferences file edited
+    // by hand) is reported by the worker, never from a writer's thread, and
+    // each card is written as the table writes it.
+    void unknownDateOrderReportedByTheWorker()
+    {
+        Base b;
+        b.app.NoFormDate = 7;
+        QByteArray bytes = header();
+        for (int i = 0; i < 3; ++i)
+            bytes += line({QStringLiteral("Carte %1").arg(i), "", "", "", "", "", "", "", "Anne", "", "", "", "",
+                           "1975/3/7"});
+        const QString file = b.listFile(bytes);
+        QStringList reported;
+        cards::WorkerReportHook = [&reported](const QString& text) { reported << text; };
+        Recorder r;
+        ImportHost h = r.host();
+        h.yield = {}; // the cooperative one
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        worker.start();
+        QVERIFY(sched.runUntilIdle());
+        sched.setAutoRun(true);
+        cards::WorkerReportHook = nullptr;
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        QCOMPARE(b.T.FinFiches, 2);
+        QCOMPARE(reported.size(), 3);
+        QVERIFY(reported.first().contains(QStringLiteral("Which Date Format")));
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
+        for (qint32 n = 0; n <= b.T.FinFiches; ++n)
+            QCOMPARE(cardtest::readBytes(b.path(b.T.CP_NomFich.at(n) + QStringLiteral(".txt"))),
+                     cards::CardFileBytes(b.T.CreerTxtFiche(n)));
+    }
+
+    // The flush that writes an import's files out meanwhile ends when told,
+    // not after its interval, so that the end of a run never waits for it;
+    // a folder it cannot open gives no flush at all.
+    void backgroundFlushEndsWhenStopped_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("folder") << true;
+        QTest::newRow("missing folder") << false;
+    }
+    void backgroundFlushEndsWhenStopped()
+    {
+        QFETCH(bool, folderExists);
+        Base b;
+        const QString folder = folderExists ? b.folder : b.folder + QStringLiteral("/absent");
+        {
+            BackgroundFlush flush(folder, std::chrono::hours(1));
+        } // would wait an hour if its end went unheard
+        BackgroundFlush flush(folder, std::chrono::milliseconds(1));
+        flush.stop();
+        QVERIFY(QFileInfo(b.folder).isDir());
     }
 
     // The stop flag raised while a line is imported: that card is finished,
