@@ -175,4 +175,9 @@ QString CardFileText(const CardFileLabels& L, const CardFileValues& v, const std
     return t;
 }
 
+QString CardFileTextOf(const ParsedCard& card)
+{
+    return CardFileText(CardFileLabels::current(), CardFileValuesOf(card));
+}
+
 } // namespace cards

@@ -45,5 +45,7 @@ CardFileValues CardFileValuesOf(const ParsedCard& card);
 // no worker must only be handed orders 0..5.
 QString CardFileText(const CardFileLabels& labels, const CardFileValues& v,
                      const std::function<void()>& betweenBlocks = {});
+// The file text of a card not yet in a table, in the current language.
+QString CardFileTextOf(const ParsedCard& card);
 
 } // namespace cards

@@ -31,11 +31,10 @@ public:
     // were put there past the table: cutting them off leaves the counts true.
     void CutTo(const QList<QString>& Column, qsizetype Keep);
 
-    // Rows of the column counted so far. An index serves a column only while
-    // it has counted every row of it: once the column has changed by other
-    // means than the table's own routines (a row too many or too few), the
-    // index is given up for good, and the column is scanned instead.
-    qsizetype Rows() const { return m_rows; }
+    // An index serves a column only while it has counted every row of it:
+    // once the column has changed by other means than the table's own
+    // routines (a row too many or too few), the index is given up for good,
+    // and the column is scanned instead.
     bool Serves(const QList<QString>& Column) const { return !m_lost && m_rows == Column.size(); }
     // Serves, and gives the index up when it does not; the table's routines
     // ask this before changing the column.

@@ -1,6 +1,7 @@
 #include "editor/CardSave.h"
 
 #include "app/App.h"
+#include "cards/CardFileText.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/Fncts.h"
@@ -149,14 +150,6 @@ bool FileNameTaken(const QString& Folder, const QString& FileName, const QString
     return taken;
 }
 
-QString CardTextOf(const QString& Name, const cards::ParsedCard& Values)
-{
-    cards::CardTable scratch;
-    cards::ParsedCard copy = Values;
-    scratch.AppendCard(Name, copy);
-    return scratch.CreerTxtFiche(0);
-}
-
 CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, CommitTimes* Times)
 {
     QElapsedTimer clock;
@@ -204,7 +197,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, Commi
     }
 
     C.values.modified = platform::Clock::instance().now();
-    const QString text = CardTextOf(name, C.values);
+    const QString text = cards::CardFileTextOf(C.values);
 
     // The revenue table goes first: a card renamed without it would leave it
     // to whichever card takes the old name next.

@@ -60,7 +60,4 @@ int ShowCardRow(mainwin::WinMain& Main, qint32 Card, bool Select);
 // than the entry named exactly Except.
 bool FileNameTaken(const QString& Folder, const QString& FileName, const QString& Except);
 
-// The text of the card file for Values named Name, without touching any table.
-QString CardTextOf(const QString& Name, const cards::ParsedCard& Values);
-
 } // namespace editor

@@ -228,17 +228,12 @@ cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
     return c;
 }
 
-QString NewCardText(const cards::ParsedCard& card)
-{
-    return cards::CardFileText(cards::CardFileLabels::current(), cards::CardFileValuesOf(card));
-}
-
 bool CommitNewCard(cards::CardTable& T, const QString& folder, const QString& name, cards::ParsedCard& card)
 {
     // The file text is made from the card's values alone, so that nothing
     // enters the table before the file is written.
     bool written = false;
-    cards::SauvTxt(NewCardText(card), folder, T.CardFileName(name), QString(), false, false, &written);
+    cards::SauvTxt(cards::CardFileTextOf(card), folder, T.CardFileName(name), QString(), false, false, &written);
     if (!written)
         return false;
     card.modified = platform::Clock::instance().now();

@@ -84,10 +84,6 @@ struct ImportedRecord {
 // The card of one record named name, in the table's append form.
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r);
 
-// The file text of a new card not yet in the table, made from its values
-// alone (in the current language).
-QString NewCardText(const cards::ParsedCard& card);
-
 // The one place a new card is committed: its file text is made, written whole
 // into the database folder, and only then is the card appended to the table
 // (dated now) with its searchable text. False, and the table unchanged, when
@@ -119,7 +115,7 @@ public:
     using Values = std::function<cards::ParsedCard(bool& cut)>;
 
     // Hands a card to a writer, which makes its values, its file text (as
-    // NewCardText, in the language of the pipeline's start) and its searchable
+    // cards::CardFileTextOf, in the language of the pipeline's start) and its searchable
     // text and writes the file; then commits the cards whose writes are done.
     void add(const QString& name, Values values, const Committed& done);
     // The same with the card's values made already.
