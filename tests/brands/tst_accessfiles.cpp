@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,6 +61,25 @@ bool verified(const QString& file, const QString& user, const QString& password)
     QProcess p;
     p.start(QStringLiteral("htpasswd"), {QStringLiteral("-vb"), file, user, password});
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The line "htpasswd -nbm" gives for user and password, as a user pastes it.
+QString htpasswdLine(const QString& user, const QString& password)
+{
+    QProcess p;
+    p.start(QStringLiteral("htpasswd"), {QStringLiteral("-nbm"), user, password});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// What an access file holds for the identifier before a run.
+enum OldLine { NoOldLine, OldPassword, OldEmptyPassword };
+
+// The runs of the tool that made a hash (and not those that checked one).
+int hashRuns(const QList<QStringList>& args)
+{
+    return int(std::count_if(args.cbegin(), args.cend(), [](const QStringList& a) { return a.contains("-n"); }));
 }
 
 } // namespace
@@ -475,30 +496,133 @@ private Q_SLOTS:
         QCOMPARE(fakes().dialogs.boxes.size(), 1);
     }
 
-    // A code that gives no usable password gets no new line: the identifier
-    // keeps the line it had, and the card is told.
+    // A code that gives no usable password gets no new line, even when an
+    // earlier run cached a hash for it: the identifier keeps the line it had,
+    // unless that line lets in an empty password, and the card is told.
     void unusableCodeGetsNoNewLine_data()
     {
         QTest::addColumn<QString>("storedCode");
         QTest::addColumn<QString>("why");
-        QTest::newRow("decodes to nothing") << "x" << "ne donne aucun mot de passe";
-        QTest::newRow("control character")
-            << Fncts::CoDec(QStringLiteral("a\nb"), Fncts::CoDecKey(), true, 1) << "caractère de contrôle";
+        QTest::addColumn<int>("oldLine");
+        QTest::addColumn<bool>("emptyHashCached");
+        const QString nothing = QStringLiteral("x");
+        const QString control = Fncts::CoDec(QStringLiteral("a\nb"), Fncts::CoDecKey(), true, 1);
+        const QString noPassword = QStringLiteral("ne donne aucun mot de passe");
+        const QString controlChar = QStringLiteral("caractère de contrôle");
+        QTest::newRow("decodes to nothing, old line kept") << nothing << noPassword << int(OldPassword) << false;
+        QTest::newRow("decodes to nothing, old empty-password line dropped")
+            << nothing << noPassword << int(OldEmptyPassword) << false;
+        QTest::newRow("decodes to nothing, empty-password hash cached")
+            << nothing << noPassword << int(NoOldLine) << true;
+        QTest::newRow("control character, old line kept") << control << controlChar << int(OldPassword) << false;
+        QTest::newRow("control character, old empty-password line dropped")
+            << control << controlChar << int(OldEmptyPassword) << true;
     }
     void unusableCodeGetsNoNewLine()
     {
         QFETCH(QString, storedCode);
         QFETCH(QString, why);
-        const QString f = addEntry(QStringLiteral("Auto"), "al:$apr1$old$hash\n");
+        QFETCH(int, oldLine);
+        QFETCH(bool, emptyHashCached);
+        const QString old = oldLine == OldPassword      ? htpasswdLine("al", "old")
+                            : oldLine == OldEmptyPassword ? htpasswdLine("al", "")
+                                                          : QString();
+        const QString f = addEntry(QStringLiteral("Auto"), old.isEmpty() ? QByteArray() : (old + "\n").toUtf8());
         addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
         m_cards.CP_AccesCd[0] = storedCode;
+        const QString key = QStringLiteral("al:") + storedCode;
+        if (emptyHashCached) {
+            QVERIFY(QDir().mkpath(QFileInfo(cache()).path()));
+            QVERIFY(cardtest::writeBytes(cache(), (key + "\t" + htpasswdLine("al", "").mid(3) + "\n").toUtf8()));
+        }
         const AccessRun run = runOnce();
-        QCOMPARE(m_tool.runs, 0);
-        QCOMPARE(lines(f), QStringList{"al:$apr1$old$hash"});
+        QCOMPARE(hashRuns(m_tool.args), 0);
         QVERIFY(!verified(f, "al", ""));
+        if (oldLine == OldPassword) {
+            QCOMPARE(lines(f), QStringList{old});
+            QVERIFY(verified(f, "al", "old"));
+        } else {
+            QCOMPARE(lines(f), QStringList{});
+        }
         QCOMPARE(run.problems.size(), 1);
         QVERIFY(run.problems.first().startsWith(QStringLiteral("« al » (fiche « Alpha ») : ")));
         QVERIFY(run.problems.first().contains(why));
+        QCOMPARE(lines(cache()), QStringList{key + "\t"}); // no hash kept for it
+    }
+
+    // Two entries whose paths lead to one file (a link and its target, two
+    // links, a link to its folder, the same path twice): the first entry writes it, the
+    // other does not write over it, and both are named.
+    void entriesSharingOneFile_data()
+    {
+        QTest::addColumn<QString>("autoPath");
+        QTest::addColumn<QString>("motoPath");
+        QTest::newRow("target, then a link to it") << "real" << "link1";
+        QTest::newRow("a link, then its target") << "link1" << "real";
+        QTest::newRow("two links") << "link1" << "link2";
+        QTest::newRow("a link to the folder") << "real" << "folderlink/real";
+        QTest::newRow("the same path twice") << "real" << "real";
+    }
+    void entriesSharingOneFile()
+    {
+        QFETCH(QString, autoPath);
+        QFETCH(QString, motoPath);
+        const QString real = file(QStringLiteral("real"));
+        QVERIFY(cardtest::writeBytes(real, "old:$apr1$a$b\n"));
+        QVERIFY(QFile::link(real, file(QStringLiteral("link1"))));
+        QVERIFY(QFile::link(file(QStringLiteral("link1")), file(QStringLiteral("link2"))));
+        QVERIFY(QFile::link(m_tmp->path(), file(QStringLiteral("folderlink"))));
+        m_table.TabMarques << QStringLiteral("Auto") << QStringLiteral("Moto");
+        m_table.TabMarqFich << file(autoPath) << file(motoPath);
+        addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw1"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Beta"), QStringLiteral("bo"), QStringLiteral("pw2"), QStringLiteral("Moto"));
+        const AccessRun run = runOnce();
+        QVERIFY(run.written);
+        QCOMPARE(lines(file(autoPath)).size(), 1);
+        QVERIFY(verified(file(autoPath), "al", "pw1"));
+        QVERIFY(!verified(file(autoPath), "bo", "pw2"));
+        QCOMPARE(run.problems.size(), 1);
+        QVERIFY(run.problems.first().contains(QStringLiteral("« Auto »")));
+        QVERIFY(run.problems.first().contains(QStringLiteral("« Moto »")));
+        QCOMPARE(QFileInfo(file(QStringLiteral("link1"))).symLinkTarget(), real);
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        // Told again at the next run, with nothing more written.
+        const QByteArray before = cardtest::readBytes(file(autoPath));
+        QCOMPARE(runOnce().problems.size(), 1);
+        QCOMPARE(cardtest::readBytes(file(autoPath)), before);
+    }
+
+    // An identifier that a first line already gives would get a second line
+    // that a server cannot tell from the first: the card gets none and is told,
+    // unless its line is that very first line.
+    void identifierGivenByAFirstLine_data()
+    {
+        QTest::addColumn<bool>("sameLine");
+        QTest::newRow("another password") << false;
+        QTest::newRow("the card's own line") << true;
+    }
+    void identifierGivenByAFirstLine()
+    {
+        QFETCH(bool, sameLine);
+        const QString f = addEntry(QStringLiteral("Auto"));
+        addCard(QStringLiteral("Zed"), QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Yul"), QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        m_first = htpasswdLine("bob", sameLine ? "pw" : "first");
+        if (sameLine) { // the cache holds the hash that line gives
+            QVERIFY(QDir().mkpath(QFileInfo(cache()).path()));
+            QVERIFY(cardtest::writeBytes(cache(), ("bob:" + m_cards.CP_AccesCd[0] + "\t" + m_first.mid(4) + "\n").toUtf8()));
+        }
+        const AccessRun run = runOnce();
+        QCOMPARE(lines(f).size(), 2);
+        QCOMPARE(lines(f).first(), m_first);
+        QVERIFY(verified(f, "ann", "pw"));
+        QVERIFY(verified(f, "bob", sameLine ? "pw" : "first"));
+        if (sameLine) {
+            QVERIFY(run.problems.isEmpty());
+        } else {
+            QCOMPARE(run.problems.size(), 1);
+            QVERIFY(run.problems.first().startsWith(QStringLiteral("« bob » (fiche « Zed ») : ")));
+        }
     }
 
     void missingFilesAreNeverCreated()
