@@ -292,21 +292,24 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
     const qsizetype cardCount = std::min({qsizetype(t.FinFiches) + 1, t.CP_Marque.size(), t.CP_AccesId.size(),
                                           t.CP_AccesCd.size(), t.CP_NomFich.size()});
 
-    // Entries whose paths lead to one file (a link and its target, two links):
-    // the first of them writes it, and the others do not write over it. Taken
+    // Entries whose paths lead to one file (a link and its target, two links)
+    // would each write it over the other: one of them writes it, as the brands
+    // window keeps one: the base entry, else the first in list order. Taken
     // before anything is written, since a write gives the file a new identity.
     QList<qsizetype> writerOf(table.TabMarques.size(), -1);
     {
-        QHash<QPair<quint64, quint64>, qsizetype> firstEntryOf;
+        QList<std::optional<QPair<quint64, quint64>>> identity(table.TabMarques.size());
+        QHash<QPair<quint64, quint64>, qsizetype> writer;
         for (qsizetype k = 0; k < table.TabMarques.size(); ++k) {
             const QString file = table.TabMarqFich.value(k);
-            if (!Fncts::PasNil_Existe_Alias(file, true))
+            if (!Fncts::PasNil_Existe_Alias(file, true) || !(identity[k] = fileIdentity(file)))
                 continue;
-            if (const auto id = fileIdentity(file)) {
-                writerOf[k] = firstEntryOf.value(*id, k);
-                firstEntryOf.insert(*id, writerOf[k]);
-            }
+            if (!writer.contains(*identity[k]) || table.TabMarques.at(k) == kMarqueBase)
+                writer.insert(*identity[k], k);
         }
+        for (qsizetype k = 0; k < table.TabMarques.size(); ++k)
+            if (identity.at(k))
+                writerOf[k] = writer.value(*identity.at(k));
     }
 
     for (qsizetype k = 0; k < table.TabMarques.size(); ++k) {

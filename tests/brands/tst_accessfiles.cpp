@@ -551,45 +551,56 @@ private Q_SLOTS:
     }
 
     // Two entries whose paths lead to one file (a link and its target, two
-    // links, a link to its folder, the same path twice): the first entry writes it, the
-    // other does not write over it, and both are named.
+    // links, a link to its folder, the same path twice): one of them writes it
+    // (the base entry, else the first), the other does not write over it, and
+    // both are named.
     void entriesSharingOneFile_data()
     {
-        QTest::addColumn<QString>("autoPath");
-        QTest::addColumn<QString>("motoPath");
-        QTest::newRow("target, then a link to it") << "real" << "link1";
-        QTest::newRow("a link, then its target") << "link1" << "real";
-        QTest::newRow("two links") << "link1" << "link2";
-        QTest::newRow("a link to the folder") << "real" << "folderlink/real";
-        QTest::newRow("the same path twice") << "real" << "real";
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("firstPath");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("secondPath");
+        QTest::addColumn<bool>("firstWrites");
+        const QString A = QStringLiteral("Auto"), M = QStringLiteral("Moto");
+        QTest::newRow("target, then a link to it") << A << "real" << M << "link1" << true;
+        QTest::newRow("a link, then its target") << A << "link1" << M << "real" << true;
+        QTest::newRow("two links") << A << "link1" << M << "link2" << true;
+        QTest::newRow("a link to the folder") << A << "real" << M << "folderlink/real" << true;
+        QTest::newRow("the same path twice") << A << "real" << M << "real" << true;
+        QTest::newRow("a brand, then the base entry") << A << "real" << B << "link1" << false;
     }
     void entriesSharingOneFile()
     {
-        QFETCH(QString, autoPath);
-        QFETCH(QString, motoPath);
+        QFETCH(QString, firstName);
+        QFETCH(QString, firstPath);
+        QFETCH(QString, secondName);
+        QFETCH(QString, secondPath);
+        QFETCH(bool, firstWrites);
         const QString real = file(QStringLiteral("real"));
         QVERIFY(cardtest::writeBytes(real, "old:$apr1$a$b\n"));
         QVERIFY(QFile::link(real, file(QStringLiteral("link1"))));
         QVERIFY(QFile::link(file(QStringLiteral("link1")), file(QStringLiteral("link2"))));
         QVERIFY(QFile::link(m_tmp->path(), file(QStringLiteral("folderlink"))));
-        m_table.TabMarques << QStringLiteral("Auto") << QStringLiteral("Moto");
-        m_table.TabMarqFich << file(autoPath) << file(motoPath);
-        addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw1"), QStringLiteral("Auto"));
-        addCard(QStringLiteral("Beta"), QStringLiteral("bo"), QStringLiteral("pw2"), QStringLiteral("Moto"));
+        if (secondName == B)
+            m_table = BrandTable();
+        m_table.TabMarques << firstName << secondName;
+        m_table.TabMarqFich << file(firstPath) << file(secondPath);
+        addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw1"), firstName);
+        addCard(QStringLiteral("Beta"), QStringLiteral("bo"), QStringLiteral("pw2"), secondName);
         const AccessRun run = runOnce();
         QVERIFY(run.written);
-        QCOMPARE(lines(file(autoPath)).size(), 1);
-        QVERIFY(verified(file(autoPath), "al", "pw1"));
-        QVERIFY(!verified(file(autoPath), "bo", "pw2"));
+        QCOMPARE(lines(real).size(), 1);
+        QCOMPARE(verified(real, "al", "pw1"), firstWrites);
+        QCOMPARE(verified(real, "bo", "pw2"), !firstWrites);
         QCOMPARE(run.problems.size(), 1);
-        QVERIFY(run.problems.first().contains(QStringLiteral("« Auto »")));
-        QVERIFY(run.problems.first().contains(QStringLiteral("« Moto »")));
+        for (const QString& name : {firstName, secondName})
+            QVERIFY(run.problems.first().contains(QStringLiteral("« %1 »").arg(name == B ? BaseLabel() : name)));
         QCOMPARE(QFileInfo(file(QStringLiteral("link1"))).symLinkTarget(), real);
         QCOMPARE(fakes().dialogs.boxes.size(), 1);
         // Told again at the next run, with nothing more written.
-        const QByteArray before = cardtest::readBytes(file(autoPath));
+        const QByteArray before = cardtest::readBytes(real);
         QCOMPARE(runOnce().problems.size(), 1);
-        QCOMPARE(cardtest::readBytes(file(autoPath)), before);
+        QCOMPARE(cardtest::readBytes(real), before);
     }
 
     // An identifier that a first line already gives would get a second line
