@@ -10,6 +10,7 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
+#include "geo/GpsText.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -205,7 +206,11 @@ QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut)
 
 QString ImportedGps(const QString& text, bool* cut)
 {
-    return ImportedValue(editor::CleanEtsGps(text), kFieldMax, cut);
+    // A whole file gets no second look: only a text that names one position
+    // without doubt is rewritten; any other stays as written, and the exports
+    // and the neighbour search tell it apart from a position.
+    const QString position = geo::UnambiguousPosition(text);
+    return ImportedValue(position.isEmpty() ? text : position, kFieldMax, cut);
 }
 
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)
