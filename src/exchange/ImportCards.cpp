@@ -29,12 +29,19 @@ namespace exchange {
 
 namespace {
 
-const QString kEmptyBase = QStringLiteral("##Imp");
 const QString kIndexSep = QStringLiteral(" ~");
 constexpr int kMaxIndex = 999;
 
 constexpr int kNameMax = 60;
 const QString kSquashed = QStringLiteral(" .#");
+
+// The base of a card made from an empty name, as the card window keeps a name
+// (it strips "#" at both ends): such a card then closes unchanged there.
+const QString& emptyBase()
+{
+    static const QString base = editor::CleanEtsName(QStringLiteral("##Imp"));
+    return base;
+}
 
 QString folded(const QString& name)
 {
@@ -125,7 +132,7 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
     if (!name.isEmpty() && !taken.isTaken(name))
         return name;
 
-    const QString base = name.isEmpty() ? kEmptyBase : name;
+    const QString base = name.isEmpty() ? emptyBase() : name;
     if (remembered >= 0) {
         QString message;
         if (!name.isEmpty()) {
@@ -138,7 +145,7 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
             else
                 person = firstName.isEmpty() ? lastName : firstName;
             const QString t = Localisation::Txt_NomEtsImpVide();
-            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + emptyBase() + kIndexSep +
                       QLatin1Char('X') + Fncts::FracTexte(t, 3);
         }
         const QString eol = platform::platformEol();

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(r.questions.size(), 2);
         QCOMPARE(r.followUp, QStringLiteral("InitFiltr-RefaireListe"));
         QCOMPARE(r.followUpPn1, -3);
-        QCOMPARE(b.T.CP_NomFich, QStringList({"Beta", "Beta Lyon", "Beta Nice", "Alpha", "##Imp ~1", "##Imp ~2",
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Beta", "Beta Lyon", "Beta Nice", "Alpha", "Imp ~1", "Imp ~2",
                                               "Gamma"}));
         const int alpha = cardNamed(b.T, QStringLiteral("Alpha"));
         QCOMPARE(b.T.CP_Type.at(alpha), QStringLiteral("Cl"));
@@ -92,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(b.T.CPPersFnct.at(lyon), QString());
         // A position comes in the stored form, its marker as written.
         QCOMPARE(b.T.CPEtsGps.at(lyon), QStringLiteral("\t°45.10000,4.80000"));
-        const int bob = cardNamed(b.T, QStringLiteral("##Imp ~1"));
-        QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\t##Imp ~1"));
+        const int bob = cardNamed(b.T, QStringLiteral("Imp ~1"));
+        QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\tImp ~1"));
         QCOMPARE(b.T.CPPersPrenom.at(bob), QStringLiteral("\tBob"));
 
         // The birth dates, through the table and through the written files.
@@ -101,7 +101,7 @@ private Q_SLOTS:
             return t.TabDateNaiss.value(int(cards::ValTrunc(t.CPPersDateId.at(n).mid(1)))).date();
         };
         QCOMPARE(birthOf(b.T, alpha), QDate(1975, 4, 7));
-        QCOMPARE(birthOf(b.T, cardNamed(b.T, QStringLiteral("##Imp ~2"))), QDate(1980, 12, 25));
+        QCOMPARE(birthOf(b.T, cardNamed(b.T, QStringLiteral("Imp ~2"))), QDate(1980, 12, 25));
         QVERIFY(!b.T.TabDateNaiss.value(int(cards::ValTrunc(b.T.CPPersDateId.at(bob).mid(1)))).isValid());
         cards::CardTable back;
         back.LireTsFichs(b.folder);
