@@ -4,6 +4,7 @@
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/DialogBox.h"
+#include "core/ExportPlace.h"
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/Localisation.h"
@@ -253,15 +254,19 @@ void FichierExpKml(const cards::CardTable& T, const QList<qint32>& cards, QWidge
 
     const QString path = Fncts::MyDialogSave(app.DerEltSelect, Localisation::Txt_SelectDossSauv(), QStringLiteral("kml"),
                                              QStringLiteral("Merovant_Kml"), nullptr, true);
-    if (path.isEmpty())
+    if (path.isEmpty() || !Fncts::ExportPlaceAccepted(path, app.DossBdD, parent))
         return;
-    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
 
     // Written whole into place: a failed write leaves the previous file as it was.
     const bool existed = QFileInfo::exists(path);
     const QString document = KmlDocument(KmlDocumentName(QFileInfo(path).fileName()), content.folders);
-    if (!cards::WriteWholeFile(path, document.toUtf8()))
+    if (!cards::WriteWholeFile(path, document.toUtf8())) {
         caution(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), parent);
+        return;
+    }
+    // The next export opens where this one was written, never where one was
+    // refused.
+    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
 }
 
 } // namespace geo
