@@ -33,14 +33,14 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr)
 
 // The stored form of a text that names one position without doubt, "" for any
 // other. Such a text is an optional marker (kept as written), then the latitude
-// and the longitude, each digits with an optional sign and an optional decimal
-// point or decimal comma, separated by ",", ";" or blanks (blanks around ","
-// and ";" allowed), within 90 and 180 degrees. A text that reads two ways, such
-// as "48,85,2", names none.
+// and the longitude, each an optional sign, digits and optional decimals after
+// a point or a comma, separated by ",", ";" or blanks (blanks around "," and
+// ";" allowed), within 90 and 180 degrees. A text that reads two ways, such as
+// "48,85,2", names none.
 QString UnambiguousPosition(const QString& Text);
 
-// A coordinate written as a decimal number (a sign, digits and at most one
-// ".", blanks around it) within limit degrees.
+// A coordinate written as a decimal number (an optional sign, digits and
+// optional decimals after a ".", blanks around it) within limit degrees.
 bool IsDegreesText(const QString& Text, int limit);
 
 } // namespace geo
