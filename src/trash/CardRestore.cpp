@@ -42,8 +42,11 @@ void tellFailure(const QString& Second)
 // A restore takes its file out of the trash once it is in the database.
 void takeOutOfTrash(const QString& File)
 {
-    if (!Fncts::RemoveFileOrFolder(File, false))
+    if (!Fncts::RemoveFileOrFolder(File, false)) {
+        const QFileInfo fi(File);
+        QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName())));
         return;
+    }
     const QString t = Localisation::Txt_PbEffFich();
     Fncts::BeepNbT(1);
     Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + QFileInfo(File).fileName() + Fncts::FracTexte(t, 2), QString(),
@@ -140,21 +143,44 @@ bool RestoreRevenueAlone(mainwin::WinMain& w, const QString& db, const QString& 
             card = i;
     const QString chiAffFolder = QDir(db).filePath(cards::kSsDossChiAff);
     const QString own = card < 0 ? QString() : QDir(chiAffFolder).filePath(w.T.CP_NomFich.at(card) + kRevTxt);
-    if (card < 0 || cards::EntryExists(own)) {
+    if (card < 0) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
-                           (card < 0 ? QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche “%1”, "
-                                                      "qui n'est pas dans la base de données : restaurez ou créez "
-                                                      "d'abord cette fiche. Le fichier reste où il est.")
-                                     : QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche "
-                                                      "“%1”, qui a déjà le sien : rien n'a été remplacé, le fichier "
-                                                      "reste où il est."))
+                           QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche “%1”, qui n'est "
+                                          "pas dans la base de données : restaurez ou créez d'abord cette fiche. Le "
+                                          "fichier reste où il est.")
                                .arg(CardName),
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
         return false;
     }
+    // The card's own table is replaced only when the user says so, and then
+    // goes into the trash, where it can come back in the same way.
+    QString replaced;
+    if (cards::EntryExists(own)) {
+        if (Fncts::MyDialogBox(
+                QStringLiteral("La fiche “%1” a déjà un tableau de chiffre d'affaires.").arg(w.T.CP_NomFich.at(card)),
+                QStringLiteral("Le remplacer par celui de ce fichier ? Le tableau actuel sera mis dans le "
+                               "sous-dossier corbeille “%1”.")
+                    .arg(cards::kSsDossTrash),
+                QStringLiteral("Remplacer"), Localisation::Btn_Annuler(), QString(), 1, nullptr, true) != 1)
+            return false;
+        const QString trashFolder = cards::VrifCreerSsDoss(db, cards::kSsDossTrash, true);
+        const QDateTime when = platform::Clock::instance().now();
+        const QString name = NomFichCorb(w.T.CP_NomFich.at(card) + QStringLiteral("_$"), TrashStamp(when));
+        if (!cards::IsRegularEntry(own) || trashFolder.isEmpty() || !MoveIntoFolder(own, trashFolder, name)) {
+            tellFailure(QString());
+            return false;
+        }
+        replaced = QDir(trashFolder).filePath(name);
+    }
     const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
-    if (chiAff.isEmpty() || !CopyWhole(File, own)) {
+    const bool copied = !chiAff.isEmpty() && CopyWhole(File, own);
+    if (!copied && !replaced.isEmpty() && MoveIntoFolder(replaced, chiAffFolder, QFileInfo(own).fileName()))
+        replaced.clear();
+    if (!replaced.isEmpty())
+        if (WinFhSupp* win = WinFhSupp::instance())
+            win->AjoutFichSupp(replaced);
+    if (!copied) {
         tellFailure(QString());
         return false;
     }

@@ -259,30 +259,100 @@ private Q_SLOTS:
         QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
     }
 
-    // A revenue table alone never replaces a table, nor goes without its card.
-    void revenueAloneWithoutAPlace_data()
+    // A revenue table alone goes back to its card only: over no table, or
+    // over the card's own table once the user agrees, which then waits in the
+    // trash in its place.
+    void revenueAloneComesBackToItsCard_data()
     {
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("its card is not in the database") << "Gamma" << "qui n'est pas dans la base de données";
-        QTest::newRow("its card has a table") << "Alpha" << "qui a déjà le sien";
+        QTest::addColumn<int>("answer"); // to the question about the card's own table; 0: none asked
+        QTest::addColumn<QByteArray>("table"); // Alpha's table afterwards
+        QTest::addColumn<QString>("told");     // the last box
+        QTest::newRow("its card is not in the database")
+            << "Gamma" << 0 << QByteArray("x\t1\n") << "qui n'est pas dans la base de données";
+        QTest::newRow("its card has a table, kept")
+            << "Alpha" << 2 << QByteArray("x\t1\n") << "La fiche “Alpha” a déjà un tableau de chiffre d'affaires.";
+        QTest::newRow("its card has a table, replaced") << "Alpha" << 1 << QByteArray("y\t2\n") << "";
     }
-    void revenueAloneWithoutAPlace()
+    void revenueAloneComesBackToItsCard()
     {
         QFETCH(QString, card);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, table);
         QFETCH(QString, told);
         Run run;
         QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(card + "_$" + kStamp + ".txt"), "y\t2\n"));
+        const QString trashed = card + "_$" + kStamp + ".txt";
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(trashed), "y\t2\n"));
         mainwin::WinMain& w = run.start();
-        restoreBlock(run, card + "_$ ##");
-        QVERIFY(lastBox(run).startsWith("Problème lors de la récupération du fichier."));
-        QVERIFY(lastBox(run).contains(told));
-        QCOMPARE(run.trashFiles().size(), 1);
+        run.clock.current = kNow.addSecs(60);
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        selectIn(win, card + "_$ ##");
+        run.platform->dialogs.boxes.clear();
+        run.platform->dialogs.answers = {1, answer};
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(run.platform->dialogs.boxes.size(), 2);
+        if (!told.isEmpty())
+            QVERIFY2(lastBox(run).contains(told), qPrintable(lastBox(run)));
         QCOMPARE(w.FinFiches, 0);
-        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
-        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), table);
+        QCOMPARE(w.T.CP_ChiAff.at(0).trimmed(), QString::fromUtf8(table).trimmed());
+        if (answer == 1) {
+            // The table it replaced is in the trash, shown, and comes back the same way.
+            const QString old = "Alpha_$ ##2025-03-07 09'06'41.txt";
+            QCOMPARE(run.trashFiles(), QStringList({old}));
+            QCOMPARE(cardtest::readBytes(QDir(run.trashDir()).filePath(old)), QByteArray("x\t1\n"));
+            QCOMPARE(win->texte().blocks().size(), 1);
+            QCOMPARE(win->texte().text(), win->LireTsFichsSupp().text());
+        } else {
+            QCOMPARE(run.trashFiles(), QStringList({trashed}));
+            QCOMPARE(win->texte().blocks().size(), 1);
+        }
+    }
+
+    // A card whose own name reads as a revenue table's comes back as that
+    // card, with its own table, and leaves the table of the card of the
+    // shorter name alone.
+    void cardNamedLikeARevenueTable_data()
+    {
+        QTest::addColumn<QString>("other");          // a card "Prix" of the database: "", "plain", "with table"
+        QTest::addColumn<QByteArray>("ownTable");    // the trashed card's own table
+        QTest::newRow("no card Prix") << "" << QByteArray();
+        QTest::newRow("card Prix without a table") << "plain" << QByteArray();
+        QTest::newRow("card Prix with a table") << "with table" << QByteArray();
+        QTest::newRow("with its own table, beside Prix's") << "with table" << QByteArray("w\t4\n");
+    }
+    void cardNamedLikeARevenueTable()
+    {
+        QFETCH(QString, other);
+        QFETCH(QByteArray, ownTable);
+        Run run;
+        QVERIFY(run.addCard("Prix_$", "P1", {"Paul"}, ownTable));
+        if (!other.isEmpty())
+            QVERIFY(run.addCard("Prix", "", {}, other == "plain" ? QByteArray() : QByteArray("x\t1\n")));
+        const QByteArray bytes = cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Prix_$");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QVERIFY(!win->texte().text().contains("Tableau de chiffre d'affaires seul"));
+        QVERIFY(win->texte().text().contains("Paul"));
+
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Paul");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        const int prix = run.card("Prix_$");
+        QVERIFY(prix >= 0);
+        QCOMPARE(w.T.CP_CodeClient.at(prix), QString("P1"));
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt")), bytes);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$_$.txt")), ownTable);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$.txt")),
+                 other == "with table" ? QByteArray("x\t1\n") : QByteArray());
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(win->texte().blocks().size(), 0);
     }
 
     // A card whose own name holds " ##" comes back under that name, with its table.
