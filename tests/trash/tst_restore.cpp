@@ -113,15 +113,15 @@ private Q_SLOTS:
         QVERIFY(run.platform->dialogs.plainMessages.isEmpty());
     }
 
-    // The same card trashed and restored twice: the second one takes " ~1";
-    // a taken client code is numbered and told.
+    // An earlier state of a card of the database comes back beside it as
+    // " ~1"; a taken client code is numbered and told.
     void secondRestoreTakesAFreeName()
     {
         Run run;
         QVERIFY(run.addCard("Alpha", "C1", {}, "x\t1\n"));
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(QFile::copy(QDir(run.db()).filePath("Alpha.txt"),
-                            QDir(run.trashDir()).filePath("Alpha ##2025-01-01 10'00'00.txt")));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha ##2025-01-01 10'00'00.txt"),
+                                     cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")) + "ligne libre\n"));
         QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$ ##2025-01-01 10'00'00.txt"), "y\t2\n"));
         mainwin::WinMain& w = run.start();
         AppMenus().action("WinFhSuppMenu")->trigger();
@@ -135,6 +135,62 @@ private Q_SLOTS:
         QCOMPARE(w.T.CP_CodeClient.at(1), QString("C1-1"));
         QVERIFY(run.boxTexts().last().startsWith("Ce code client existe déjà, il a été indexé."));
         QVERIFY(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")).contains("C1-1"));
+    }
+
+    // A restore killed after it entered the card leaves the trashed files
+    // behind; restoring them again finishes that restore: no second card.
+    void restoreAgainAfterAKill_data()
+    {
+        QTest::addColumn<QString>("name");      // the name the earlier restore gave
+        QTest::addColumn<bool>("tableCame");    // the table was copied into "@@_ChiAff"
+        QTest::addColumn<bool>("tableInTrash"); // the trashed table is still there
+        QTest::addColumn<bool>("numbered");     // the earlier restore numbered the client code
+        QTest::newRow("killed before the table came") << "Alpha" << false << true << false;
+        QTest::newRow("killed once the table came") << "Alpha" << true << true << false;
+        QTest::newRow("killed once the table left the trash") << "Alpha" << true << false << false;
+        QTest::newRow("its client code was numbered") << "Alpha" << false << true << true;
+        QTest::newRow("restored beside another Alpha") << "Alpha ~1" << false << true << false;
+    }
+    void restoreAgainAfterAKill()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tableCame);
+        QFETCH(bool, tableInTrash);
+        QFETCH(bool, numbered);
+        Run run;
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        QVERIFY(run.addCard(name, "C1", {"Anne"}));
+        QVERIFY(run.addCard("Beta", numbered ? "C1" : "C2"));
+        if (name != "Alpha")
+            QVERIFY(run.addCard("Alpha", "C3", {"Autre"}));
+        const QString enteredFile = QDir(run.db()).filePath(name + ".txt");
+        const QByteArray trashed = cardtest::readBytes(enteredFile);
+        const QByteArray entered = numbered ? withLine(trashed, 0, "Code Client : \t C1-1") : trashed;
+        QVERIFY(cardtest::writeBytes(enteredFile, entered));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha" + kStamp + ".txt"), trashed));
+        if (tableInTrash)
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$" + kStamp + ".txt"), figures));
+        if (tableCame)
+            QVERIFY(QDir().mkpath(run.chiAffDir()) &&
+                    cardtest::writeBytes(QDir(run.chiAffDir()).filePath(name + "_$.txt"), figures));
+        mainwin::WinMain& w = run.start();
+        const QStringList files = QDir(run.db()).entryList({"*.txt"}, QDir::Files);
+        const int cards = w.FinFiches;
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Alpha ##");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        QCOMPARE(w.FinFiches, cards);
+        QCOMPARE(QDir(run.db()).entryList({"*.txt"}, QDir::Files), files);
+        QCOMPARE(cardtest::readBytes(enteredFile), entered);
+        QCOMPARE(QDir(run.chiAffDir()).entryList(QDir::Files), QStringList({name + "_$.txt"}));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath(name + "_$.txt")), figures);
+        const int card = run.card(name);
+        QVERIFY(w.T.CP_ChiAff.at(card).contains("Ventes\t9"));
+        QCOMPARE(w.NoFiche, card);
+        QCOMPARE(w.listSelection().SelectedRows(), QList<int>({run.rowOf(name)}));
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
     }
 
     // A hand-edited card comes back as its own bytes: what the reader does not
