@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace cards {
@@ -16,7 +15,7 @@ namespace {
 enum class Treat {
     AsIs,
     TabToBlank,
-    Words,
+    Words, // each run of characters that are neither letters nor digits one blank, none at the ends
     PhoneDigits, // TAB, blank, ".", ",", ";", no-break space and "-" dropped
 };
 
