@@ -17,7 +17,6 @@ namespace {
 // kept values are turned into QStrings.
 using SV = std::string_view;
 
-constexpr SV kSb = " \t ";                                                    // field separator
 constexpr SV kBlockSep = "--------------------------------------------------"; // 50 "-"
 static_assert(kBlockSep.size() == 50);
 
@@ -48,18 +47,27 @@ SV lineAt(SV text, int idx)
     return text.substr(start, lf == SV::npos ? SV::npos : lf - start);
 }
 
-// Field number idx (1-based) of a line split at " \t "; empty when missing.
+// Field number idx (1-based) of a line split at its TABs; empty when missing.
+// The writer puts a blank on either side of each TAB, a hand edit or another
+// tool may leave either out: one blank next to a TAB belongs to the separator,
+// any other blank to the value. Values never hold a TAB.
 SV fieldAt(SV line, int idx)
 {
     size_t start = 0;
     for (int i = 1; i < idx; ++i) {
-        const size_t p = line.find(kSb, start);
-        if (p == SV::npos)
+        const size_t tab = line.find('\t', start);
+        if (tab == SV::npos)
             return {};
-        start = p + kSb.size();
+        start = tab + 1;
+        if (start < line.size() && line[start] == ' ')
+            ++start;
     }
-    const size_t p = line.find(kSb, start);
-    return line.substr(start, p == SV::npos ? SV::npos : p - start);
+    size_t end = line.find('\t', start);
+    if (end == SV::npos)
+        return line.substr(start);
+    if (end > start && line[end - 1] == ' ')
+        --end;
+    return line.substr(start, end - start);
 }
 
 // The first `count` lines of text split at LF (missing ones empty).
@@ -129,20 +137,25 @@ void appendValue(std::string& list, SV v)
     std::replace(list.begin() + std::ptrdiff_t(from), list.end(), '\t', ' ');
 }
 
-qint16 toInt16(qint64 v)
+// The date order as written: a whole number from 0 to 5, blanks around it
+// allowed; an empty text (a file without the line) is 0. False for anything
+// else (another number, a fraction, text), which no writer makes.
+bool readOrder(SV text, qint16& order)
 {
-    return qint16(quint16(quint64(v) & 0xFFFF));
-}
-
-qint64 valOf(SV text)
-{
-    char16_t units[32];
-    if (text.size() <= std::size(units)) {
-        for (size_t i = 0; i < text.size(); ++i)
-            units[i] = char16_t(static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : 'x');
-        return ValTrunc(QStringView(units, qsizetype(text.size())));
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.empty()) {
+        order = 0;
+        return true;
     }
-    return ValTrunc(toQ(text));
+    if (text.size() != 1 || text.front() < '0' || text.front() > '5')
+        return false;
+    order = qint16(text.front() - '0');
+    return true;
 }
 
 // Each field in bits of its own, wide enough for every value the parser lets
@@ -236,11 +249,9 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
             out.accesId = QStringLiteral(":");
         }
     }
-    const SV orderText = fieldAt(head[4], 2);
-    out.order = orderText.empty() ? qint16(0) : toInt16(valOf(orderText));
     // An order that no writer knows: its dates are read day first, as they
     // were written, and the card is marked for the card window to tell.
-    if (out.order < 0 || out.order > 5) {
+    if (!readOrder(fieldAt(head[4], 2), out.order)) {
         out.order = 1;
         out.orderRepaired = true;
     }

@@ -268,6 +268,11 @@ void CardTable::CreerTabFiche(const QString& Name, const QString& File, const QS
     AppendCard(Name, card);
 }
 
+void CardTable::CardFileWritten(qint32 n)
+{
+    orderRepairedCards.removeAll(CP_NomFich.value(n));
+}
+
 void CardTable::AppendCard(const QString& Name, ParsedCard& c)
 {
     if (c.damaged)

@@ -122,6 +122,10 @@ public:
     // Names of the cards whose date order was out of range when read (taken
     // as 1): the card window tells of it and saves the card with its order.
     QStringList orderRepairedCards;
+    // Card n's file was just written whole from the table, so it holds a
+    // valid date order: every writer of a card file calls this, or the card
+    // would be told of and rewritten again at its next opening.
+    void CardFileWritten(qint32 n);
 
     // The section separator every caller passes.
     static QString SepSections();

@@ -260,7 +260,7 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, Commi
                 T.TabDateNaiss[id] = QDateTime();
                 ++T.NbDateNaissSupp;
             }
-        T.orderRepairedCards.removeAll(oldName); // its file now holds a valid order
+        T.CardFileWritten(n);
         T.RenameCard(n, name);
         T.CP_DateModif[n] = v.modified;
         T.SetCodes(n, v.codeClient, v.accesId);

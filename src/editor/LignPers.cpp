@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 
 #include <QCursor>
+#include <QSet>
 
 namespace editor {
 
@@ -70,7 +71,7 @@ qint32 LignPers::appendSlot(const QDateTime& Date)
 
 // ---- Rows of a card ----------------------------------------------------------------------
 
-void LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss)
+bool LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss)
 {
     list()->removeAllRows();
     TpTabDateNaiss.clear();
@@ -87,14 +88,16 @@ void LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss
         const int r = list()->addRow();
         setCell(r, pers::kDateId, QStringLiteral("-1"));
         setCell(r, pers::kSlot, QString::number(appendSlot(QDateTime())));
-        return;
+        return false;
     }
     if (count == 1) {
         Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, WinFiche.InitFiche Contacts") + eol()
                              + QStringLiteral("Fin_iNbre = 1"));
-        return;
+        return false;
     }
     const int noFormDate = AppProps().NoFormDate;
+    QSet<qint32> taken;
+    bool shared = false;
     for (qsizetype i = 1; i < count; ++i) {
         QStringList cells;
         for (int c = 0; c <= pers::kLastTyped; ++c)
@@ -102,26 +105,32 @@ void LignPers::LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss
         QString idText = values[6].value(i);
         qint32 id = -1;
         const bool missing = i >= idCount; // already told by the count message
-        if (!ReadRowNumber(idText, id) || id < 0 || id >= TabDateNaiss.size()) {
-            if (!missing)
-                Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, InitFiche") + eol()
-                                     + QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(TabDateNaiss.size() - 1)
-                                     + eol() + QStringLiteral("TampNbre = ") + idText);
+        const bool inRange = ReadRowNumber(idText, id) && id >= 0 && id < TabDateNaiss.size();
+        if (!inRange && !missing)
+            Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, InitFiche") + eol()
+                                 + QStringLiteral("Should be ≥ 0 and ≤ ") + QString::number(TabDateNaiss.size() - 1)
+                                 + eol() + QStringLiteral("TampNbre = ") + idText);
+        // A slot an earlier person of the card names holds that person's date.
+        const bool sharedSlot = inRange && taken.contains(id);
+        shared = shared || sharedSlot;
+        if (!inRange || sharedSlot) {
             // The person gets an empty slot of its own rather than another's.
             TabDateNaiss.append(QDateTime());
             id = qint32(TabDateNaiss.size() - 1);
             idText = QString::number(id);
         }
+        taken.insert(id);
         const QDateTime date = TabDateNaiss.at(id);
         cells << BirthDateText(date, noFormDate) << idText << QString::number(appendSlot(Fncts::MemeDate(date)));
         list()->addRow(cells);
     }
+    return shared;
 }
 
-void LignPers::LoadFromCard(cards::CardTable& Table, qint32 Card)
+bool LignPers::LoadFromCard(cards::CardTable& Table, qint32 Card)
 {
     const qsizetype slotCount = Table.TabDateNaiss.size();
-    LoadRows(PersFieldsOfCard(Table, Card), Table.TabDateNaiss);
+    const bool shared = LoadRows(PersFieldsOfCard(Table, Card), Table.TabDateNaiss);
     // A person the load gave a slot of its own refers to it from now on: the
     // table stays balanced, and saving the card keeps that slot.
     if (Table.TabDateNaiss.size() != slotCount && Card >= 0 && Card <= Table.FinFiches) {
@@ -130,6 +139,7 @@ void LignPers::LoadFromCard(cards::CardTable& Table, qint32 Card)
             ids += QLatin1Char('\t') + cell(r, pers::kDateId);
         Table.CPPersDateId[Card] = ids;
     }
+    return shared;
 }
 
 PersFields LignPers::Fields() const

@@ -44,10 +44,12 @@ public:
     // ---- Rows of a card --------------------------------------------------------------------
     // Shows the card's persons with their birth dates from TabDateNaiss (a
     // person whose id names no slot there gets a new empty one, which is
-    // appended to TabDateNaiss); a card without persons shows one blank row
-    // with the id "-1". The rows and working slots shown before are dropped.
-    void LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss);
-    void LoadFromCard(cards::CardTable& Table, qint32 Card); // Card -1: a new card
+    // appended to TabDateNaiss, as does each person but the first that names a
+    // slot another one names); a card without persons shows one blank row with
+    // the id "-1". The rows and working slots shown before are dropped. True
+    // when persons shared a slot.
+    bool LoadRows(const PersFields& Fields, QList<QDateTime>& TabDateNaiss);
+    bool LoadFromCard(cards::CardTable& Table, qint32 Card); // Card -1: a new card
     // The rows as the card table keeps them; the ids are column 7 as shown
     // ("-1" for a person that has no slot in the card table yet).
     PersFields Fields() const;

@@ -668,7 +668,10 @@ void WinFiche::InitFiche(bool reset, bool show)
     cards::DefPosJMA(exists ? T.CP_NoFormDate.value(n) : app.NoFormDate, false);
     m_marques->setPlainText(exists ? MarquesShown(T.CP_Marque.value(n), m_main.TabMarques) : QString());
     m_lignEts->LoadFromCard(m_main.T, exists ? n : -1);
-    m_lignPers->LoadFromCard(m_main.T, exists ? n : -1);
+    // Persons that shared a birth-date slot each have their own now: the
+    // window tells it with its other corrections.
+    if (m_lignPers->LoadFromCard(m_main.T, exists ? n : -1))
+        ListCorrigAuto += kEol + QStringLiteral(" • ") + Localisation::StTextContacts();
     m_notes->setPlainText(exists ? T.CP_Note.value(n) : QString());
     const int undatedReports = loadReports(exists ? T.CP_Rapport.value(n) : QString());
     enableMenuBoutons();

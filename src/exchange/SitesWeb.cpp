@@ -84,7 +84,11 @@ void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QStrin
             }
         }
         if (write) {
-            cards::SauvTxt(T.CreerTxtFiche(I), folder, T.CardFileName(T.CP_NomFich.at(I)), QString(), false, false);
+            bool written = false;
+            cards::SauvTxt(T.CreerTxtFiche(I), folder, T.CardFileName(T.CP_NomFich.at(I)), QString(), false, false,
+                           &written);
+            if (written)
+                T.CardFileWritten(I);
             T.CP_DateModif[I] = platform::Clock::instance().now();
         }
         platform::CoopThread::yield();

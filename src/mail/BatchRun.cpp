@@ -576,6 +576,8 @@ bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD)
         return false;
     bool written = false;
     cards::SauvTxt(text, DossBdD, T.CardFileName(name), QString(), true, false, &written);
+    if (written)
+        T.CardFileWritten(n);
     return written;
 }
 

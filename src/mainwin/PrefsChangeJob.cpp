@@ -230,6 +230,7 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
             const bool damaged = mark && T.damagedCards.contains(T.CP_NomFich.at(i));
             if (mark) {
                 if (!damaged && writeCard(T, i, app.DossBdD)) {
+                    T.CardFileWritten(i);
                     listRebuild = true;
                     T.CP_DateModif[i] = platform::Clock::instance().now();
                     res.rewritten.append(i);

@@ -97,8 +97,9 @@ private Q_SLOTS:
         QCOMPARE(QList<QDateTime>(card.births.begin(), card.births.end()), dates);
     }
 
-    // A date order outside 0..5 is read as day/month/year, the order its
-    // dates were written in, and said to be repaired; known ones are kept.
+    // A date order that is not one of 0..5 as written is read as
+    // day/month/year, the order its dates were written in, and said to be
+    // repaired; known ones are kept.
     void dateOrderReadIntoRange_data()
     {
         QTest::addColumn<QString>("orderText");
@@ -111,6 +112,12 @@ private Q_SLOTS:
         QTest::newRow("6") << "6" << 1 << true;
         QTest::newRow("negative") << "-1" << 1 << true;
         QTest::newRow("largest") << "32767" << 1 << true;
+        QTest::newRow("beyond 16 bits, 2 once cut") << "65538" << 1 << true;
+        QTest::newRow("fraction") << "2.9" << 1 << true;
+        QTest::newRow("fraction of a known order") << "1.5" << 1 << true;
+        QTest::newRow("text") << "abc" << 1 << true;
+        QTest::newRow("digit then text") << "2x" << 1 << true;
+        QTest::newRow("blank after the digit") << "2 " << 2 << false;
     }
     void dateOrderReadIntoRange()
     {

@@ -185,6 +185,15 @@ private Q_SLOTS:
 
         t = g + "stray text after the closing heading\n============== More :==\nx\n";
         QTest::newRow("text after the closing section") << t;
+
+        // A hand edit or another tool separates a label from its value by a
+        // TAB alone, or keeps the blank on one side only.
+        t = g;
+        QTest::newRow("bare TABs as separators") << t.replace(" \t ", "\t");
+        t = g;
+        QTest::newRow("blank before the TAB only") << t.replace(" \t ", " \t");
+        t = g;
+        QTest::newRow("blank after the TAB only") << t.replace(" \t ", "\t ");
     }
     void readerToleratesVariants()
     {
@@ -217,8 +226,9 @@ private Q_SLOTS:
             << "CP_CodeClient=X42|CP_Type=Pro|CP_Rang=5☆|CP_SiteWeb=www.x.fr|CP_NoFormDate=0|CPEtsNom=|CP_Note=";
         QTest::newRow("labels missing: no separator on a line")
             << QByteArray("X42\nPro\n") << "CP_CodeClient=|CP_Type=|CP_Rang=";
-        QTest::newRow("date order not a number") << access("").replace("\t 1\n", "\t abc\n") << "CP_NoFormDate=0";
-        QTest::newRow("date order with a fraction") << access("").replace("\t 1\n", "\t 4.9\n") << "CP_NoFormDate=4";
+        QTest::newRow("date order not a number") << access("").replace("\t 1\n", "\t abc\n") << "CP_NoFormDate=1";
+        QTest::newRow("date order with a fraction") << access("").replace("\t 1\n", "\t 4.9\n") << "CP_NoFormDate=1";
+        QTest::newRow("date order left empty") << access("").replace("\t 1\n", "\t \n") << "CP_NoFormDate=0";
         QTest::newRow("date order out of range read day first") << access("").replace("\t 1\n", "\t 9\n") << "CP_NoFormDate=1";
 
         QTest::newRow("birth date in the card's own order")

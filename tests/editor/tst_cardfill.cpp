@@ -4,6 +4,7 @@
 #include "CardWindowFixture.h"
 #include "TestRegistry.h"
 #include "cards/DateText.h"
+#include "cards/TextFiles.h"
 #include "core/Localisation.h"
 #include "editor/LignEts.h"
 #include "editor/LignPers.h"
@@ -192,6 +193,41 @@ private Q_SLOTS:
         QCOMPARE(T.CPPersDateId.at(n), repairedIds);
         T.CtrlNbFiches(QStringLiteral("Test"), true);
         QCOMPARE(s->platform->dialogs.plainMessages.size(), 2);
+    }
+
+    // Hélène names Paul's birth-date slot (her own given up): the load gives
+    // her an empty one, says so among the corrections, and the save writes
+    // Paul's date for Paul alone, without an error box.
+    void sharedBirthDateSlotRepaired()
+    {
+        QVERIFY(open(QStringLiteral("Durand & Fils")));
+        cards::CardTable& T = s->window->T;
+        const int n = s->window->NoFiche;
+        const qsizetype slotCount = T.TabDateNaiss.size();
+        const QStringList ids = T.CPPersDateId.at(n).split(QLatin1Char('\t'));
+        T.CPPersDateId[n] = QStringList{QString(), ids[1], ids[2], ids[3], ids[3], ids[5]}.join(QLatin1Char('\t'));
+        T.NbDateNaissSupp += 1;
+        w->InitFiche(true, false);
+        QCOMPARE(w->RowsPers().cell(2, 6), QStringLiteral("1/07/1980"));
+        QCOMPARE(w->RowsPers().cell(3, 6), QString());
+        const QString repairedIds = QStringList{QString(), ids[1], ids[2], ids[3], QString::number(slotCount), ids[5]}
+                                        .join(QLatin1Char('\t'));
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+        QCOMPARE(T.TabDateNaiss.size(), slotCount + 1);
+        const QString entry = QStringLiteral(" • ") + Localisation::StTextContacts();
+        QCOMPARE(w->ListCorrigAuto.count(entry), 1);
+
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Client depuis 1999."));
+        QVERIFY(!w->FermFiche(false, false));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(entry));
+        QCOMPARE(T.CPPersDateId.at(n), repairedIds);
+        QCOMPARE(T.TabDateNaiss.size(), slotCount + 1);
+        const QString file = cards::LireTxt(QDir(AppProps().DossBdD).filePath(QStringLiteral("Durand & Fils.txt")));
+        QCOMPARE(file.count(QStringLiteral("\n1/07/1980\n")), 1);
+        T.CtrlNbFiches(QStringLiteral("Test"), true);
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 
     void editingAReport()

@@ -101,6 +101,47 @@ private Q_SLOTS:
         QCOMPARE(platform->dialogs.plainMessages.last().split('\n').last(), detail);
     }
 
+    // Persons of a damaged card that name one birth-date slot: the first keeps
+    // it, each other one gets an empty slot of its own, and the load says so
+    // (the card window lists it among its corrections, no error box).
+    void loadGivesEachPersonItsOwnSlot_data()
+    {
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QStringList>("idsAfter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("repaired");
+        QTest::newRow("each its own") << QString("\t0\t1\t2") << QStringList{"0", "1", "2"}
+                                      << QStringList{"12/03/1965", "1/01/1970", "1/01/1980"} << false;
+        QTest::newRow("second on the first's slot") << QString("\t0\t0\t2") << QStringList{"0", "3", "2"}
+                                                    << QStringList{"12/03/1965", "", "1/01/1980"} << true;
+        QTest::newRow("last two on one slot") << QString("\t0\t2\t2") << QStringList{"0", "2", "3"}
+                                              << QStringList{"12/03/1965", "1/01/1980", ""} << true;
+        QTest::newRow("all three on one slot") << QString("\t1\t1\t1") << QStringList{"1", "3", "4"}
+                                               << QStringList{"1/01/1970", "", ""} << true;
+    }
+    void loadGivesEachPersonItsOwnSlot()
+    {
+        QFETCH(QString, ids);
+        QFETCH(QStringList, idsAfter);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, repaired);
+        RowsWindow w;
+        QList<QDateTime> dates{noon(1965, 3, 12), noon(1970, 1, 1), noon(1980, 1, 1)};
+        PersFields f;
+        f[0] = "\tA\tB\tC";
+        f[6] = ids;
+        QCOMPARE(w.pers->LoadRows(f, dates), repaired);
+        QCOMPARE(RowsWindow::column(*w.pers, 7), idsAfter);
+        QCOMPARE(RowsWindow::column(*w.pers, 6), shown);
+        // The new slots are empty; the old ones keep their dates.
+        QList<QDateTime> after{noon(1965, 3, 12), noon(1970, 1, 1), noon(1980, 1, 1)};
+        for (const QString& id : idsAfter)
+            if (id.toInt() >= 3)
+                after << QDateTime();
+        QCOMPARE(dates, after);
+        QVERIFY(platform->dialogs.plainMessages.isEmpty());
+    }
+
     void typedCells_data()
     {
         QTest::addColumn<int>("column");

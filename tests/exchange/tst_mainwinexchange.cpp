@@ -270,10 +270,12 @@ private Q_SLOTS:
         w.OuvrFiche(-1, 0, 2, true); // Acme
         editor::WinFiche* card = editor::WinFiche::instance();
         QVERIFY(card);
+        w.T.orderRepairedCards << QStringLiteral("Bolt"); // as if its date order was repaired at reading
         w.ImpSitesWeb(-1, QStringLiteral("Acme\tBolt\t\nwww.acme.fr , \twww.bolt.fr\t"));
         QCOMPARE(card->TextFieldSiteWeb()->text(), QStringLiteral("www.acme.fr"));
         QCOMPARE(w.T.CP_SiteWeb.at(2), QString()); // the window saves it
         QCOMPARE(w.T.CP_SiteWeb.at(3), QStringLiteral("www.bolt.fr"));
+        QVERIFY(!w.T.orderRepairedCards.contains(QStringLiteral("Bolt"))); // its file now holds a valid order
         QVERIFY(card->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w.T.CP_SiteWeb.at(2), QStringLiteral("www.acme.fr"));

@@ -419,6 +419,9 @@ private Q_SLOTS:
         b.add("Beta", "Fr", 1, rep);
         b.add("Gamma", "Fr", 1, rep);
         b.writeAll();
+        // Their orders were repaired at reading: a card rewritten holds a
+        // valid one from now on, a card left as it was still does not.
+        b.T.orderRepairedCards = b.T.CP_NomFich;
         const QString target = b.tmp.path() + QStringLiteral("/ailleurs.txt");
         if (failure == "folder") {
             QVERIFY(QFile::remove(b.file(1)));
@@ -447,6 +450,7 @@ private Q_SLOTS:
         QCOMPARE(r.rewritten, rewritten);
         QList<qint32> failed;
         for (int i = 0; i < 3; ++i) {
+            QCOMPARE(b.T.orderRepairedCards.contains(b.T.CP_NomFich.at(i)), !rewritten.contains(i));
             if (rewritten.contains(i)) {
                 QVERIFY(b.fileMatchesTable(i));
                 QCOMPARE(b.T.CP_Type.at(i), QStringLiteral("Fo"));

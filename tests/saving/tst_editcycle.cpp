@@ -454,11 +454,19 @@ private Q_SLOTS:
 
     // A date order that no writer knows, read as day/month/year: the card
     // window lists it among the corrections and saves the card with a valid one.
+    void outOfRangeDateOrderIsToldAndSaved_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("9") << QByteArray("9");
+        QTest::newRow("beyond 16 bits") << QByteArray("65538");
+        QTest::newRow("fraction") << QByteArray("2.9");
+    }
     void outOfRangeDateOrderIsToldAndSaved()
     {
+        QFETCH(QByteArray, order);
         s.reset();
         s = std::make_unique<Session>();
-        s->dupontOrder = "9";
+        s->dupontOrder = order;
         QVERIFY(s->start());
         QCOMPARE(s->window->T.CP_NoFormDate.at(0), qint16(1));
         const QString entry = QStringLiteral(" • ") + Localisation::Pref_StTextFormatDate();

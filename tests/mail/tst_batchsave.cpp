@@ -1,0 +1,61 @@
+// The batch run's save of one card: the card file is written from the table,
+// and a card whose date order was repaired at reading is no longer told of
+// once its file holds the valid one.
+#include "../cards/CardFixtures.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "mail/BatchRun.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBatchSave : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { merovant_test::installTestPlatform(); }
+
+    void repairedOrderClearedOnlyByAWrite_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("written") << "" << true;
+        QTest::newRow("read damaged: never written over") << "damaged" << false;
+        QTest::newRow("database folder gone") << "gone" << false;
+        QTest::newRow("folder in place of the card file") << "folder" << false;
+    }
+    void repairedOrderClearedOnlyByAWrite()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, written);
+        QTemporaryDir tmp;
+        const QString db = tmp.filePath(QStringLiteral("BdD"));
+        QVERIFY(QDir().mkpath(db));
+        cards::CardTable T;
+        for (const char* name : {"Alpha", "Beta"}) {
+            cardtest::CardValues v;
+            v.nomFich = QString::fromLatin1(name);
+            v.etsNom = QStringLiteral("\t") + v.nomFich;
+            v.etsRue = v.etsRuZip = v.etsCodePost = v.etsVille = v.etsPays = v.etsGps = QStringLiteral("\t");
+            cardtest::appendCard(T, v);
+        }
+        T.orderRepairedCards = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        const QString file = QDir(db).filePath(QStringLiteral("Alpha.txt"));
+        QVERIFY(cardtest::writeBytes(file, "Format date : \t 9\n"));
+        if (failure == "damaged")
+            T.damagedCards = {QStringLiteral("Alpha")};
+        else if (failure == "gone")
+            QVERIFY(QDir(db).removeRecursively());
+        else if (failure == "folder")
+            QVERIFY(QFile::remove(file) && QDir().mkdir(file));
+
+        QCOMPARE(mail::SauvFicheBatch(T, 0, db), written);
+
+        QCOMPARE(T.orderRepairedCards.contains(QStringLiteral("Alpha")), !written);
+        QVERIFY(T.orderRepairedCards.contains(QStringLiteral("Beta")));
+        if (written)
+            QCOMPARE(cardtest::readBytes(file), T.CreerTxtFiche(0).toUtf8());
+    }
+};
+
+MEROVANT_TEST(TestBatchSave)
+#include "tst_batchsave.moc"
