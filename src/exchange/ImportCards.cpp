@@ -248,6 +248,7 @@ struct BackgroundFlush::State {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopped = false;
+    int flushes = 0;
 };
 
 BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::milliseconds interval)
@@ -262,6 +263,7 @@ BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::millisecond
                 std::unique_lock lock(s->mutex);
                 if (s->wake.wait_for(lock, interval, [&s] { return s->stopped; }))
                     break;
+                ++s->flushes; // counted under the lock: none after stop()
             }
             // A failure here is told by the run's own sync at its end.
             (void)::syncfs(fd);
@@ -275,6 +277,12 @@ BackgroundFlush::~BackgroundFlush()
     stop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+int BackgroundFlush::flushes() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->flushes;
 }
 
 void BackgroundFlush::stop()

@@ -147,6 +147,8 @@ public:
     BackgroundFlush& operator=(const BackgroundFlush&) = delete;
     // No flush starts after this; one in progress goes on.
     void stop();
+    // The flushes started so far.
+    int flushes() const;
 
 private:
     struct State;

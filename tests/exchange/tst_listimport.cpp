@@ -44,6 +44,11 @@ void checkTableMatchesFolder(const exchangetest::Base& b)
     QCOMPARE(b.cardFiles(), expected);
 }
 
+// A clock that stands still: a pause on it never ends.
+struct HeldClock : platform::FakeClock {
+    void idle() override {}
+};
+
 } // namespace
 
 class TestListImport : public QObject {
@@ -359,9 +364,10 @@ private Q_SLOTS:
                      cards::CardFileBytes(b.T.CreerTxtFiche(n)));
     }
 
-    // The flush that writes an import's files out meanwhile ends when told,
-    // not after its interval, so that the end of a run never waits for it;
-    // a folder it cannot open gives no flush at all.
+    // The flush that writes an import's files out meanwhile goes on every
+    // interval until told to stop, then starts no more; it ends when told,
+    // not after its interval, so that the end of a run never waits for it; a
+    // folder it cannot open gives no flush at all.
     void backgroundFlushEndsWhenStopped_data()
     {
         QTest::addColumn<bool>("folderExists");
@@ -377,8 +383,14 @@ private Q_SLOTS:
             BackgroundFlush flush(folder, std::chrono::hours(1));
         } // would wait an hour if its end went unheard
         BackgroundFlush flush(folder, std::chrono::milliseconds(1));
+        if (folderExists)
+            QTRY_VERIFY(flush.flushes() >= 2);
         flush.stop();
-        QVERIFY(QFileInfo(b.folder).isDir());
+        const int atStop = flush.flushes();
+        QTest::qWait(30); // thirty intervals
+        QCOMPARE(flush.flushes(), atStop);
+        if (!folderExists)
+            QCOMPARE(atStop, 0);
     }
 
     // The stop flag raised while a line is imported: that card is finished,
@@ -460,39 +472,55 @@ private Q_SLOTS:
         QVERIFY(r.questions.last().contains(QStringLiteral("%1 fiche(s)").arg(failing)));
     }
 
-    // A worker stopped while it waits for an answer, with card files still
-    // being written: no file is left whose card is not in the table.
+    // A worker stopped while card files written beside it are not yet in the
+    // table (here while it beeps for a card whose file could not be written,
+    // the cards behind it written meanwhile): the files whose cards did not
+    // reach the table go, and nothing else is left in the folder.
     void stoppedWorkerLeavesNoStrayFile()
     {
         Base b;
-        b.cardOnDisk(QStringLiteral("Carte 599"));
         QByteArray bytes = header();
-        for (int i = 0; i < 600; ++i) // the last name is taken: a question
-            bytes += line({QStringLiteral("Carte %1").arg(i)});
+        QStringList slowAndBig(13, QString(60, QLatin1Char('x'))); // over the limit below
+        slowAndBig[1] = QString(4 << 20, QLatin1Char('x'));           // slow to make
+        slowAndBig << QString() << QString(200, QLatin1Char('w'));
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("Carte %1").arg(i);
+            slowAndBig[0] = name;
+            bytes += line(i == 100 ? slowAndBig : QStringList{name});
+        }
         const QString file = b.listFile(bytes);
+        HeldClock clock; // the beep's pause lasts until the worker is stopped
+        platform::Clock::setInstance(&clock);
         auto& sched = platform::CoopScheduler::instance();
         sched.setAutoRun(false);
-        bool asked = false;
-        ImportHost h;
-        h.ask = [&](int, const QString&, const QString&) {
-            platform::CoopThread::postAndPause([&asked] { asked = true; });
-            return 2;
-        };
-        h.finish = [](const QString&, int) {};
-        h.altDown = [] { return false; };
-        h.busy = [] { return true; };
-        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
-        worker.start();
-        while (!asked)
+        // A slice long enough for the whole run: the worker hands over, and so
+        // waits for the cards in flight, only at the beep.
+        const auto slice = sched.timeSlice();
+        sched.setTimeSlice(std::chrono::seconds(1));
+        Recorder r;
+        ImportHost h = r.host();
+        h.yield = {}; // the cooperative one
+        const int& beeps = merovant_test::testPlatform().sounds.beeps;
+        {
+            merovant_test::FileSizeLimit limit(700);
+            platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+            worker.start();
+            while (beeps == 0 && worker.isRunning())
+                sched.step();
+            QCOMPARE(beeps, 1);
+            QCOMPARE(b.T.FinFiches, 99);
+            QTRY_VERIFY(b.cardFiles().size() > 100); // written, not in the table
+            worker.stop();
             QVERIFY(sched.runUntilIdle());
-        QCOMPARE(worker.state(), platform::CoopThread::State::Paused);
-        worker.stop();
-        QVERIFY(sched.runUntilIdle());
-        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+            QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        }
+        sched.setTimeSlice(slice);
         sched.setAutoRun(true);
-        Fncts::ArretUrg = false;
-        QVERIFY(b.T.FinFiches >= 0);
+        platform::Clock::setInstance(nullptr);
+        QCOMPARE(b.T.FinFiches, 99);
         checkTableMatchesFolder(b);
+        QCOMPARE(QDir(b.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 b.cardFiles());
     }
 
     // The worker on its own cooperative thread, driven pass by pass: it stays
