@@ -14,6 +14,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 
 using namespace exchange;
 using exchangetest::Base;
@@ -47,6 +52,54 @@ void checkTableMatchesFolder(const exchangetest::Base& b)
 // A clock that stands still: a pause on it never ends.
 struct HeldClock : platform::FakeClock {
     void idle() override {}
+};
+
+// A small file system of its own, mounted for as long as this lives: a disk
+// that fills up, or takes no write at all. Mounting one takes the system
+// administrator's rights; without them mounted() is false.
+class SmallDisk {
+public:
+    static constexpr int kPages = 16;
+    static constexpr int kPage = 4096;
+
+    explicit SmallDisk(const QString& at)
+        : m_path(at)
+    {
+        QDir().mkpath(at);
+        const QByteArray options = "size=" + QByteArray::number(kPages * kPage) + ",mode=0755";
+        m_mounted = ::mount("merovant-test", native().constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(native().constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const QString& path() const { return m_path; }
+
+    // Fills the disk with a file of its own but for freePages pages.
+    bool fill(int freePages)
+    {
+        const int fd = ::open((native() + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray page(kPage, 'f');
+        qint64 size = 0;
+        while (::write(fd, page.constData(), kPage) == kPage)
+            size += kPage;
+        const bool full = errno == ENOSPC && ::ftruncate(fd, size - qint64(freePages) * kPage) == 0;
+        ::close(fd);
+        return full;
+    }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, native().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray native() const { return QFile::encodeName(m_path); }
+    QString m_path;
+    bool m_mounted = false;
 };
 
 } // namespace
@@ -424,7 +477,7 @@ private Q_SLOTS:
         Recorder r;
         ImportOutcome o;
         {
-            merovant_test::FileSizeLimit full(16); // a full disk
+            merovant_test::FileSizeLimit tooBig(16); // every card file is over the limit
             o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
         }
         QCOMPARE(o.added, 0);
@@ -433,6 +486,57 @@ private Q_SLOTS:
         QCOMPARE(b.T.CP_NomFich.size(), 0);
         QVERIFY(r.questions.last().contains(QStringLiteral("2 fiche(s)")));
         QCOMPARE(r.followUp, QStringLiteral("NePasRefaireListe"));
+    }
+
+    // A database folder that takes no more files (its disk full, or read
+    // only): the run stops at the first card that cannot be written, rather
+    // than beeping for each line left, says why and how many cards went in,
+    // with one beep, and leaves no file but those of the table.
+    void folderThatTakesNoMoreFiles_data()
+    {
+        QTest::addColumn<int>("freePages"); // -1: read only
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << 0 << "le disque est plein";
+        QTest::newRow("disk full after a few cards") << 3 << "le disque est plein";
+        QTest::newRow("read-only disk") << -1 << "est protégé en écriture";
+    }
+    void folderThatTakesNoMoreFiles()
+    {
+        QFETCH(int, freePages);
+        QFETCH(QString, cause);
+        Base b;
+        SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
+        if (!disk.mounted())
+            QSKIP("no file system of its own can be mounted here");
+        b.folder = disk.path() + QStringLiteral("/base");
+        b.app.DossBdD = b.folder;
+        QVERIFY(QDir().mkpath(b.folder));
+        QVERIFY(freePages < 0 ? disk.makeReadOnly() : disk.fill(freePages));
+        QByteArray bytes = header();
+        QStringList names;
+        for (int i = 0; i < 2000; ++i) {
+            names << QStringLiteral("Carte %1").arg(i);
+            bytes += line({names.last(), QStringLiteral("rue %1").arg(i)});
+        }
+        const QString file = b.listFile(bytes);
+        platform::FakeClock clock; // the beeps' pauses of the old way pass at once
+        platform::Clock::setInstance(&clock);
+        Recorder r;
+        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        platform::Clock::setInstance(nullptr);
+
+        QVERIFY(o.added <= std::max(freePages, 0));
+        QCOMPARE(o.notWritten, 0);
+        QCOMPARE(b.T.CP_NomFich, names.mid(0, o.added));
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
+        QCOMPARE(r.kinds, QList<int>{1}); // the one message, with one beep
+        QVERIFY2(r.questions.first().contains(cause), qPrintable(r.questions.first()));
+        QVERIFY(r.questions.first().contains(names.at(o.added)));
+        QVERIFY(r.questions.first().contains(QStringLiteral("\n%1 fiche(s) ont été importées").arg(o.added)));
+        QCOMPARE(r.followUp, QString::fromLatin1(o.added > 0 ? "InitFiltr-RefaireListe" : "NePasRefaireListe"));
+        checkTableMatchesFolder(b);
+        QCOMPARE(QDir(b.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 b.cardFiles());
     }
 
     // Files written beside the worker while it goes on with the next lines:
