@@ -490,19 +490,23 @@ private Q_SLOTS:
 
     // A database folder that takes no more files (its disk full, or read
     // only): the run stops at the first card that cannot be written, rather
-    // than beeping for each line left, says why and how many cards went in,
-    // with one beep, and leaves no file but those of the table.
+    // than beeping for each line left, asks nothing more, says why and how
+    // many cards went in, with one beep, and leaves no file but those of the
+    // table.
     void folderThatTakesNoMoreFiles_data()
     {
         QTest::addColumn<int>("freePages"); // -1: read only
+        QTest::addColumn<bool>("sameName"); // every line names the same card: a question per line
         QTest::addColumn<QString>("cause");
-        QTest::newRow("full disk") << 0 << "le disque est plein";
-        QTest::newRow("disk full after a few cards") << 3 << "le disque est plein";
-        QTest::newRow("read-only disk") << -1 << "est protégé en écriture";
+        QTest::newRow("full disk") << 0 << false << "le disque est plein";
+        QTest::newRow("disk full after a few cards") << 3 << false << "le disque est plein";
+        QTest::newRow("read-only disk") << -1 << false << "est protégé en écriture";
+        QTest::newRow("full disk, then a name taken") << 0 << true << "le disque est plein";
     }
     void folderThatTakesNoMoreFiles()
     {
         QFETCH(int, freePages);
+        QFETCH(bool, sameName);
         QFETCH(QString, cause);
         Base b;
         SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
@@ -515,15 +519,31 @@ private Q_SLOTS:
         QByteArray bytes = header();
         QStringList names;
         for (int i = 0; i < 2000; ++i) {
-            names << QStringLiteral("Carte %1").arg(i);
-            bytes += line({names.last(), QStringLiteral("rue %1").arg(i)});
+            names << (sameName ? (i == 0 ? QStringLiteral("Carte") : QStringLiteral("Carte ~%1").arg(i))
+                               : QStringLiteral("Carte %1").arg(i));
+            bytes += line({sameName ? QStringLiteral("Carte") : names.last(), QStringLiteral("rue %1").arg(i)});
         }
         const QString file = b.listFile(bytes);
         platform::FakeClock clock; // the beeps' pauses of the old way pass at once
         platform::Clock::setInstance(&clock);
+        // On a cooperative worker whose slice outlasts the run, as a run goes
+        // between its hand-overs: cards still in flight when a name is asked.
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        const auto slice = sched.timeSlice();
+        sched.setTimeSlice(std::chrono::seconds(5));
         Recorder r;
-        const ImportOutcome o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
+        ImportHost h = r.host();
+        h.yield = {};
+        ImportOutcome o;
+        platform::CoopThread worker([&] { o = ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        worker.start();
+        const bool idle = sched.runUntilIdle();
+        sched.setTimeSlice(slice);
+        sched.setAutoRun(true);
         platform::Clock::setInstance(nullptr);
+        QVERIFY(idle);
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
 
         QVERIFY(o.added <= std::max(freePages, 0));
         QCOMPARE(o.notWritten, 0);
