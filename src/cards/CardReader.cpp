@@ -220,6 +220,7 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     // Sections: header, brands, establishments, persons, notes, reports; the
     // closing section and anything after it are not read.
     SV sec[6];
+    int headings = 0;
     {
         size_t start = 0;
         for (SV& section : sec) {
@@ -228,8 +229,14 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
             const size_t p = sep.empty() ? SV::npos : text.find(sep, start);
             section = text.substr(start, p == SV::npos ? SV::npos : p - start);
             start = p == SV::npos ? SV::npos : p + sep.size();
+            headings += start != SV::npos;
         }
     }
+    // Every card file this program writes ends with its closing heading. One
+    // without a byte, or with headings but not the last, was cut short (a
+    // power cut before the system had written it out): only part of its card.
+    if (raw.ok && (text.empty() || (headings > 0 && headings < 6)))
+        out.damaged = true;
 
     SV head[5];
     splitLines(sec[0], head, 5);

@@ -463,27 +463,43 @@ QByteArray CardFileBytes(const QString& Text)
     return text.toUtf8();
 }
 
-bool WriteNewFile(const QString& Path, const QByteArray& Bytes)
+bool WriteNewFile(const QString& Path, const QByteArray& Bytes, int* Error)
 {
-    if (Path.isEmpty())
+    int error = 0;
+    const auto failed = [&](int e) {
+        if (Error)
+            *Error = e;
         return false;
+    };
+    if (Path.isEmpty())
+        return failed(EINVAL);
     const QByteArray target = QFile::encodeName(Path);
     if (writeUnnamedThenLink(target, Bytes))
         return true;
     if (entryExists(Path))
-        return false;
+        return failed(EEXIST);
     // A file system without unnamed files: a temporary name, then a rename
     // that never replaces.
     QByteArray temp;
     const int fd = openTempBeside(target, temp);
     if (fd < 0)
-        return false;
+        return failed(errno);
     bool ok = writeAll(fd, Bytes);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && RenameNoReplace(QFile::decodeName(temp), Path);
     if (!ok)
+        error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && !RenameNoReplace(QFile::decodeName(temp), Path)) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(temp.constData());
-    return ok;
+        return failed(error);
+    }
+    return true;
 }
 
 DiskSyncCounts DiskSyncsSoFar()

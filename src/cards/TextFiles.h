@@ -68,8 +68,9 @@ QByteArray CardFileBytes(const QString& Text);
 // Writes Bytes as a new file at Path, appearing whole in one step, never in
 // place of an entry already bearing the name, and without waiting for the disk
 // (a SyncBatch of the thread that asked syncs its folder). Safe from any
-// thread. Reports nothing.
-bool WriteNewFile(const QString& Path, const QByteArray& Bytes);
+// thread. Reports nothing; Error, when given, receives the system's error
+// number of a failed write (ENOSPC for a full disk, EEXIST for a name taken).
+bool WriteNewFile(const QString& Path, const QByteArray& Bytes, int* Error = nullptr);
 
 // How many writes waited for the disk on their own, and how many batch syncs
 // were made (the syncs themselves are not timed by tests: they are counted).

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace cards {
 
 namespace {
@@ -20,29 +22,35 @@ QString linkRefused(const QString& name)
 
 } // namespace
 
-QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName)
+QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName, int Error)
 {
     if (DossBdD.isEmpty() || !QFileInfo(DossBdD).isDir())
         return Localisation::Txt_DossBdDerr();
-    const QString folder = QDir(DossBdD).filePath(Subfolder);
+    // A card file lies in the database folder itself, which the user chose and
+    // which may be reached through a link.
+    const QString folder = Subfolder.isEmpty() ? DossBdD : QDir(DossBdD).filePath(Subfolder);
     const QFileInfo folderInfo(folder);
-    if (folderInfo.isSymLink())
-        return linkRefused(Subfolder);
-    if (EntryExists(folder) && !IsRealFolder(folder))
-        return quoted(Subfolder) + QStringLiteral(" n'est pas un dossier : un fichier porte ce nom dans le dossier de "
-                                                  "la base de données.");
-    if (!EntryExists(folder))
-        return QStringLiteral("Le dossier ") + quoted(Subfolder) +
-               QStringLiteral(" n'a pas pu être créé dans le dossier de la base de données.");
+    if (!Subfolder.isEmpty()) {
+        if (folderInfo.isSymLink())
+            return linkRefused(Subfolder);
+        if (EntryExists(folder) && !IsRealFolder(folder))
+            return quoted(Subfolder) + QStringLiteral(" n'est pas un dossier : un fichier porte ce nom dans le dossier "
+                                                      "de la base de données.");
+        if (!EntryExists(folder))
+            return QStringLiteral("Le dossier ") + quoted(Subfolder) +
+                   QStringLiteral(" n'a pas pu être créé dans le dossier de la base de données.");
+    }
     const QString file = QDir(folder).filePath(FileName);
+    const QString shown = Subfolder.isEmpty() ? FileName : Subfolder + QLatin1Char('/') + FileName;
     const QFileInfo fileInfo(file);
     if (fileInfo.isSymLink())
-        return linkRefused(Subfolder + QLatin1Char('/') + FileName);
+        return linkRefused(shown);
     if (EntryExists(file) && !IsRegularEntry(file))
-        return quoted(Subfolder + QLatin1Char('/') + FileName) + QStringLiteral(" n'est pas un fichier ordinaire (un "
-                                                                               "dossier porte ce nom).");
+        return quoted(shown) + QStringLiteral(" n'est pas un fichier ordinaire (un dossier porte ce nom).");
     if (!folderInfo.isWritable())
         return QStringLiteral("Le dossier ") + quoted(folder) + QStringLiteral(" est protégé en écriture.");
+    if (Error == ENOSPC || Error == EDQUOT)
+        return QStringLiteral("L'écriture de ") + quoted(file) + QStringLiteral(" a échoué : le disque est plein.");
     return QStringLiteral("L'écriture de ") + quoted(file) +
            QStringLiteral(" a échoué : le disque est peut-être plein ou le support protégé en écriture.");
 }

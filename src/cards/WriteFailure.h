@@ -8,7 +8,9 @@
 namespace cards {
 
 // The cause of a failed write of Subfolder/FileName in the database folder
-// DossBdD, as the entries stand now. Meant to be asked right after the failure.
-QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName);
+// DossBdD (an empty Subfolder: a file of the folder itself, a card's), as the
+// entries stand now. Meant to be asked right after the failure; Error, when
+// known, is the system's error number of the failed write.
+QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName, int Error = 0);
 
 } // namespace cards

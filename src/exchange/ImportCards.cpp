@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -260,6 +261,7 @@ struct BackgroundFlush::State {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopped = false;
+    int flushes = 0;
 };
 
 BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::milliseconds interval)
@@ -274,6 +276,7 @@ BackgroundFlush::BackgroundFlush(const QString& folder, std::chrono::millisecond
                 std::unique_lock lock(s->mutex);
                 if (s->wake.wait_for(lock, interval, [&s] { return s->stopped; }))
                     break;
+                ++s->flushes; // counted under the lock: none after stop()
             }
             // A failure here is told by the run's own sync at its end.
             (void)::syncfs(fd);
@@ -287,6 +290,12 @@ BackgroundFlush::~BackgroundFlush()
     stop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+int BackgroundFlush::flushes() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->flushes;
 }
 
 void BackgroundFlush::stop()
@@ -306,6 +315,7 @@ struct NewCardPipeline::Job {
     cards::ParsedCard card;
     bool cut = false;
     QString path;
+    int error = 0; // the system's, when the write failed
     // Deferred: made by a writer with a date order only the worker may report.
     enum State { Queued, Writing, Deferred, Written, Failed } state = Queued;
 };
@@ -350,7 +360,7 @@ struct NewCardPipeline::Shared {
         if (!defer) {
             const QString text = cards::CardFileText(labels, cards::CardFileValuesOf(job.card));
             job.card.search = cards::SearchTextOfCard(job.card);
-            ok = cards::WriteNewFile(job.path, cards::CardFileBytes(text));
+            ok = cards::WriteNewFile(job.path, cards::CardFileBytes(text), &job.error);
         }
         lock.lock();
         job.state = defer ? Job::Deferred : ok ? Job::Written : Job::Failed;
@@ -366,6 +376,25 @@ namespace {
 // within a few milliseconds. Once past the limit the worker commits down to
 // half of it, rather than waking for every card the writers finish.
 constexpr std::size_t kMaxInFlight = 64;
+
+// A failed write that says nothing of the card itself but of the folder: no
+// room left, no right to write, or no folder any more.
+bool folderTakesNoFiles(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ENOTDIR:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 NewCardPipeline::NewCardPipeline(cards::CardTable& T, const QString& folder, int writers)
@@ -394,6 +423,8 @@ NewCardPipeline::~NewCardPipeline()
 
 void NewCardPipeline::add(const QString& name, Values values, const Committed& done)
 {
+    if (stopped())
+        return;
     auto job = std::make_unique<Job>();
     job->name = name;
     job->values = std::move(values);
@@ -425,7 +456,7 @@ void NewCardPipeline::commitReady(std::size_t keep, const Committed& done)
     // system call, so a reading serves the cards of the same millisecond.
     QDateTime now;
     std::chrono::steady_clock::time_point readAt;
-    for (;;) {
+    while (!stopped()) {
         std::unique_ptr<Job> job;
         {
             std::unique_lock lock(m_shared->mutex);
@@ -451,6 +482,12 @@ void NewCardPipeline::commitReady(std::size_t keep, const Committed& done)
             }
             job = std::move(jobs.front());
             jobs.pop_front();
+            if (job->state == Job::Failed && folderTakesNoFiles(job->error)) {
+                m_stopError = job->error;
+                m_stopCard = job->name;
+                m_shared->toWrite.clear(); // each would fail alike
+                return;
+            }
         }
         const bool written = job->state == Job::Written;
         if (written) {

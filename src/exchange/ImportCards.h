@@ -123,6 +123,15 @@ public:
     // Waits for every write in flight and commits their cards.
     void drain(const Committed& done);
 
+    // A card whose write showed that the database folder takes no more files
+    // (a full disk, a folder read-only or gone): every later card would fail
+    // alike, so the pipeline stops there. From then on nothing is committed
+    // or written; the cards behind it never reach the table and their files
+    // go when the pipeline does. The card's name and the system's error.
+    bool stopped() const { return m_stopError != 0; }
+    const QString& stopCard() const { return m_stopCard; }
+    int stopError() const { return m_stopError; }
+
 private:
     struct Job;
     struct Shared;
@@ -133,6 +142,8 @@ private:
     cards::CardTable& m_table;
     QDir m_folder; // made once: a QDir reads its path anew when made
     std::shared_ptr<Shared> m_shared;
+    int m_stopError = 0;
+    QString m_stopCard;
 };
 
 // Writes out, every interval, what has been written so far on the file system
@@ -147,6 +158,8 @@ public:
     BackgroundFlush& operator=(const BackgroundFlush&) = delete;
     // No flush starts after this; one in progress goes on.
     void stop();
+    // The flushes started so far.
+    int flushes() const;
 
 private:
     struct State;

@@ -217,26 +217,37 @@ ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
         return r;
     // Small blocks: each one decoded is a stretch the worker runs without a yield.
     constexpr qint64 kBlock = 1 << 16;
-    QByteArray carry;
+    // The bytes read and not yet decoded: the end of a line still unfinished
+    // at the last block's end, then the new block after it. Only the new
+    // block is searched for a line end (what came before holds none), and it
+    // is appended, never the carried part copied in front of it, so that a
+    // file without a line end costs no more than any other.
+    QByteArray pending;
     bool first = true;
     for (;;) {
-        QByteArray block = f.read(kBlock);
-        if (block.isEmpty() && f.error() != QFileDevice::NoError)
+        const qsizetype carried = pending.size();
+        pending.resize(carried + kBlock);
+        const qint64 got = f.read(pending.data() + carried, kBlock);
+        if (got < 0)
             return r;
-        const bool atEnd = block.isEmpty();
-        block.prepend(carry);
-        carry.clear();
-        if (!atEnd) {
+        pending.truncate(carried + got);
+        const bool atEnd = got == 0;
+        QByteArray block;
+        if (atEnd) {
+            block = std::move(pending);
+            pending = QByteArray();
+        } else {
             // Old spreadsheets end their lines with a lone CR: a block ends at
             // either. A CR LF pair split here only adds an empty line, which
             // the reader skips like every blank one.
-            const qsizetype cut = std::max(block.lastIndexOf('\n'), block.lastIndexOf('\r'));
+            const QByteArrayView fresh = QByteArrayView(pending).sliced(carried);
+            const qsizetype cut = std::max(fresh.lastIndexOf('\n'), fresh.lastIndexOf('\r'));
             if (cut < 0) {
-                carry = std::move(block);
+                yield();
                 continue;
             }
-            carry = block.mid(cut + 1);
-            block.truncate(cut + 1);
+            block = pending.left(carried + cut + 1);
+            pending.remove(0, carried + cut + 1);
         }
         if (block.contains('\0'))
             r.hadNul = true;

@@ -5,6 +5,7 @@
 #include "cards/CardTable.h"
 #include "cards/DateText.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/Localisation.h"
@@ -36,6 +37,11 @@ enum Field { FNom, FRue, FRuZip, FCodePost, FVille, FPays, FGps, FFnct, FPrenom,
 QString ImportEndReport(const ImportOutcome& o)
 {
     QStringList parts;
+    if (!o.stopCause.isEmpty())
+        parts << QStringLiteral("L'importation s'est arrêtée : la fiche « %1 » n'a pas pu être écrite.\n%2\n"
+                                "%3 fiche(s) ont été importées.")
+                     .arg(o.stopCard, o.stopCause)
+                     .arg(o.added);
     if (o.notWritten > 0)
         parts << QStringLiteral("%1 fiche(s) n'ont pas pu être écrites dans le dossier de la base de données : "
                                 "elles n'ont pas été importées.")
@@ -79,8 +85,9 @@ bool StopAfterRecord(ImportOutcome& out)
 void FinishImportRun(cards::CardTable& T, const ImportOutcome& out, qint32 saved, const QString& tag,
                      const ImportHost& host, const QString& followUp, int pn1)
 {
+    // A run the folder stopped beeps once, rather than three times more.
     if (const QString report = ImportEndReport(out); !report.isEmpty())
-        host.ask(3, report, okOnly());
+        host.ask(out.stopCause.isEmpty() ? 3 : 1, report, okOnly());
     if (T.FinFiches == saved) {
         host.finish(QStringLiteral("NePasRefaireListe"), 0);
     } else {
@@ -234,7 +241,8 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
         const auto ask = names.ask;
         names.ask = [&](const QString& m, const QString& c) {
             pipeline.drain(committed);
-            return ask(m, c);
+            // Nothing more is asked of a run that the folder stopped.
+            return pipeline.stopped() ? 0 : ask(m, c);
         };
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString& line = lines.at(i);
@@ -252,8 +260,15 @@ ImportOutcome ThreadImpListe_Body(cards::CardTable& T, const AppProperties& app,
             if (StopAfterRecord(out))
                 break;
             handOver();
+            if (pipeline.stopped())
+                break;
         }
         pipeline.drain(committed);
+        if (pipeline.stopped()) {
+            out.stopCard = pipeline.stopCard();
+            out.stopCause = cards::WriteFailureCause(app.DossBdD, QString(), T.CardFileName(out.stopCard),
+                                                     pipeline.stopError());
+        }
     }
     flush.stop();
     if (out.added > 0)

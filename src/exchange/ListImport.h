@@ -36,6 +36,9 @@ struct ImportOutcome {
     int shortened = 0;    // values cut to the field limits
     bool stopped = false;
     bool notOnDisk = false; // the system could not confirm the written cards reached the disk
+    // The run stopped at the card stopCard because the database folder took
+    // no more files (a full disk, a folder read-only or gone): why, as told.
+    QString stopCard, stopCause;
 };
 
 // What every card of a list import takes from its run: the card type, rank

@@ -182,6 +182,46 @@ private Q_SLOTS:
         QCOMPARE(t.CP_Note.at(n), QStringLiteral("Note de Dmg"));
     }
 
+    // What a power cut can leave of new card files that the system had not
+    // yet written out: a file of no byte, one cut short, one of NUL bytes, or
+    // a write's temporary file. Each such card is loaded under its name but
+    // listed as not read whole, never taken for a whole card; a temporary
+    // file is no card; the card beside them is read whole.
+    void leftoversOfAPowerCut_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isCard");
+        QTest::addColumn<bool>("damaged");
+        const QByteArray whole = cardText(QStringLiteral("New"), 2);
+        const QByteArray sep = CardTable::SepSections().toUtf8();
+        QTest::newRow("no byte") << "New.txt" << QByteArray() << true << true;
+        QTest::newRow("cut in its persons") << "New.txt" << whole.left(whole.indexOf("Nom 1")) << true << true;
+        QTest::newRow("cut before its closing heading") << "New.txt" << whole.left(whole.lastIndexOf(sep)) << true
+                                                        << true;
+        QTest::newRow("NUL bytes") << "New.txt" << QByteArray(whole.size(), '\0') << true << true;
+        QTest::newRow("temporary file") << "New.txt.k3j9a" << whole << false << false;
+        QTest::newRow("whole") << "New.txt" << whole << true << false;
+    }
+    void leftoversOfAPowerCut()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isCard);
+        QFETCH(bool, damaged);
+        QVERIFY(writeBytes(path(QStringLiteral("Old.txt")), cardText(QStringLiteral("Old"), 1)));
+        QVERIFY(writeBytes(path(file), bytes));
+        CardTable t;
+        t.LireTsFichs(m_db);
+        QStringList names = t.CP_NomFich;
+        names.sort();
+        QCOMPARE(names, isCard ? QStringList({"New", "Old"}) : QStringList({"Old"}));
+        QCOMPARE(t.damagedCards, damaged ? QStringList({"New"}) : QStringList());
+        const qsizetype old = t.CP_NomFich.indexOf(QStringLiteral("Old"));
+        QCOMPARE(t.CP_CodeClient.at(old), QStringLiteral("Old"));
+        QCOMPARE(t.CP_Note.at(old), QStringLiteral("Note de Old"));
+    }
+
     // Many cards are read ahead by helper threads: the table must be exactly
     // what reading the files one by one, in the folder's order, gives.
     void largeFolderMatchesReadingOneByOne()

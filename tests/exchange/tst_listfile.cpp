@@ -124,14 +124,15 @@ private Q_SLOTS:
     }
 
     // Every line-end form is read in blocks of the same size, with a yield to
-    // the user interface between them: a list with lone CR ends is not one
-    // block of the whole file.
+    // the user interface between them: a list with lone CR ends, or with no
+    // line end at all, is not one block of the whole file.
     void eachLineEndReadInBlocks_data()
     {
         QTest::addColumn<QByteArray>("eol");
         QTest::newRow("LF") << QByteArray("\n");
         QTest::newRow("CR LF") << QByteArray("\r\n");
         QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("none") << QByteArray();
     }
     void eachLineEndReadInBlocks()
     {
@@ -144,6 +145,8 @@ private Q_SLOTS:
             expected << l;
             bytes += l.toUtf8() + eol;
         }
+        if (eol.isEmpty())
+            expected = QStringList{expected.join(QString())};
         const QString path = tmp.filePath(QStringLiteral("liste.txt"));
         QVERIFY(cardtest::writeBytes(path, bytes));
         int yields = 0;

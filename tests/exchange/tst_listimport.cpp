@@ -15,6 +15,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 
 using namespace exchange;
 using exchangetest::Base;
@@ -44,6 +49,59 @@ void checkTableMatchesFolder(const exchangetest::Base& b)
     expected.sort();
     QCOMPARE(b.cardFiles(), expected);
 }
+
+// A clock that stands still: a pause on it never ends.
+struct HeldClock : platform::FakeClock {
+    void idle() override {}
+};
+
+// A small file system of its own, mounted for as long as this lives: a disk
+// that fills up, or takes no write at all. Mounting one takes the system
+// administrator's rights; without them mounted() is false.
+class SmallDisk {
+public:
+    static constexpr int kPages = 16;
+    static constexpr int kPage = 4096;
+
+    explicit SmallDisk(const QString& at)
+        : m_path(at)
+    {
+        QDir().mkpath(at);
+        const QByteArray options = "size=" + QByteArray::number(kPages * kPage) + ",mode=0755";
+        m_mounted = ::mount("merovant-test", native().constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(native().constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const QString& path() const { return m_path; }
+
+    // Fills the disk with a file of its own but for freePages pages.
+    bool fill(int freePages)
+    {
+        const int fd = ::open((native() + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray page(kPage, 'f');
+        qint64 size = 0;
+        while (::write(fd, page.constData(), kPage) == kPage)
+            size += kPage;
+        const bool full = errno == ENOSPC && ::ftruncate(fd, size - qint64(freePages) * kPage) == 0;
+        ::close(fd);
+        return full;
+    }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, native().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray native() const { return QFile::encodeName(m_path); }
+    QString m_path;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -410,9 +468,10 @@ private Q_SLOTS:
                      cards::CardFileBytes(b.T.CreerTxtFiche(n)));
     }
 
-    // The flush that writes an import's files out meanwhile ends when told,
-    // not after its interval, so that the end of a run never waits for it;
-    // a folder it cannot open gives no flush at all.
+    // The flush that writes an import's files out meanwhile goes on every
+    // interval until told to stop, then starts no more; it ends when told,
+    // not after its interval, so that the end of a run never waits for it; a
+    // folder it cannot open gives no flush at all.
     void backgroundFlushEndsWhenStopped_data()
     {
         QTest::addColumn<bool>("folderExists");
@@ -428,8 +487,14 @@ private Q_SLOTS:
             BackgroundFlush flush(folder, std::chrono::hours(1));
         } // would wait an hour if its end went unheard
         BackgroundFlush flush(folder, std::chrono::milliseconds(1));
+        if (folderExists)
+            QTRY_VERIFY(flush.flushes() >= 2);
         flush.stop();
-        QVERIFY(QFileInfo(b.folder).isDir());
+        const int atStop = flush.flushes();
+        QTest::qWait(30); // thirty intervals
+        QCOMPARE(flush.flushes(), atStop);
+        if (!folderExists)
+            QCOMPARE(atStop, 0);
     }
 
     // The stop flag raised while a line is imported: that card is finished,
@@ -463,7 +528,7 @@ private Q_SLOTS:
         Recorder r;
         ImportOutcome o;
         {
-            merovant_test::FileSizeLimit full(16); // a full disk
+            merovant_test::FileSizeLimit tooBig(16); // every card file is over the limit
             o = ThreadImpListe_Body(b.T, b.app, Base::task(file), r.host());
         }
         QCOMPARE(o.added, 0);
@@ -472,6 +537,77 @@ private Q_SLOTS:
         QCOMPARE(b.T.CP_NomFich.size(), 0);
         QVERIFY(r.questions.last().contains(QStringLiteral("2 fiche(s)")));
         QCOMPARE(r.followUp, QStringLiteral("NePasRefaireListe"));
+    }
+
+    // A database folder that takes no more files (its disk full, or read
+    // only): the run stops at the first card that cannot be written, rather
+    // than beeping for each line left, asks nothing more, says why and how
+    // many cards went in, with one beep, and leaves no file but those of the
+    // table.
+    void folderThatTakesNoMoreFiles_data()
+    {
+        QTest::addColumn<int>("freePages"); // -1: read only
+        QTest::addColumn<bool>("sameName"); // every line names the same card: a question per line
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << 0 << false << "le disque est plein";
+        QTest::newRow("disk full after a few cards") << 3 << false << "le disque est plein";
+        QTest::newRow("read-only disk") << -1 << false << "est protégé en écriture";
+        QTest::newRow("full disk, then a name taken") << 0 << true << "le disque est plein";
+    }
+    void folderThatTakesNoMoreFiles()
+    {
+        QFETCH(int, freePages);
+        QFETCH(bool, sameName);
+        QFETCH(QString, cause);
+        Base b;
+        SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
+        if (!disk.mounted())
+            QSKIP("no file system of its own can be mounted here");
+        b.folder = disk.path() + QStringLiteral("/base");
+        b.app.DossBdD = b.folder;
+        QVERIFY(QDir().mkpath(b.folder));
+        QVERIFY(freePages < 0 ? disk.makeReadOnly() : disk.fill(freePages));
+        QByteArray bytes = header();
+        QStringList names;
+        for (int i = 0; i < 2000; ++i) {
+            names << (sameName ? (i == 0 ? QStringLiteral("Carte") : QStringLiteral("Carte ~%1").arg(i))
+                               : QStringLiteral("Carte %1").arg(i));
+            bytes += line({sameName ? QStringLiteral("Carte") : names.last(), QStringLiteral("rue %1").arg(i)});
+        }
+        const QString file = b.listFile(bytes);
+        platform::FakeClock clock; // the beeps' pauses of the old way pass at once
+        platform::Clock::setInstance(&clock);
+        // On a cooperative worker whose slice outlasts the run, as a run goes
+        // between its hand-overs: cards still in flight when a name is asked.
+        auto& sched = platform::CoopScheduler::instance();
+        sched.setAutoRun(false);
+        const auto slice = sched.timeSlice();
+        sched.setTimeSlice(std::chrono::seconds(5));
+        Recorder r;
+        ImportHost h = r.host();
+        h.yield = {};
+        ImportOutcome o;
+        platform::CoopThread worker([&] { o = ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+        worker.start();
+        const bool idle = sched.runUntilIdle();
+        sched.setTimeSlice(slice);
+        sched.setAutoRun(true);
+        platform::Clock::setInstance(nullptr);
+        QVERIFY(idle);
+        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+
+        QVERIFY(o.added <= std::max(freePages, 0));
+        QCOMPARE(o.notWritten, 0);
+        QCOMPARE(b.T.CP_NomFich, names.mid(0, o.added));
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
+        QCOMPARE(r.kinds, QList<int>{1}); // the one message, with one beep
+        QVERIFY2(r.questions.first().contains(cause), qPrintable(r.questions.first()));
+        QVERIFY(r.questions.first().contains(names.at(o.added)));
+        QVERIFY(r.questions.first().contains(QStringLiteral("\n%1 fiche(s) ont été importées").arg(o.added)));
+        QCOMPARE(r.followUp, QString::fromLatin1(o.added > 0 ? "InitFiltr-RefaireListe" : "NePasRefaireListe"));
+        checkTableMatchesFolder(b);
+        QCOMPARE(QDir(b.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 b.cardFiles());
     }
 
     // Files written beside the worker while it goes on with the next lines:
@@ -511,39 +647,55 @@ private Q_SLOTS:
         QVERIFY(r.questions.last().contains(QStringLiteral("%1 fiche(s)").arg(failing)));
     }
 
-    // A worker stopped while it waits for an answer, with card files still
-    // being written: no file is left whose card is not in the table.
+    // A worker stopped while card files written beside it are not yet in the
+    // table (here while it beeps for a card whose file could not be written,
+    // the cards behind it written meanwhile): the files whose cards did not
+    // reach the table go, and nothing else is left in the folder.
     void stoppedWorkerLeavesNoStrayFile()
     {
         Base b;
-        b.cardOnDisk(QStringLiteral("Carte 599"));
         QByteArray bytes = header();
-        for (int i = 0; i < 600; ++i) // the last name is taken: a question
-            bytes += line({QStringLiteral("Carte %1").arg(i)});
+        QStringList slowAndBig(13, QString(60, QLatin1Char('x'))); // over the limit below
+        slowAndBig[1] = QString(4 << 20, QLatin1Char('x'));           // slow to make
+        slowAndBig << QString() << QString(200, QLatin1Char('w'));
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("Carte %1").arg(i);
+            slowAndBig[0] = name;
+            bytes += line(i == 100 ? slowAndBig : QStringList{name});
+        }
         const QString file = b.listFile(bytes);
+        HeldClock clock; // the beep's pause lasts until the worker is stopped
+        platform::Clock::setInstance(&clock);
         auto& sched = platform::CoopScheduler::instance();
         sched.setAutoRun(false);
-        bool asked = false;
-        ImportHost h;
-        h.ask = [&](int, const QString&, const QString&) {
-            platform::CoopThread::postAndPause([&asked] { asked = true; });
-            return 2;
-        };
-        h.finish = [](const QString&, int) {};
-        h.altDown = [] { return false; };
-        h.busy = [] { return true; };
-        platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
-        worker.start();
-        while (!asked)
+        // A slice long enough for the whole run: the worker hands over, and so
+        // waits for the cards in flight, only at the beep.
+        const auto slice = sched.timeSlice();
+        sched.setTimeSlice(std::chrono::seconds(1));
+        Recorder r;
+        ImportHost h = r.host();
+        h.yield = {}; // the cooperative one
+        const int& beeps = merovant_test::testPlatform().sounds.beeps;
+        {
+            merovant_test::FileSizeLimit limit(700);
+            platform::CoopThread worker([&] { ThreadImpListe_Body(b.T, b.app, Base::task(file), h); });
+            worker.start();
+            while (beeps == 0 && worker.isRunning())
+                sched.step();
+            QCOMPARE(beeps, 1);
+            QCOMPARE(b.T.FinFiches, 99);
+            QTRY_VERIFY(b.cardFiles().size() > 100); // written, not in the table
+            worker.stop();
             QVERIFY(sched.runUntilIdle());
-        QCOMPARE(worker.state(), platform::CoopThread::State::Paused);
-        worker.stop();
-        QVERIFY(sched.runUntilIdle());
-        QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+            QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);
+        }
+        sched.setTimeSlice(slice);
         sched.setAutoRun(true);
-        Fncts::ArretUrg = false;
-        QVERIFY(b.T.FinFiches >= 0);
+        platform::Clock::setInstance(nullptr);
+        QCOMPARE(b.T.FinFiches, 99);
         checkTableMatchesFolder(b);
+        QCOMPARE(QDir(b.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 b.cardFiles());
     }
 
     // The worker on its own cooperative thread, driven pass by pass: it stays
