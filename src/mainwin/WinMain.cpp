@@ -147,7 +147,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     // Companion windows not built yet: closed, and asking for them beeps.
     editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; },
                   [] {}};
-    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
+    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }, [] { return true; }};
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
     notesPort = {[] { return false; }, beep1, [] { return true; }};
     trashPort = {[](bool) { beep1(); }, [] { return true; }};
@@ -1367,6 +1367,14 @@ void WinMain::headerPressed(int column)
 // ---------------------------------------------------------------- list handlers
 bool WinMain::editorOpen() const { return editorPort.isOpen && editorPort.isOpen(); }
 bool WinMain::revenueOpen() const { return revenuePort.isOpen && revenuePort.isOpen(); }
+
+bool WinMain::revenueTableKept()
+{
+    if (revenuePort.saveBeforeGoingOn())
+        return false;
+    PostRequest(4, -1);
+    return true;
+}
 bool WinMain::eventsOpen() const { return eventsPort.isOpen && eventsPort.isOpen(); }
 
 void WinMain::ListboxFichCP_CellPressed(int row)
@@ -1462,8 +1470,8 @@ void WinMain::OuvrFiche(int row, int mode, int card, bool selectRow)
                              QStringLiteral("TampNbre = ") + NumberForm(mode));
     auto target = [&] { return row == -2 ? -1 : (card != -1 ? card : cardOfRow(row)); };
     if (mode == 0) {
-        if (revenueOpen())
-            revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         NoFiche = target();
         editorPort.show();
         if (revenueOpen())
@@ -1473,8 +1481,8 @@ void WinMain::OuvrFiche(int row, int mode, int card, bool selectRow)
             PostRequest(4, -1);
             return;
         }
-        if (revenueOpen())
-            revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         NoFiche = target();
         editorPort.InitFiche(true, mode == 1);
         if (revenueOpen())
@@ -1506,7 +1514,8 @@ void WinMain::OuvrChiAff(int row, bool closeFirst, bool selectRow)
         return;
     }
     if (closeFirst) {
-        revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         if (row == -2)
             Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, OuvrChiAff.") + kEol +
                                  QStringLiteral("NoLign = ") + NumberForm(row));

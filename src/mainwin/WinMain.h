@@ -236,6 +236,9 @@ private:
     int cardOfRow(int row) const { return m_model->CardOfRow(row); }
     bool editorOpen() const;
     bool revenueOpen() const;
+    // Saves the revenue table shown before the card changes. True when the
+    // user went back to it: the card stays, and its row is selected again.
+    bool revenueTableKept();
     bool eventsOpen() const;
     void startJob();
     void Event_CancelClosing(QCloseEvent* e);
