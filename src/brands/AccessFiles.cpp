@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,53 @@ QString shownPath(const QString& file, const QString& target)
 }
 
 QString entryLabel(const QString& entryName) { return entryName == kMarqueBase ? BaseLabel() : entryName; }
+
+QString clearCode(const QString& stored) { return Fncts::CoDec(stored, Fncts::CoDecKey(), false, 1); }
+
+// Why a code in clear cannot become a password line; "" when it can. A line
+// end would cut the code short on the tool's input; an empty password would
+// let anyone who knows the identifier in.
+QString codeRefusal(const QString& clear)
+{
+    if (hasControl(clear))
+        return QStringLiteral("le code contient un caractère de contrôle");
+    if (clear.isEmpty())
+        return QStringLiteral("le code d'accès enregistré ne donne aucun mot de passe une fois décodé (valeur abîmée ?)");
+    return {};
+}
+
+// Whether a password-file line lets its user in with an empty password, asked
+// of the tool as a web server would check that login. A line is only taken for
+// safe when the tool says so; when the tool cannot answer (missing, broken),
+// nothing is known and the caller keeps what the file had.
+enum class EmptyLogin { Refused, Accepted, Unknown };
+EmptyLogin emptyLoginOf(const QString& line)
+{
+    QTemporaryFile f; // readable by the user alone, removed at the end
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush())
+        return EmptyLogin::Unknown;
+    const platform::ProcessResult p = platform::Processes::instance().run(
+        QStringLiteral("htpasswd"),
+        {QStringLiteral("-v"), QStringLiteral("-i"), QStringLiteral("--"), f.fileName(), userOf(line)}, QByteArray(),
+        kToolTimeoutMs);
+    if (!p.started || p.timedOut)
+        return EmptyLogin::Unknown;
+    constexpr int kWrongPassword = 3;
+    return p.exitCode == 0 ? EmptyLogin::Accepted
+           : p.exitCode == kWrongPassword ? EmptyLogin::Refused
+                                          : EmptyLogin::Unknown;
+}
+
+// The one file a path leads to, links and hard links followed; none when it
+// cannot be told.
+std::optional<QPair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+}
 
 // A file whose lines are not all ours may be something else that the user's
 // typed path happens to name, and a file that could not be read whole may hold
@@ -188,10 +237,35 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
     QStringList oldCache;
     if (!cacheFile.isEmpty() && QFileInfo::exists(cacheFile))
         oldCache = nonEmptyLines(cards::LireTxt(cacheFile));
-    // The hash of each key for this run: two cards with the same identifier and
-    // code share one line, and a key whose hash is known is never hashed again.
-    QHash<QString, QString> hashes = ParseIdPass(oldCache.join(QLatin1Char('\n')));
-    QSet<QString> failedKeys;
+    const QHash<QString, QString> cached = ParseIdPass(oldCache.join(QLatin1Char('\n')));
+    // What this run made of each key: two cards with the same identifier and
+    // code share one line, and the tool runs at most once per key. The code is
+    // checked before the cache is looked at, so that a hash cached for a code
+    // that gives no usable password is never used again.
+    QHash<QString, HashResult> made;
+    auto hashOf = [&](const QString& id, const QString& code) {
+        const QString key = id + QLatin1Char(':') + code;
+        if (const auto it = made.constFind(key); it != made.cend())
+            return *it;
+        const QString clear = clearCode(code);
+        HashResult h{false, {}, codeRefusal(clear)};
+        if (h.error.isEmpty()) {
+            if (const QString known = cached.value(key); !known.isEmpty()) {
+                h = HashResult{true, known, {}};
+            } else {
+                h = RunHtpasswd(id, clear);
+                platform::CoopThread::yield();
+            }
+        }
+        made.insert(key, h);
+        return h;
+    };
+    QHash<QString, EmptyLogin> emptyLogins;
+    auto acceptsEmpty = [&](const QString& line) {
+        if (!emptyLogins.contains(line))
+            emptyLogins.insert(line, emptyLoginOf(line));
+        return emptyLogins.value(line) == EmptyLogin::Accepted;
+    };
     QSet<qsizetype> toldCards;
     QSet<QString> toldTexts;
     auto tellOnce = [&](const QString& text) {
@@ -208,8 +282,35 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
     };
 
     const QStringList firstLines = nonEmptyLines(PremLignHtAcs);
+    // A second line for a user that a first line gives would be one a server
+    // cannot tell from the first: whichever it takes, one password fails.
+    auto givenByFirstLines = [&](const QString& id) {
+        const QString prefix = id + QLatin1Char(':');
+        return std::any_of(firstLines.cbegin(), firstLines.cend(),
+                           [&](const QString& l) { return l.startsWith(prefix); });
+    };
     const qsizetype cardCount = std::min({qsizetype(t.FinFiches) + 1, t.CP_Marque.size(), t.CP_AccesId.size(),
                                           t.CP_AccesCd.size(), t.CP_NomFich.size()});
+
+    // Entries whose paths lead to one file (a link and its target, two links)
+    // would each write it over the other: one of them writes it, as the brands
+    // window keeps one: the base entry, else the first in list order. Taken
+    // before anything is written, since a write gives the file a new identity.
+    QList<qsizetype> writerOf(table.TabMarques.size(), -1);
+    {
+        QList<std::optional<QPair<quint64, quint64>>> identity(table.TabMarques.size());
+        QHash<QPair<quint64, quint64>, qsizetype> writer;
+        for (qsizetype k = 0; k < table.TabMarques.size(); ++k) {
+            const QString file = table.TabMarqFich.value(k);
+            if (!Fncts::PasNil_Existe_Alias(file, true) || !(identity[k] = fileIdentity(file)))
+                continue;
+            if (!writer.contains(*identity[k]) || table.TabMarques.at(k) == kMarqueBase)
+                writer.insert(*identity[k], k);
+        }
+        for (qsizetype k = 0; k < table.TabMarques.size(); ++k)
+            if (identity.at(k))
+                writerOf[k] = writer.value(*identity.at(k));
+    }
 
     for (qsizetype k = 0; k < table.TabMarques.size(); ++k) {
         const QString file = table.TabMarqFich.value(k);
@@ -220,6 +321,12 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
         if (target.isEmpty() || QFileInfo(target).isDir())
             continue;
         const QString name = table.TabMarques.at(k);
+        if (const qsizetype w = writerOf.at(k); w != -1 && w != k) {
+            tellOnce(QStringLiteral("« %1 » et « %2 » mènent au même fichier d'accès (%3) : il n'est écrit que pour "
+                                    "« %1 ».")
+                         .arg(entryLabel(table.TabMarques.at(w)), entryLabel(name), shownPath(file, target)));
+            continue;
+        }
         QByteArray raw;
         const bool readWhole = cards::ReadTextBytes(target, raw).ok;
         const QStringList current = nonEmptyLines(QString::fromUtf8(raw));
@@ -258,38 +365,37 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
                              .arg(id, names.join(QStringLiteral(", ")), entryLabel(name)));
                 continue;
             }
-            const QString key = id + QLatin1Char(':') + code;
-            QString hash = hashes.value(key);
-            if (hash.isEmpty() && !failedKeys.contains(key)) {
-                const QString clear = Fncts::CoDec(code, Fncts::CoDecKey(), false, 1);
-                // A line end would cut the code short on the tool's input; an
-                // empty password would let anyone who knows the identifier in.
-                const HashResult h =
-                    hasControl(clear) ? HashResult{false, {}, QStringLiteral("le code contient un caractère de contrôle")}
-                    : clear.isEmpty()
-                        ? HashResult{false, {}, QStringLiteral("le code d'accès enregistré ne donne aucun mot de passe "
-                                                               "une fois décodé (valeur abîmée ?)")}
-                        : RunHtpasswd(id, clear);
-                if (h.ok) {
-                    hash = h.hash;
-                    hashes.insert(key, hash);
-                } else {
-                    failedKeys.insert(key);
-                    tell(n, cardLabel(t, n, id) + QStringLiteral(" : ") + h.error +
-                                QStringLiteral(", l'ancienne ligne est gardée."));
+            const HashResult h = hashOf(id, code);
+            if (h.ok) {
+                const QString line = id + QLatin1Char(':') + h.hash;
+                if (lines.contains(line))
+                    continue;
+                if (givenByFirstLines(id)) {
+                    tell(n, cardLabel(t, n, id) + QStringLiteral(" : une des premières lignes des fichiers de mots de "
+                                                                  "passe donne déjà cet identifiant, aucune autre "
+                                                                  "ligne n'est écrite pour lui."));
+                    continue;
                 }
-                platform::CoopThread::yield();
+                lines << line;
+                continue;
             }
-            if (!hash.isEmpty()) {
-                const QString line = id + QLatin1Char(':') + hash;
-                if (!lines.contains(line))
-                    lines << line;
-            } else {
-                // No new hash: the user keeps the access the file gave so far.
-                for (const QString& old : current)
-                    if (userOf(old) == id && LooksLikeUserHash(old) && !lines.contains(old))
-                        lines << old;
+            // No new hash: the user keeps the access the file gave so far, but
+            // never a line that lets anyone in with an empty password.
+            bool kept = false, dropped = false;
+            for (const QString& old : givenByFirstLines(id) ? QStringList() : current) {
+                if (userOf(old) != id || !LooksLikeUserHash(old) || lines.contains(old))
+                    continue;
+                if (acceptsEmpty(old)) {
+                    dropped = true;
+                } else {
+                    lines << old;
+                    kept = true;
+                }
             }
+            tell(n, cardLabel(t, n, id) + QStringLiteral(" : ") + h.error +
+                        (dropped ? QStringLiteral(", l'ancienne ligne, qui accepte un mot de passe vide, est retirée.")
+                         : kept  ? QStringLiteral(", l'ancienne ligne est gardée.")
+                                 : QStringLiteral(", aucune ligne n'est écrite.")));
         }
         if (readWhole && sortedText(current) == sortedText(lines))
             continue;
@@ -308,8 +414,14 @@ AccessRun CreerFichsIdPass(const cards::CardTable& t, const BrandTable& table, c
         for (qsizetype n = 0; n < cardCount; ++n) {
             const QString key = t.CP_AccesId.at(n) + QLatin1Char(':') + t.CP_AccesCd.at(n);
             // A key that would break its line is not kept (its card has no line anyway).
-            if (key != QLatin1String(":") && !hasControl(key))
-                cache << key + QLatin1Char('\t') + hashes.value(key);
+            if (key == QLatin1String(":") || hasControl(key))
+                continue;
+            QString hash = cached.value(key);
+            if (const auto it = made.constFind(key); it != made.cend())
+                hash = it->hash;
+            else if (!hash.isEmpty() && !codeRefusal(clearCode(t.CP_AccesCd.at(n))).isEmpty())
+                hash.clear();
+            cache << key + QLatin1Char('\t') + hash;
         }
         if (sortedText(cache) != sortedText(oldCache))
             cards::SauvTxt(cache.join(QLatin1Char('\n')) + QLatin1Char('\n'), settings, kFichIdPass, QString(), true,

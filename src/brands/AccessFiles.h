@@ -51,10 +51,13 @@ QHash<QString, QString> ParseIdPass(const QString& text);
 
 // Rewrites the access files (see above). Entries are matched to cards by whole
 // name. A card whose hash cannot be made (the tool fails, or its stored code
-// decodes to nothing) keeps the line its identifier had in the file; an
-// identifier that two cards of one file carry with different codes gets no
-// line there. An entry's file that is a link is read and written where the
-// link leads, and stays the link. A file that could not be read whole, or whose
+// decodes to nothing, whatever the cache holds) keeps the line its identifier
+// had in the file, unless that line lets in an empty password; an identifier
+// that two cards of one file carry with different codes, or that a first line
+// already gives, gets no line there. An entry's file that is a link is read
+// and written where the link leads, and stays the link; entries that lead to
+// one file do not write it over each other: the base entry, else the first,
+// writes it. A file that could not be read whole, or whose
 // current lines are not all first lines or "user:hash" lines, is only replaced
 // when the user agrees; a replaced file keeps its owner, group and mode, and
 // is left alone when it cannot. Problems are told in one box at the end.

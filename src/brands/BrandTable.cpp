@@ -71,11 +71,13 @@ QString StoredFile(const QString& pathText)
     // A folder that is not there now (a share not mounted yet) does not make
     // the path wrong: it is kept, shown as a missing file, and written back,
     // until the user changes it. A text that does not name one place (relative,
-    // or with "." and ".." in it) is not a path the program wrote: none.
+    // or with "." and ".." in it) is not a path the program wrote: none. Qt
+    // takes a leading ":" for its built-in resources, which are no file of the
+    // user's and would be written back under another name.
     QString body = pathText;
     if (body.size() > 1 && body.endsWith(QLatin1Char('/')))
         body.chop(1);
-    if (!QDir::isAbsolutePath(body) || QDir::cleanPath(body) != body)
+    if (body.startsWith(QLatin1Char(':')) || !QDir::isAbsolutePath(body) || QDir::cleanPath(body) != body)
         return {};
     return body;
 }

@@ -4,8 +4,8 @@
 
 #include <QChar>
 
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace cards {
@@ -15,14 +15,99 @@ namespace {
 enum class Treat {
     AsIs,
     TabToBlank,
-    TabAndLineEndsToBlank, // CR LF counts as one line end
-    TabAndCommaToBlank,
+    Words, // each run of characters that are neither letters nor digits one blank, none at the ends
     PhoneDigits, // TAB, blank, ".", ",", ";", no-break space and "-" dropped
 };
+
+// ASCII letters and digits as they fold (lower case); 0 for the others, which
+// end a word.
+constexpr std::array<char, 128> kAsciiWordChar = [] {
+    std::array<char, 128> t{};
+    for (int c = '0'; c <= '9'; ++c)
+        t[size_t(c)] = char(c);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = char(c);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[size_t(c)] = char(c + 32);
+    return t;
+}();
+
+// Marks go with the letter they sit on: a decomposed accent does not split a
+// word, nor does a vowel sign of the scripts that write them apart.
+bool isWordChar(char32_t cp)
+{
+    return QChar::isLetterOrNumber(cp) || QChar::isMark(cp);
+}
+
+// Writes folded words into out, one blank for each run of characters between
+// them. A gap at either end of the text is dropped, unless keepEnds asks for
+// it (a searched text, whose blanks at its ends are word bounds).
+class WordWriter {
+public:
+    WordWriter(std::string& out, bool keepEnds) : out_(out), keepEnds_(keepEnds), start_(out.size()) {}
+
+    void gap() { gap_ = true; }
+    void ascii(char folded)
+    {
+        openWord();
+        out_.push_back(folded);
+    }
+    void codePoint(char32_t cp)
+    {
+        if (!isWordChar(cp)) {
+            gap_ = true;
+            return;
+        }
+        openWord();
+        Fncts::AppendFoldedCodePoint(out_, cp);
+    }
+    void finish()
+    {
+        if (gap_ && keepEnds_)
+            out_.push_back(' ');
+    }
+
+private:
+    void openWord()
+    {
+        if (gap_ && (keepEnds_ || out_.size() > start_))
+            out_.push_back(' ');
+        gap_ = false;
+    }
+
+    std::string& out_;
+    const bool keepEnds_;
+    const size_t start_;
+    bool gap_ = false;
+};
+
+void appendWords(std::string& out, QStringView src, bool keepEnds)
+{
+    const char16_t* p = src.utf16();
+    const qsizetype n = src.size();
+    WordWriter w(out, keepEnds);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            if (const char f = kAsciiWordChar[c])
+                w.ascii(f);
+            else
+                w.gap();
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            w.codePoint(QChar::surrogateToUcs4(c, p[i + 1]));
+            ++i;
+        } else {
+            w.codePoint(c);
+        }
+    }
+    w.finish();
+}
 
 // Folds src into out after the part's own treatment of separators.
 void appendPart(std::string& out, QStringView src, Treat how)
 {
+    if (how == Treat::Words)
+        return appendWords(out, src, false);
     const char16_t* p = src.utf16();
     const qsizetype n = src.size();
     qsizetype plainFrom = 0; // start of the run that needs no treatment
@@ -36,25 +121,10 @@ void appendPart(std::string& out, QStringView src, Treat how)
             continue;
         switch (how) {
         case Treat::AsIs:
+        case Treat::Words:
             break;
         case Treat::TabToBlank:
             if (c == u'\t') {
-                flush(i);
-                out.push_back(' ');
-                plainFrom = i + 1;
-            }
-            break;
-        case Treat::TabAndLineEndsToBlank:
-            if (c == u'\t' || c == u'\n' || c == u'\r') {
-                flush(i);
-                out.push_back(' ');
-                if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-                    ++i;
-                plainFrom = i + 1;
-            }
-            break;
-        case Treat::TabAndCommaToBlank:
-            if (c == u'\t' || c == u',') {
                 flush(i);
                 out.push_back(' ');
                 plainFrom = i + 1;
@@ -71,39 +141,28 @@ void appendPart(std::string& out, QStringView src, Treat how)
     flush(n);
 }
 
-// Folds the UTF-8 text src into out, TABs and line ends (CR LF as one) as
-// blanks: the same bytes as decoding it and folding it with
-// TabAndLineEndsToBlank, without the decoded copy.
-void appendLinesUtf8(std::string& out, QByteArrayView src)
+// The UTF-8 text src folded into out as appendWords folds its decoded text
+// (bytes that are not UTF-8 are gaps), without the decoded copy.
+void appendWordsUtf8(std::string& out, QByteArrayView src)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(src.data());
     const qsizetype n = src.size();
-    if (n == 0)
-        return;
-    // Written through a pointer into room made once: most of a note is ASCII,
-    // which folds to one byte each. A folded character longer than its bytes
-    // makes more room.
-    size_t pos = out.size();
-    out.resize(pos + size_t(n) + 16);
-    char* w = out.data() + pos;
-    char* end = out.data() + out.size();
-    std::string one; // one folded character (short: no allocation)
+    out.reserve(out.size() + size_t(n) + 16);
+    WordWriter w(out, false);
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
-            if (c == '\t' || c == '\n' || c == '\r') {
-                *w++ = ' ';
-                i += c == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
-            } else {
-                *w++ = c >= 'A' && c <= 'Z' ? char(c + 32) : char(c);
-                ++i;
-            }
+            if (const char f = kAsciiWordChar[c])
+                w.ascii(f);
+            else
+                w.gap();
+            ++i;
             continue;
         }
         int len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC0 && c < 0xE0 ? 2 : 1;
         char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
         if (len == 1 || i + len > n) {
-            cp = 0xFFFD; // not UTF-8: one replacement character per byte
+            cp = 0xFFFD;
             len = 1;
         } else {
             for (int k = 1; k < len; ++k) {
@@ -116,19 +175,9 @@ void appendLinesUtf8(std::string& out, QByteArrayView src)
             }
         }
         i += len;
-        one.clear();
-        Fncts::AppendFoldedCodePoint(one, cp);
-        const size_t rest = size_t(n - i); // at most one byte each from here, plus the slack
-        if (size_t(end - w) < one.size() + rest + 16) {
-            pos = size_t(w - out.data());
-            out.resize(pos + one.size() + rest + 16 + size_t(n) / 8);
-            w = out.data() + pos;
-            end = out.data() + out.size();
-        }
-        std::memcpy(w, one.data(), one.size());
-        w += one.size();
+        w.codePoint(cp);
     }
-    out.resize(size_t(w - out.data()));
+    w.finish();
 }
 
 } // namespace
@@ -148,21 +197,21 @@ CardSearchText BuildSearchText(const SearchSource& s)
         QByteArrayView utf8 = {}; // instead of src, for the notes and the reports
     };
     const Part parts[SP_Count] = {
-        {s.etsNom, Treat::TabToBlank},     {s.etsCodePost, Treat::TabToBlank},
-        {s.etsVille, Treat::TabToBlank},   {s.etsPays, Treat::TabToBlank},
-        {s.codeClient, Treat::AsIs},       {s.persNom, Treat::TabToBlank},
-        {s.persPrenom, Treat::TabToBlank}, {{}, Treat::TabAndLineEndsToBlank, s.note},
-        {{}, Treat::TabAndLineEndsToBlank, s.rapport}, {s.siteWeb, Treat::TabAndCommaToBlank},
-        {s.etsRue, Treat::TabToBlank},     {s.etsRuZip, Treat::TabToBlank},
-        {s.persFnct, Treat::TabToBlank},   {s.persEmail, Treat::TabToBlank},
-        {s.persTel, Treat::PhoneDigits},   {s.type, Treat::AsIs},
-        {s.rang, Treat::AsIs},             {s.marque, Treat::AsIs},
+        {s.etsNom, Treat::Words},        {s.etsCodePost, Treat::TabToBlank},
+        {s.etsVille, Treat::Words},      {s.etsPays, Treat::Words},
+        {s.codeClient, Treat::AsIs},     {s.persNom, Treat::Words},
+        {s.persPrenom, Treat::Words},    {{}, Treat::Words, s.note},
+        {{}, Treat::Words, s.rapport},   {s.siteWeb, Treat::Words},
+        {s.etsRue, Treat::Words},        {s.etsRuZip, Treat::Words},
+        {s.persFnct, Treat::Words},      {s.persEmail, Treat::Words},
+        {s.persTel, Treat::PhoneDigits}, {s.type, Treat::AsIs},
+        {s.rang, Treat::AsIs},           {s.marque, Treat::AsIs},
     };
     text.push_back(' ');
     for (int p = 0; p < SP_Count; ++p) {
         t.at[size_t(p)] = uint32_t(text.size());
         if (p == SP_Note || p == SP_Rapport)
-            appendLinesUtf8(text, parts[p].utf8);
+            appendWordsUtf8(text, parts[p].utf8);
         else
             appendPart(text, parts[p].src, parts[p].how);
         if (p < SP_Phones)
@@ -175,6 +224,14 @@ CardSearchText BuildSearchText(const SearchSource& s)
         std::string().swap(scratch);
     t.points = ReadGpsPoints(s.etsGps);
     return t;
+}
+
+std::string FoldedWords(QStringView text, bool keepEnds)
+{
+    std::string out;
+    out.reserve(size_t(text.size()) + 8);
+    appendWords(out, text, keepEnds);
+    return out;
 }
 
 std::string FoldedPhoneDigits(QStringView text)

@@ -9,10 +9,17 @@
 //   5 surnames, 6 first names, 7 notes, 8 reports,
 //   9 web sites, 10 streets, 11 second address lines, 12 functions, 13 e-mails;
 // then, outside that run, 14 the phones' digits run together, 15 the type,
-// 16 the rank and 17 the brands. Values of one field are separated by blanks
-// (TABs become blanks; in notes and reports line ends too, CR LF as one; in web
-// sites commas too); the phones lose TABs, blanks, ".", ",", ";", no-break
-// spaces and "-". Folding is Fncts::AppendFoldedUtf8 (letter case and accents).
+// 16 the rank and 17 the brands. Folding is Fncts::AppendFoldedUtf8 (letter
+// case and accents). The parts made of words (all but the postcodes, the client
+// code, the phones, the type, the rank and the brands) keep only their words,
+// each run of characters that are neither letters nor digits (TABs, line ends,
+// punctuation, "@", "'"…) made one blank and none at their ends, so that a word
+// followed by a full stop, or an e-mail's host, is a whole word to the search.
+// The postcodes' TABs become blanks and the client code stays as it is; the
+// phones lose TABs, blanks, ".", ",", ";", no-break spaces and "-".
+//
+// The texts live in memory only: each load, card change or import makes them
+// anew, so nothing built by an older way of folding outlives a restart.
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -71,6 +78,11 @@ struct SearchSource {
 };
 
 CardSearchText BuildSearchText(const SearchSource& s);
+
+// text folded the way the parts made of words are. With keepEnds, a run of
+// other characters at either end stays one blank there (a searched text's
+// blanks at its ends ask for word bounds); without, it is dropped.
+std::string FoldedWords(QStringView text, bool keepEnds);
 
 // text folded the way the phones part is: its separators dropped.
 std::string FoldedPhoneDigits(QStringView text);

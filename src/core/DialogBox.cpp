@@ -120,8 +120,11 @@ ChooserStart ChooserStartFor(const QString& InitialItem, bool forSave, const QSt
             return s;
         }
     }
+    // A documents folder that was never made would open the chooser on its
+    // parent with its name typed in; the program's own folder is no place for
+    // the user's data.
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    s.folder = docs.isEmpty() ? RetDossCetApp() : docs;
+    s.folder = !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
     return s;
 }
 

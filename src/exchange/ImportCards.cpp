@@ -10,6 +10,7 @@
 #include "core/TextCleaning.h"
 #include "core/TextPieces.h"
 #include "editor/RowCleaning.h"
+#include "geo/GpsText.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -28,12 +29,19 @@ namespace exchange {
 
 namespace {
 
-const QString kEmptyBase = QStringLiteral("##Imp");
 const QString kIndexSep = QStringLiteral(" ~");
 constexpr int kMaxIndex = 999;
 
 constexpr int kNameMax = 60;
 const QString kSquashed = QStringLiteral(" .#");
+
+// The base of a card made from an empty name, as the card window keeps a name
+// (it strips "#" at both ends): such a card then closes unchanged there.
+const QString& emptyBase()
+{
+    static const QString base = editor::CleanEtsName(QStringLiteral("##Imp"));
+    return base;
+}
 
 QString folded(const QString& name)
 {
@@ -124,7 +132,7 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
     if (!name.isEmpty() && !taken.isTaken(name))
         return name;
 
-    const QString base = name.isEmpty() ? kEmptyBase : name;
+    const QString base = name.isEmpty() ? emptyBase() : name;
     if (remembered >= 0) {
         QString message;
         if (!name.isEmpty()) {
@@ -137,7 +145,7 @@ std::optional<QString> SettleCardName(const QString& rawName, const QString& fir
             else
                 person = firstName.isEmpty() ? lastName : firstName;
             const QString t = Localisation::Txt_NomEtsImpVide();
-            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + kEmptyBase + kIndexSep +
+            message = Fncts::FracTexte(t, 1) + person + Fncts::FracTexte(t, 2) + emptyBase() + kIndexSep +
                       QLatin1Char('X') + Fncts::FracTexte(t, 3);
         }
         const QString eol = platform::platformEol();
@@ -205,7 +213,11 @@ QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut)
 
 QString ImportedGps(const QString& text, bool* cut)
 {
-    return ImportedValue(editor::CleanEtsGps(text), kFieldMax, cut);
+    // A whole file gets no second look: only a text that names one position
+    // without doubt is rewritten; any other stays as written, and the exports
+    // and the neighbour search tell it apart from a position.
+    const QString position = geo::UnambiguousPosition(text);
+    return ImportedValue(position.isEmpty() ? text : position, kFieldMax, cut);
 }
 
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)

@@ -171,8 +171,9 @@ QString PhoneWithoutSeparators(const QString& text);
 // the card file will.
 QString ImportedTown(const QString& text, bool pasEspVill, bool* cut = nullptr);
 QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut = nullptr);
-// A position in the stored form, as the card window reads a typed one
-// ("48,8566;2,3522" is a decimal-comma position); empty and a lone marker stay.
+// A text that names one position without doubt in the stored form, its marker
+// as written ("48,8566;2,3522" and "48.8566 2.3522" are positions); any other
+// text ("n/a", "48,8566", "48°51'N 2°21'E") as it stands.
 QString ImportedGps(const QString& text, bool* cut = nullptr);
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "cards/TextFiles.h"
 #include "core/DialogBox.h"
+#include "core/ExportPlace.h"
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/Localisation.h"
@@ -48,19 +49,8 @@ void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWid
     AppProperties& app = AppProps();
     const QString path = Fncts::MyDialogSave(app.DerEltSelect, Localisation::Txt_SelectDossSauv(),
                                              QStringLiteral("text"), QStringLiteral("Merovant_Exp"), nullptr, true);
-    if (path.isEmpty())
+    if (path.isEmpty() || !Fncts::ExportPlaceAccepted(path, app.DossBdD, parent))
         return;
-    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
-    // A list written into the database folder would load as a card of its own,
-    // or take a card's file.
-    const QString where = QFileInfo(path).absolutePath();
-    if (Fncts::InsideFolder(where, app.DossBdD)) {
-        Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(QStringLiteral("Choisissez un emplacement en dehors du dossier de la base de données : "
-                                          "la liste y deviendrait une fiche."),
-                           where, Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
-        return;
-    }
 
     // Written whole into place: a failed write leaves the previous file as it
     // was, and the user hears why rather than only a beep.
@@ -70,8 +60,13 @@ void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWid
         return;
     }
     const bool existed = info.exists();
-    if (!cards::WriteWholeFile(path, text.toUtf8()))
+    if (!cards::WriteWholeFile(path, text.toUtf8())) {
         notice(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), 1, parent);
+        return;
+    }
+    // The next export opens where this one was written, never where one was
+    // refused.
+    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
 }
 
 } // namespace exchange

@@ -1,6 +1,7 @@
 #include "Geocoding.h"
 
 #include "core/DialogBox.h"
+#include "geo/GpsText.h"
 #include "platform/Http.h"
 #include "platform/Services.h"
 
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+
+#include <cmath>
 
 namespace geo {
 
@@ -38,14 +41,15 @@ QJsonValue member(const QJsonObject& o, QLatin1String key)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// A coordinate as the answer wrote it: a string as it stands, a number in its
-// shortest exact decimal form; "" for anything else.
-QString coordinateText(const QJsonValue& v)
+// A coordinate within limit degrees as the answer wrote it: a string that is
+// a decimal number as it stands, a number in its shortest exact decimal form
+// (never with an exponent); "" for anything else, which is no position.
+QString coordinateText(const QJsonValue& v, int limit)
 {
     if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return IsDegreesText(v.toString(), limit) ? v.toString() : QString();
+    if (v.isDouble() && std::abs(v.toDouble()) <= limit)
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     return QString();
 }
 
@@ -149,12 +153,12 @@ GeoAnswer ParseGeoAnswer(int service, const QByteArray& body)
                                      .toArray();
         if (point.size() < 2)
             return a;
-        longitude = coordinateText(point.at(0));
-        latitude = coordinateText(point.at(1));
+        longitude = coordinateText(point.at(0), 180);
+        latitude = coordinateText(point.at(1), 90);
     } else {
         const QJsonObject place = firstResult(root).toObject();
-        latitude = coordinateText(member(place, QLatin1String("lat")));
-        longitude = coordinateText(member(place, QLatin1String("lon")));
+        latitude = coordinateText(member(place, QLatin1String("lat")), 90);
+        longitude = coordinateText(member(place, QLatin1String("lon")), 180);
     }
     if (latitude.isEmpty() || longitude.isEmpty())
         return a;

@@ -48,8 +48,9 @@ QString GeoRequestPath(int service, const QString& street, const QString& postco
 // its members: for the Nominatim services the "lat" and "lon" of the first
 // place, for the address service the point of the first feature's geometry
 // (longitude first). Key names are matched with letter case ignored; a string
-// comes back as written, a number in its shortest exact form. Found or no
-// result (not JSON, no place, no point), never failed.
+// comes back as written, a number in its shortest exact form. Found only when
+// both are decimal numbers (or strings holding one) within 90 and 180 degrees;
+// otherwise no result (not JSON, no place, no point, no position), never failed.
 GeoAnswer ParseGeoAnswer(int service, const QByteArray& body);
 
 // At most one request per second to each server, as the public services ask.

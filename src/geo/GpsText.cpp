@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace geo {
 
@@ -100,6 +102,32 @@ QString coordinateText(const Coordinate& c, qint64 limit, bool& bounded)
     return s;
 }
 
+// A number of degrees within limit, written as a sign, digits and, with
+// decimals, a "." (or a "," where comma is allowed) followed by digits.
+bool isDegrees(QStringView v, bool comma, int limit)
+{
+    if (v.startsWith(u'+') || v.startsWith(u'-'))
+        v = v.mid(1);
+    qsizetype digitsBefore = 0;
+    while (digitsBefore < v.size() && isDigit(v[digitsBefore]))
+        ++digitsBefore;
+    if (digitsBefore == 0)
+        return false;
+    if (digitsBefore < v.size()) {
+        const QChar mark = v[digitsBefore];
+        if (mark != u'.' && !(comma && mark == u','))
+            return false;
+        const QStringView decimals = v.mid(digitsBefore + 1);
+        if (decimals.isEmpty() || !std::all_of(decimals.begin(), decimals.end(), isDigit))
+            return false;
+    }
+    QString number = v.toString();
+    number.replace(u',', u'.');
+    return std::abs(number.toDouble()) <= limit;
+}
+
+bool isNumberText(QStringView v, bool comma) { return isDegrees(v, comma, std::numeric_limits<int>::max()); }
+
 } // namespace
 
 bool IsGpsMarker(QChar c) { return c == u'§' || c == u'°' || c == u'£'; }
@@ -164,5 +192,45 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded)
         result.prepend(u'\t');
     return result;
 }
+
+QString UnambiguousPosition(const QString& Text)
+{
+    QStringView t = QStringView(Text).trimmed();
+    QString marker;
+    if (!t.isEmpty() && IsGpsMarker(t.front())) {
+        marker = t.first(1).toString();
+        t = t.mid(1).trimmed();
+    }
+    // Every place where the two numbers could part: a "," (which may also be a
+    // decimal comma), a ";" or a run of blanks. Exactly one must leave a
+    // number on each side.
+    QStringView lat, lon;
+    int readings = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        qsizetype after = i + 1;
+        if (t[i].isSpace()) {
+            if (i > 0 && t[i - 1].isSpace())
+                continue;
+            while (after < t.size() && t[after].isSpace())
+                ++after;
+        } else if (t[i] != u',' && t[i] != u';') {
+            continue;
+        }
+        const QStringView a = t.left(i).trimmed(), b = t.mid(after).trimmed();
+        if (isNumberText(a, true) && isNumberText(b, true)) {
+            ++readings;
+            lat = a;
+            lon = b;
+        }
+    }
+    if (readings != 1 || !isDegrees(lat, true, 90) || !isDegrees(lon, true, 180))
+        return QString();
+    QString plain = lat.toString() + u';' + lon.toString();
+    plain.replace(u',', u'.');
+    plain.replace(u';', u',');
+    return marker + PurgeCoordGps(plain, false);
+}
+
+bool IsDegreesText(const QString& Text, int limit) { return isDegrees(QStringView(Text).trimmed(), false, limit); }
 
 } // namespace geo

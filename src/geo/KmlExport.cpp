@@ -4,6 +4,7 @@
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/DialogBox.h"
+#include "core/ExportPlace.h"
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/Localisation.h"
@@ -15,7 +16,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <deque>
+#include <vector>
 
 namespace geo {
 
@@ -30,14 +34,26 @@ int rankNumber(const QString& rank)
     return 0;
 }
 
+// A character written as it stands, the run of which is copied in one go.
+bool plainXml(char16_t c)
+{
+    return c >= 0x20 && c < 0xD800 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+}
+
 // XML 1.0 carries TAB, LF, CR, U+0020..U+D7FF, U+E000..U+FFFD and the planes
 // above (as surrogate pairs here); one other character in the text makes the
 // whole document unreadable, so it is dropped.
-void appendEscaped(QString& out, const QString& text)
+void appendEscaped(QString& out, QStringView text)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
+        const qsizetype from = i;
+        while (i < n && plainXml(text[i].unicode()))
+            ++i;
+        out.append(text.mid(from, i - from));
+        if (i == n)
+            break;
+        const char16_t c = text[i].unicode();
         switch (c) {
         case u'&': out += QLatin1String("&amp;"); break;
         case u'<': out += QLatin1String("&lt;"); break;
@@ -51,9 +67,9 @@ void appendEscaped(QString& out, const QString& text)
             if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))
                 break;
             if (QChar::isHighSurrogate(c)) {
-                if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                if (i + 1 < n && text[i + 1].isLowSurrogate()) {
                     out += QChar(c);
-                    out += text.at(++i);
+                    out += text[++i];
                 }
                 break;
             }
@@ -62,23 +78,52 @@ void appendEscaped(QString& out, const QString& text)
     }
 }
 
-void appendPlacemark(QString& b, const QString& name, const QString& icon, const QString& point)
+// A placemark as the document writes it: its name escaped already, its point
+// in the stored form.
+struct Placemark {
+    QStringView name, lat, lon;
+};
+
+constexpr QStringView kPlacemarkHead = u"\t\t\t<Placemark>\r\n\t\t\t\t<name>";
+constexpr QStringView kPlacemarkIcon =
+    u"</name>\r\n\t\t\t\t<Style>\r\n\t\t\t\t\t<IconStyle>\r\n\t\t\t\t\t\t<Icon>\r\n\t\t\t\t\t\t\t<href>";
+constexpr QStringView kPlacemarkPoint = u"</href>\r\n\t\t\t\t\t\t</Icon>\r\n\t\t\t\t\t</IconStyle>\r\n\t\t\t\t</Style>\r\n"
+                                        u"\t\t\t\t<Point>\r\n\t\t\t\t\t<coordinates>";
+constexpr QStringView kPlacemarkTail = u"</coordinates>\r\n\t\t\t\t</Point>\r\n\t\t\t</Placemark>\r\n";
+// Its length without the name, the icon and the point's two numbers.
+constexpr qsizetype kPlacemarkFixed =
+    kPlacemarkHead.size() + kPlacemarkIcon.size() + kPlacemarkPoint.size() + 1 + kPlacemarkTail.size();
+
+// The icon link comes escaped already; the point is written longitude first.
+void appendPlacemark(QString& b, const Placemark& p, const QString& escapedIcon)
 {
-    b += QLatin1String("\t\t\t<Placemark>\r\n\t\t\t\t<name>");
-    appendEscaped(b, name);
-    b += QLatin1String("</name>\r\n\t\t\t\t<Style>\r\n\t\t\t\t\t<IconStyle>\r\n\t\t\t\t\t\t<Icon>\r\n\t\t\t\t\t\t\t<href>");
-    appendEscaped(b, icon);
-    b += QLatin1String("</href>\r\n\t\t\t\t\t\t</Icon>\r\n\t\t\t\t\t</IconStyle>\r\n\t\t\t\t</Style>\r\n"
-                       "\t\t\t\t<Point>\r\n\t\t\t\t\t<coordinates>");
-    b += point;
-    b += QLatin1String("</coordinates>\r\n\t\t\t\t</Point>\r\n\t\t\t</Placemark>\r\n");
+    b += kPlacemarkHead;
+    b += p.name;
+    b += kPlacemarkIcon;
+    b += escapedIcon;
+    b += kPlacemarkPoint;
+    b += p.lon;
+    b += u',';
+    b += p.lat;
+    b += kPlacemarkTail;
 }
 
-QString folder(const QString& name, const QString& placemarks)
+// The values of a multi-value field (each after a TAB) into values, which
+// keeps its room from card to card.
+void splitValues(QStringView field, std::vector<QStringView>& values)
 {
-    return QStringLiteral("\t<Folder>\r\n\t\t<name>") + name + QStringLiteral("</name>\r\n") + placemarks +
-           QStringLiteral("\t</Folder>\r\n");
+    values.clear();
+    qsizetype from = field.indexOf(u'\t');
+    while (from >= 0) {
+        const qsizetype next = field.indexOf(u'\t', from + 1);
+        values.push_back(field.mid(from + 1, (next < 0 ? field.size() : next) - from - 1));
+        from = next;
+    }
 }
+
+constexpr QStringView kFolderHead = u"\t<Folder>\r\n\t\t<name>";
+constexpr QStringView kFolderNameEnd = u"</name>\r\n";
+constexpr QStringView kFolderTail = u"\t</Folder>\r\n";
 
 void caution(const QString& message, QWidget* parent)
 {
@@ -126,23 +171,41 @@ bool isStoredCoordinate(QStringView v, int limit)
 
 } // namespace
 
-QString KmlPoint(const QString& gps)
+namespace {
+
+// The latitude and longitude of a position, as views into gps or, when the
+// text had to be brought to the stored form, into stored; false when it gives
+// no point.
+bool pointOf(QStringView gps, QString& stored, QStringView& lat, QStringView& lon)
 {
     // Most positions are stored as the card window writes them.
     if (const qsizetype comma = gps.indexOf(u',');
-        comma > 0 && isStoredCoordinate(QStringView(gps).left(comma), 90) &&
-        isStoredCoordinate(QStringView(gps).mid(comma + 1), 180))
-        return gps.mid(comma + 1) + u',' + gps.left(comma);
-    QString t = gps;
+        comma > 0 && isStoredCoordinate(gps.left(comma), 90) && isStoredCoordinate(gps.mid(comma + 1), 180)) {
+        lat = gps.left(comma);
+        lon = gps.mid(comma + 1);
+        return true;
+    }
+    QString t = gps.toString();
     t.remove(u' ');
     if (!t.isEmpty() && IsGpsMarker(t.at(0)))
-        return QString();
+        return false;
     bool bounded = false;
-    const QString stored = PurgeCoordGps(t, true, &bounded);
+    stored = PurgeCoordGps(t, true, &bounded);
     if (bounded || stored.startsWith(u'\t'))
-        return QString();
+        return false;
     const qsizetype comma = stored.indexOf(u',');
-    return stored.mid(comma + 1) + u',' + stored.left(comma);
+    lat = QStringView(stored).left(comma);
+    lon = QStringView(stored).mid(comma + 1);
+    return true;
+}
+
+} // namespace
+
+QString KmlPoint(const QString& gps)
+{
+    QString stored;
+    QStringView lat, lon;
+    return pointOf(gps, stored, lat, lon) ? lon.toString() + u',' + lat.toString() : QString();
 }
 
 QString XmlEscape(const QString& text)
@@ -157,43 +220,85 @@ KmlContent BuildKmlFolders(const cards::CardTable& T, const QList<qint32>& cards
                            const KmlSettings& settings)
 {
     KmlContent c;
-    std::array<QString, 12> groups;
+    // The placemarks of each group are gathered first and written once the
+    // whole size is known: the document, tens of megabytes for a large table,
+    // is then written into place once rather than grown and copied.
+    std::array<std::vector<Placemark>, 12> groups;
+    std::array<QString, 12> icons; // escaped once for every placemark of the group
+    for (int g = 0; g < 12; ++g)
+        icons[size_t(g)] = XmlEscape(settings.TabPictKml.value(g));
+    // Texts that placemarks show and the table does not hold as they are
+    // (escaped names, names made for an unnamed establishment, positions
+    // brought to the stored form); a deque never moves them.
+    std::deque<QString> made;
+    qsizetype size = 0;
+    std::vector<QStringView> names, positions;
     for (const qint32 n : cards) {
         if (n < 0 || n > T.FinFiches)
             continue;
-        const QStringList names = T.CPEtsNom.at(n).split(u'\t');
-        const QStringList positions = T.CPEtsGps.at(n).split(u'\t');
-        const qsizetype last = firstOnly ? std::min<qsizetype>(names.size(), 2) : names.size();
-        for (qsizetype k = 2; k <= last; ++k) {
-            const QString& name = names.at(k - 1);
-            const QString gps = positions.value(k - 1);
-            const QString first = names.value(1);
-            if (!gps.isEmpty() && IsGpsMarker(gps.at(0)))
+        splitValues(T.CPEtsNom.at(n), names);
+        splitValues(T.CPEtsGps.at(n), positions);
+        const size_t count = firstOnly ? std::min<size_t>(names.size(), 1) : names.size();
+        int g = -1; // the card's group, once it has a placemark
+        for (size_t k = 0; k < count; ++k) {
+            const QStringView name = names[k];
+            const QStringView gps = k < positions.size() ? positions[k] : QStringView();
+            if (!gps.isEmpty() && IsGpsMarker(gps.front()))
                 continue;
             // A position that cannot be read is told like a missing one: a
             // map program would put it somewhere else or refuse the file.
-            const QString point = gps.isEmpty() ? QString() : KmlPoint(gps);
-            if (point.isEmpty()) {
-                c.missing += QStringLiteral(" • ") + (k == 2 ? name : first + QStringLiteral(", ") + name) + u'\n';
+            Placemark p;
+            QString& stored = made.emplace_back();
+            const bool read = !gps.isEmpty() && pointOf(gps, stored, p.lat, p.lon);
+            if (!read || stored.isEmpty())
+                made.pop_back();
+            if (!read) {
+                c.missing += QStringLiteral(" • ");
+                if (k > 0) {
+                    c.missing += names[0];
+                    c.missing += QStringLiteral(", ");
+                }
+                c.missing += name;
+                c.missing += u'\n';
                 continue;
             }
-            const int g = KmlGroup(T.CP_Type.at(n), T.CP_Rang.at(n), settings);
-            const QString shownName = name.isEmpty() ? first + QStringLiteral(" ~") + QString::number(k - 2) : name;
-            appendPlacemark(groups[size_t(g)], shownName, settings.TabPictKml.value(g), point);
+            if (g < 0)
+                g = KmlGroup(T.CP_Type.at(n), T.CP_Rang.at(n), settings);
+            if (name.isEmpty())
+                p.name = made.emplace_back(XmlEscape(names[0].toString() + QStringLiteral(" ~") + QString::number(k)));
+            else if (std::all_of(name.begin(), name.end(), [](QChar ch) { return plainXml(ch.unicode()); }))
+                p.name = name;
+            else
+                p.name = made.emplace_back(XmlEscape(name.toString()));
+            groups[size_t(g)].push_back(p);
+            size += kPlacemarkFixed + p.name.size() + icons[size_t(g)].size() + p.lat.size() + p.lon.size();
         }
     }
+
+    // The folders in their order, each with the placemarks of one group.
+    std::vector<std::pair<QString, int>> folders;
     const QString prefix = Localisation::Txt_KmlGrp();
     for (int t = 0; t <= 5; ++t) {
         const QString label = t < settings.DiffTypes.size() && t < 5 ? XmlEscape(settings.DiffTypes.at(t))
                                                                      : QStringLiteral("?#?");
-        const QString& upper = groups[size_t(2 * t)];
-        const QString& lower = groups[size_t(2 * t + 1)];
-        if (!upper.isEmpty() && !lower.isEmpty()) {
-            c.folders += folder(prefix + label + u'+', upper);
-            c.folders += folder(prefix + label + u'-', lower);
-        } else if (!upper.isEmpty() || !lower.isEmpty()) {
-            c.folders += folder(prefix + label, upper.isEmpty() ? lower : upper);
+        const bool upper = !groups[size_t(2 * t)].empty(), lower = !groups[size_t(2 * t + 1)].empty();
+        if (upper && lower) {
+            folders.emplace_back(prefix + label + u'+', 2 * t);
+            folders.emplace_back(prefix + label + u'-', 2 * t + 1);
+        } else if (upper || lower) {
+            folders.emplace_back(prefix + label, upper ? 2 * t : 2 * t + 1);
         }
+    }
+    for (const auto& f : folders)
+        size += kFolderHead.size() + f.first.size() + kFolderNameEnd.size() + kFolderTail.size();
+    c.folders.reserve(size);
+    for (const auto& [name, g] : folders) {
+        c.folders += kFolderHead;
+        c.folders += name;
+        c.folders += kFolderNameEnd;
+        for (const Placemark& p : groups[size_t(g)])
+            appendPlacemark(c.folders, p, icons[size_t(g)]);
+        c.folders += kFolderTail;
     }
     return c;
 }
@@ -207,9 +312,11 @@ QString KmlDocumentName(const QString& fileName)
 
 QString KmlDocument(const QString& documentName, const QString& folders)
 {
-    QString d = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
-                               "<Document>\r\n");
+    QString d;
+    d.reserve(folders.size() + documentName.size() + 256);
+    d += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"
+                        "<Document>\r\n");
     d += QStringLiteral("\t<name>") + XmlEscape(documentName) + QStringLiteral("</name>\r\n");
     d += QStringLiteral("\t<open>1</open> <!-- Développe le contenu qui suit -->\r\n");
     d += folders;
@@ -253,15 +360,19 @@ void FichierExpKml(const cards::CardTable& T, const QList<qint32>& cards, QWidge
 
     const QString path = Fncts::MyDialogSave(app.DerEltSelect, Localisation::Txt_SelectDossSauv(), QStringLiteral("kml"),
                                              QStringLiteral("Merovant_Kml"), nullptr, true);
-    if (path.isEmpty())
+    if (path.isEmpty() || !Fncts::ExportPlaceAccepted(path, app.DossBdD, parent))
         return;
-    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
 
     // Written whole into place: a failed write leaves the previous file as it was.
     const bool existed = QFileInfo::exists(path);
     const QString document = KmlDocument(KmlDocumentName(QFileInfo(path).fileName()), content.folders);
-    if (!cards::WriteWholeFile(path, document.toUtf8()))
+    if (!cards::WriteWholeFile(path, document.toUtf8())) {
         caution(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), parent);
+        return;
+    }
+    // The next export opens where this one was written, never where one was
+    // refused.
+    app.DerEltSelect = Fncts::GetItemMoT_f(path, false);
 }
 
 } // namespace geo

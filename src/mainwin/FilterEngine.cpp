@@ -61,9 +61,15 @@ Bytes folded(QStringView s)
 struct Compiled {
     std::array<bool, 10> boxes{};
     bool textOn = false;
+    // The needle in the form of the parts made of words, and (codeNeedle) as
+    // typed, folded, for the postcodes and the client code, kept as they are;
+    // empty when it is the same as the first.
     Bytes needle;
+    Bytes codeNeedle;
+    bool wordsHaveNeedle = false; // a needle without letters or digits finds no word
     Bytes phoneNeedle;
     bool needleHasBlank = false;
+    std::vector<int> codeParts; // the ticked code parts, when codeNeedle is not empty
     // The ticked boxes 0..8 as runs of consecutive parts of a card's text.
     std::vector<std::pair<int, int>> runs;
 
@@ -100,8 +106,15 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
     if (!t.startsWith(u'\t')) {
         c.textOn = hasNonBlank(t);
         if (c.textOn) {
-            c.needle = folded(t);
+            c.needle = cards::FoldedWords(t, true);
+            c.wordsHaveNeedle = c.needle.find_first_not_of(' ') != Bytes::npos;
             c.needleHasBlank = c.needle.find(' ') != Bytes::npos;
+            c.codeNeedle = folded(t);
+            if (c.codeNeedle == c.needle)
+                c.codeNeedle.clear();
+            for (const int p : {int(cards::SP_CodePost), int(cards::SP_CodeClient)})
+                if (!c.codeNeedle.empty() && c.boxes[size_t(p)])
+                    c.codeParts.push_back(p);
             // The phone form drops the same separators from the needle as from
             // the phones, so "06 12" finds "06.12.34.56.78".
             c.phoneNeedle = cards::FoldedPhoneDigits(t);
@@ -244,6 +257,13 @@ private:
 
     bool textOk(const cards::CardSearchText& s)
     {
+        return (c_.wordsHaveNeedle && wordsOk(s)) || codesOk(s) ||
+               // Second chance on the phones, digits run together; mobiles are not searched.
+               (c_.boxes[9] && occursIn(c_.phoneNeedle, s.part(cards::SP_Phones)));
+    }
+
+    bool wordsOk(const cards::CardSearchText& s)
+    {
         // A needle without a blank cannot reach across the blank between two
         // parts: each run of ticked parts is searched where it lies.
         if (c_.runs.size() == 1 || !c_.needleHasBlank) {
@@ -257,8 +277,16 @@ private:
             if (occursIn(c_.needle, hay_))
                 return true;
         }
-        // Second chance on the phones, digits run together; mobiles are not searched.
-        return c_.boxes[9] && occursIn(c_.phoneNeedle, s.part(cards::SP_Phones));
+        return false;
+    }
+
+    // A needle with punctuation looks for a code as it was written ("C-042").
+    bool codesOk(const cards::CardSearchText& s)
+    {
+        for (const int p : c_.codeParts)
+            if (occursIn(c_.codeNeedle, s.run(p, p)))
+                return true;
+        return false;
     }
 
     bool gpsOk(const cards::CardSearchText& s)

@@ -108,8 +108,20 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
     // it lies there, the card stays in the table and its files where they are.
     const QString cardTrashName = NomFichCorb(Name, stamp);
     const QString cardTrashPath = QDir(trashFolder).filePath(cardTrashName);
+    // A card file never lies in the trash without the mark its name needs:
+    // the mark goes first, and goes again when the card file stays.
+    const QString mark = cardThere && !trashFolder.isEmpty() && NeedsCardMark(Name)
+                             ? QDir(trashFolder).filePath(CardMarkName(cardTrashName))
+                             : QString();
+    const bool markWritten = !mark.isEmpty() && !cards::EntryExists(mark) && WriteNewFile(mark, QByteArray());
+    const bool marked = mark.isEmpty() || markWritten || cards::IsRegularEntry(mark);
+    const auto dropMark = [&] {
+        if (markWritten)
+            QFile::remove(mark);
+    };
     if (cardThere) {
-        if (trashFolder.isEmpty() || !MoveIntoFolder(cardPath, trashFolder, cardTrashName)) {
+        if (trashFolder.isEmpty() || !marked || !MoveIntoFolder(cardPath, trashFolder, cardTrashName)) {
+            dropMark();
             tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash);
             return false;
         }
@@ -124,8 +136,10 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
         } else {
             tellFile(Localisation::Txt_PbDeplFich(), revenueName, cards::kSsDossTrash);
             // Both files or neither: the card file comes back to its card.
-            if (cardThere && MoveIntoFolder(cardTrashPath, db, QFileInfo(cardPath).fileName()))
+            if (cardThere && MoveIntoFolder(cardTrashPath, db, QFileInfo(cardPath).fileName())) {
+                dropMark();
                 return false;
+            }
         }
     }
     if (cardThere)

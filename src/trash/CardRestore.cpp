@@ -42,8 +42,11 @@ void tellFailure(const QString& Second)
 // A restore takes its file out of the trash once it is in the database.
 void takeOutOfTrash(const QString& File)
 {
-    if (!Fncts::RemoveFileOrFolder(File, false))
+    if (!Fncts::RemoveFileOrFolder(File, false)) {
+        const QFileInfo fi(File);
+        QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName())));
         return;
+    }
     const QString t = Localisation::Txt_PbEffFich();
     Fncts::BeepNbT(1);
     Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + QFileInfo(File).fileName() + Fncts::FracTexte(t, 2), QString(),
@@ -127,6 +130,113 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
 
 namespace {
 
+// Card's table is now the file at Path: the table, its list row and the open
+// revenue window show it.
+void holdTable(mainwin::WinMain& w, qint32 Card, const QString& Path)
+{
+    QString text = cards::LireTxt(Path);
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    w.T.CP_ChiAff[Card] = text;
+    if (const int row = w.ChLignListBoxCP(Card, false); row >= 0)
+        w.ModifLignCP(false, row, Card);
+    if (w.revenuePort.isOpen() && w.NoFiche == Card)
+        w.revenuePort.FaireListeChiAff(true, false);
+}
+
+// Card comes forward: it becomes the current card, its row (added at the end
+// when the list does not show it) the only selected one, and the open windows
+// show it.
+void showRestored(mainwin::WinMain& w, qint32 Card)
+{
+    w.NoFiche = Card;
+    mainwin::CardListModel& list = w.listModel();
+    if (w.ChLignListBoxCP(Card, true) < 0) {
+        const int r = list.LastIndex() + 1;
+        w.ModifLignCP(true, r, Card);
+        if (list.LastIndex() + 1 != r + 1) {
+            const QString eol = platform::platformEol();
+            Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors.") + eol +
+                                 QStringLiteral("RecupFiche") + eol + QStringLiteral("They should be equal :") + eol +
+                                 QStringLiteral("NoLignListCP + 1 = ") + QString::number(r + 1) + eol +
+                                 QStringLiteral("ListboxFichCP.RowCount = ") + QString::number(list.LastIndex() + 1));
+        }
+        w.listSelection().SelectOnly(r);
+        w.AffNbFiches(r + 1);
+        if (r == 0)
+            EnableMenus(w);
+    }
+    if (w.editorPort.isOpen())
+        w.editorPort.InitFiche(true, true);
+    if (w.revenuePort.isOpen())
+        w.revenuePort.FaireListeChiAff(true, false);
+    if (w.eventsPort.isOpen())
+        w.eventsPort.FaireListeEvnts(false);
+}
+
+// A restore cut short once its card was entered leaves the trashed files
+// behind. The card of the database that such a restore entered from Trashed
+// (the bytes of the trashed card file): one of the names the free-name search
+// went through (Base, then Base " ~1"… while Taken) whose file holds those bytes, or
+// those bytes with the client code and the access identifier it got; -1 when
+// none.
+qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QString& Base, const QByteArray& Trashed,
+                      const std::function<bool(const QString&)>& Taken)
+{
+    // The card of that name when a restore of Trashed entered it; -1 when none.
+    const auto enteredFromTrashed = [&](const QString& name) -> qint32 {
+        qint32 card = -1;
+        for (qint32 i = 0; card < 0 && i < T.CP_NomFich.size(); ++i)
+            if (T.CP_NomFich.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                card = i;
+        QByteArray entered;
+        if (card < 0 || !Fncts::ReadRegularFile(QDir(db).filePath(T.CardFileName(T.CP_NomFich.at(card))), entered,
+                                                cards::kMaxTextFileBytes))
+            return -1;
+        const QString code = T.CP_CodeClient.at(card), access = T.CP_AccesId.at(card);
+        const bool same = entered == Trashed || entered == WithNumberedValues(Trashed, code, QString()) ||
+                          entered == WithNumberedValues(Trashed, QString(), access) ||
+                          entered == WithNumberedValues(Trashed, code, access);
+        return same ? card : -1;
+    };
+    // The names in the order the free-name search tries them, up to the first free one.
+    qint32 found = -1;
+    FreeCardName(Base, [&](const QString& name) {
+        if (!Taken(name))
+            return false;
+        found = enteredFromTrashed(name);
+        return found < 0;
+    });
+    return found;
+}
+
+// The card file CardFile (with the revenue file RevenueFile, "" for none)
+// read and entered as card Name; a failure is told (card -1).
+CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString& Name, const QString& CardFile,
+                           const QString& RevenueFile)
+{
+    cards::ParsedCard card;
+    cards::ReaderContext ctx;
+    const QByteArray nativeCard = QFile::encodeName(CardFile);
+    const QByteArray nativeRevenue = QFile::encodeName(RevenueFile);
+    cards::ParseCardFile(nativeCard.constData(), RevenueFile.isEmpty() ? nullptr : nativeRevenue.constData(),
+                         cards::CardTable::SepSections().toUtf8(), ctx, card, true);
+    QByteArray bytes;
+    if (card.damaged || !Fncts::ReadRegularFile(CardFile, bytes, cards::kMaxTextFileBytes)) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
+                           QStringLiteral("Ce fichier n'a pas pu être lu en entier (fichier illisible ou caractères "
+                                          "invalides) : il reste où il est, rien n'a été récupéré.") +
+                               platform::platformEol() + CardFile,
+                           Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+        return {};
+    }
+    const CommitResult entered = CommitRestoredCard(T, db, Name, card, bytes);
+    if (entered.card < 0)
+        tellFailure(QString());
+    return entered;
+}
+
 // A trashed revenue file whose card file is gone goes back as the revenue
 // table of the card of its name, when that card has none; it never becomes a
 // card. True when it is the card's table now.
@@ -140,34 +250,50 @@ bool RestoreRevenueAlone(mainwin::WinMain& w, const QString& db, const QString& 
             card = i;
     const QString chiAffFolder = QDir(db).filePath(cards::kSsDossChiAff);
     const QString own = card < 0 ? QString() : QDir(chiAffFolder).filePath(w.T.CP_NomFich.at(card) + kRevTxt);
-    if (card < 0 || cards::EntryExists(own)) {
+    if (card < 0) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
-                           (card < 0 ? QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche “%1”, "
-                                                      "qui n'est pas dans la base de données : restaurez ou créez "
-                                                      "d'abord cette fiche. Le fichier reste où il est.")
-                                     : QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche "
-                                                      "“%1”, qui a déjà le sien : rien n'a été remplacé, le fichier "
-                                                      "reste où il est."))
+                           QStringLiteral("Ce fichier est le tableau de chiffre d'affaires de la fiche “%1”, qui n'est "
+                                          "pas dans la base de données : restaurez ou créez d'abord cette fiche. Le "
+                                          "fichier reste où il est.")
                                .arg(CardName),
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
         return false;
     }
+    // The card's own table is replaced only when the user says so, and then
+    // goes into the trash, where it can come back in the same way.
+    QString replaced;
+    if (cards::EntryExists(own)) {
+        if (Fncts::MyDialogBox(
+                QStringLiteral("La fiche “%1” a déjà un tableau de chiffre d'affaires.").arg(w.T.CP_NomFich.at(card)),
+                QStringLiteral("Le remplacer par celui de ce fichier ? Le tableau actuel sera mis dans le "
+                               "sous-dossier corbeille “%1”.")
+                    .arg(cards::kSsDossTrash),
+                QStringLiteral("Remplacer"), Localisation::Btn_Annuler(), QString(), 1, nullptr, true) != 1)
+            return false;
+        const QString trashFolder = cards::VrifCreerSsDoss(db, cards::kSsDossTrash, true);
+        const QDateTime when = platform::Clock::instance().now();
+        const QString name = NomFichCorb(w.T.CP_NomFich.at(card) + QStringLiteral("_$"), TrashStamp(when));
+        if (!cards::IsRegularEntry(own) || trashFolder.isEmpty() || !MoveIntoFolder(own, trashFolder, name)) {
+            tellFailure(QString());
+            return false;
+        }
+        replaced = QDir(trashFolder).filePath(name);
+    }
     const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
-    if (chiAff.isEmpty() || !CopyWhole(File, own)) {
+    const bool copied = !chiAff.isEmpty() && CopyWhole(File, own);
+    if (!copied && !replaced.isEmpty() && MoveIntoFolder(replaced, chiAffFolder, QFileInfo(own).fileName()))
+        replaced.clear();
+    if (!replaced.isEmpty())
+        if (WinFhSupp* win = WinFhSupp::instance())
+            win->AjoutFichSupp(replaced);
+    if (!copied) {
         tellFailure(QString());
         return false;
     }
-    QString text = cards::LireTxt(own);
-    while (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    w.T.CP_ChiAff[card] = text;
     if (move)
         takeOutOfTrash(File);
-    if (const int row = w.ChLignListBoxCP(card, false); row >= 0)
-        w.ModifLignCP(false, row, card);
-    if (w.revenuePort.isOpen() && w.NoFiche == card)
-        w.revenuePort.FaireListeChiAff(true, false);
+    holdTable(w, card, own);
     return true;
 }
 
@@ -261,38 +387,29 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     const QString leftBehind = QDir(chiAffFolder).filePath(plan.base + kRevTxt);
     const bool rejoin = move && plan.trashed && revenueFile.isEmpty() && cards::IsRealFolder(chiAffFolder) &&
                         cards::IsRegularEntry(leftBehind) && !cardTaken(plan.base);
-    const QString name = rejoin ? plan.base : FreeCardName(plan.base, [&](const QString& candidate) {
+    const auto nameTaken = [&](const QString& candidate) {
         platform::CoopThread::yield();
         return cardTaken(candidate) || cards::EntryExists(QDir(chiAffFolder).filePath(candidate + kRevTxt));
-    });
+    };
+    // Restoring again what a restore cut short had entered finishes that
+    // restore instead of making a copy of the card.
+    QByteArray trashed;
+    const qint32 earlier = move && plan.trashed && !rejoin &&
+                                   Fncts::ReadRegularFile(cardFile, trashed, cards::kMaxTextFileBytes)
+                               ? EarlierRestore(w.T, db, plan.base, trashed, nameTaken)
+                               : -1;
+    const QString name = earlier >= 0 ? w.T.CP_NomFich.at(earlier)
+                         : rejoin     ? plan.base
+                                      : FreeCardName(plan.base, nameTaken);
     if (name.isEmpty()) {
         tellFailure(QString());
         return false;
     }
 
-    cards::ParsedCard card;
-    cards::ReaderContext ctx;
-    const QString readRevenue = rejoin ? leftBehind : revenueFile;
-    const QByteArray nativeCard = QFile::encodeName(cardFile);
-    const QByteArray nativeRevenue = QFile::encodeName(readRevenue);
-    cards::ParseCardFile(nativeCard.constData(), readRevenue.isEmpty() ? nullptr : nativeRevenue.constData(),
-                         cards::CardTable::SepSections().toUtf8(), ctx, card, true);
-    QByteArray bytes;
-    if (card.damaged || !Fncts::ReadRegularFile(cardFile, bytes, cards::kMaxTextFileBytes)) {
-        Fncts::BeepNbT(1);
-        Fncts::MyDialogBox(Localisation::Txt_PbRecupFiche(),
-                           QStringLiteral("Ce fichier n'a pas pu être lu en entier (fichier illisible ou caractères "
-                                          "invalides) : il reste où il est, rien n'a été récupéré.") +
-                               platform::platformEol() + cardFile,
-                           Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+    const CommitResult entered = earlier >= 0 ? CommitResult{earlier}
+                                              : enterCardFile(w.T, db, name, cardFile, rejoin ? leftBehind : revenueFile);
+    if (entered.card < 0)
         return false;
-    }
-
-    const CommitResult entered = CommitRestoredCard(w.T, db, name, card, bytes);
-    if (entered.card < 0) {
-        tellFailure(QString());
-        return false;
-    }
     const qint32 n = entered.card;
 
     // The revenue file follows its card; when it cannot, the card stays
@@ -304,17 +421,25 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     if (!revenueFile.isEmpty()) {
         const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
         const QString target = QDir(chiAff).filePath(name + kRevTxt);
-        revenueFailed = chiAff.isEmpty() || !CopyWhole(revenueFile, target);
+        // The earlier restore may have brought the table already.
+        QByteArray there, table;
+        const bool already = earlier >= 0 && Fncts::ReadRegularFile(target, there, cards::kMaxTextFileBytes) &&
+                             Fncts::ReadRegularFile(revenueFile, table, cards::kMaxTextFileBytes) && there == table;
+        revenueFailed = !already && (chiAff.isEmpty() || !CopyWhole(revenueFile, target));
         if (revenueFailed) {
-            w.T.CP_ChiAff[n].clear();
+            if (earlier < 0)
+                w.T.CP_ChiAff[n].clear();
             revenueLeft = QFileInfo(revenueFile).fileName();
             if (const TrashFileName t = ReadTrashFileName(revenueLeft); move && t.valid && name != plan.base) {
                 const QString renamed = name + QStringLiteral("_$") + t.stamp + kTxt;
                 if (MoveIntoFolder(revenueFile, Folder, renamed))
                     revenueLeft = renamed;
             }
-        } else if (move) {
-            Fncts::RemoveFileOrFolder(revenueFile, false);
+        } else {
+            if (earlier >= 0 && !already)
+                holdTable(w, n, target);
+            if (move)
+                Fncts::RemoveFileOrFolder(revenueFile, false);
         }
     }
     if (move)
@@ -323,29 +448,9 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     if (move && !chooserName.isEmpty())
         if (WinFhSupp* win = WinFhSupp::instance())
             win->CherchFichEff(chooserName);
-    w.ChLignListBoxCP(-1, true);
-    w.T.CtrlNbFiches(QStringLiteral("RecupFiche"), true);
-    w.NoFiche = w.T.FinFiches;
-    mainwin::CardListModel& list = w.listModel();
-    const int r = list.LastIndex() + 1;
-    w.ModifLignCP(true, r, w.NoFiche);
-    if (list.LastIndex() + 1 != r + 1) {
-        const QString eol = platform::platformEol();
-        Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors.") + eol +
-                             QStringLiteral("RecupFiche") + eol + QStringLiteral("They should be equal :") + eol +
-                             QStringLiteral("NoLignListCP + 1 = ") + QString::number(r + 1) + eol +
-                             QStringLiteral("ListboxFichCP.RowCount = ") + QString::number(list.LastIndex() + 1));
-    }
-    w.listSelection().SelectOnly(r);
-    w.AffNbFiches(r + 1);
-    if (r == 0)
-        EnableMenus(w);
-    if (w.editorPort.isOpen())
-        w.editorPort.InitFiche(true, true);
-    if (w.revenuePort.isOpen())
-        w.revenuePort.FaireListeChiAff(true, false);
-    if (w.eventsPort.isOpen())
-        w.eventsPort.FaireListeEvnts(false);
+    if (earlier < 0)
+        w.T.CtrlNbFiches(QStringLiteral("RecupFiche"), true);
+    showRestored(w, n);
 
     if (revenueFailed) {
         if (move)

@@ -149,7 +149,7 @@ QList<TrashListing> ListTrash(const QString& TrashFolder)
         const QString name = fi.fileName();
         if (fi.isSymLink() || fi.isHidden() || !fi.isFile())
             continue;
-        const TrashFileName read = ReadTrashFileName(name);
+        const TrashFileName read = ReadTrashFileName(name, [&names](const QString& n) { return names.contains(n); });
         if (!read.valid)
             continue;
         // A revenue file goes back with the card file of its deletion, so only
@@ -179,7 +179,9 @@ QString TrashCardText(const QString& Path)
 
 QString TrashBlockText(const QString& Path)
 {
-    const TrashFileName read = ReadTrashFileName(QFileInfo(Path).fileName());
+    const QFileInfo fi(Path);
+    const TrashFileName read = ReadTrashFileName(
+        fi.fileName(), [&fi](const QString& n) { return cards::IsRegularEntry(fi.dir().filePath(n)); });
     if (!read.isRevenue())
         return TrashCardText(Path);
     return QStringLiteral("Tableau de chiffre d'affaires seul de la fiche “") + read.cardName() +

@@ -79,9 +79,9 @@ struct TrashListing {
 
 // The files of the trash folder that get a block, oldest first: visible
 // ".txt" files (any letter case, no link, no leading ".") whose name ends with
-// a stamp; a trashed revenue file (a card's name, "_$", the stamp) is left out
-// while the card file of the same deletion lies beside it, since it goes back
-// with that card.
+// a stamp; a trashed revenue file (a card's name, "_$", the stamp, and no card
+// mark beside it) is left out while the card file of the same deletion lies
+// beside it, since it goes back with that card.
 QList<TrashListing> ListTrash(const QString& TrashFolder);
 
 // The text of a trashed file as read (NUL shown as U+FFFD).

@@ -16,7 +16,12 @@ QString TrashStamp(const QDateTime& when)
     return kMark + sql;
 }
 
-TrashFileName ReadTrashFileName(const QString& fileName)
+QString CardMarkName(const QString& TrashName)
+{
+    return QLatin1Char('.') + TrashName.chopped(4) + QStringLiteral(".fiche");
+}
+
+TrashFileName ReadTrashFileName(const QString& fileName, const std::function<bool(const QString&)>& Exists)
 {
     TrashFileName r;
     if (fileName.size() < kStampLength + 4 + 1 || !fileName.endsWith(kTxt, Qt::CaseInsensitive) ||
@@ -29,6 +34,7 @@ TrashFileName ReadTrashFileName(const QString& fileName)
     r.valid = true;
     r.base = name.left(at);
     r.stamp = name.mid(at);
+    r.markedCard = Exists && NeedsCardMark(r.base) && Exists(CardMarkName(fileName));
     return r;
 }
 
@@ -47,7 +53,7 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
         plan.revenueFile = ChiAffBeside;
         return plan;
     }
-    if (const TrashFileName t = ReadTrashFileName(chosenFileName); t.valid) {
+    if (const TrashFileName t = ReadTrashFileName(chosenFileName, Exists); t.valid) {
         plan.base = t.cardName();
         plan.trashed = true;
         if (!t.isRevenue()) {

@@ -16,15 +16,25 @@ QString TrashStamp(const QDateTime& when);
 // (Base = the card's name followed by "_$").
 inline QString NomFichCorb(const QString& Base, const QString& Stamp) { return Base + Stamp + QStringLiteral(".txt"); }
 
+// A card whose own name ends with "_$" gets a trash name that reads as a
+// revenue file's: its deletion leaves this hidden mark beside the trashed card
+// file (TrashName, with its ".txt") to tell what it moved. Trash folders of
+// earlier versions hold no marks: there such a name is a revenue file.
+QString CardMarkName(const QString& TrashName);
+inline bool NeedsCardMark(const QString& CardName) { return CardName.endsWith(QLatin1String("_$")); }
+
 // A file name of the trash read back. The stamp is the one at the end of the
 // name, so a card whose own name holds " ##" keeps it. A base ending with "_$"
-// is a trashed revenue file, never a card: it goes back with the card file of
-// the same deletion, or alone as that card's revenue table.
+// is a trashed revenue file, never a card, unless the card mark lies beside
+// it (Exists tells whether a file of the given name lies in the trash; none:
+// no mark is looked for): it goes back with the card file of the same
+// deletion, or alone as that card's revenue table.
 struct TrashFileName {
     bool valid = false;   // a ".txt" name (any letter case) ending with a stamp
     QString base;         // everything before the stamp
     QString stamp;        // " ##" and the 19 characters after it
-    bool isRevenue() const { return valid && base.endsWith(QLatin1String("_$")); }
+    bool markedCard = false; // the card mark lies beside it
+    bool isRevenue() const { return valid && !markedCard && base.endsWith(QLatin1String("_$")); }
     // The card's name: the base, without "_$" for a revenue file.
     QString cardName() const { return isRevenue() ? base.chopped(2) : base; }
     // The trash name of the card file of the same deletion.
@@ -32,7 +42,8 @@ struct TrashFileName {
     // The trash name of the revenue file of the same deletion.
     QString revenueFile() const { return cardName() + QStringLiteral("_$") + stamp + QStringLiteral(".txt"); }
 };
-TrashFileName ReadTrashFileName(const QString& fileName);
+TrashFileName ReadTrashFileName(const QString& fileName,
+                                const std::function<bool(const QString&)>& Exists = nullptr);
 
 // A name that may become a card's file name in the database folder: not
 // empty, no "/" or "..", no leading ".", no NUL or line end.

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,6 +61,25 @@ bool verified(const QString& file, const QString& user, const QString& password)
     QProcess p;
     p.start(QStringLiteral("htpasswd"), {QStringLiteral("-vb"), file, user, password});
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The line "htpasswd -nbm" gives for user and password, as a user pastes it.
+QString htpasswdLine(const QString& user, const QString& password)
+{
+    QProcess p;
+    p.start(QStringLiteral("htpasswd"), {QStringLiteral("-nbm"), user, password});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// What an access file holds for the identifier before a run.
+enum OldLine { NoOldLine, OldPassword, OldEmptyPassword };
+
+// The runs of the tool that made a hash (and not those that checked one).
+int hashRuns(const QList<QStringList>& args)
+{
+    return int(std::count_if(args.cbegin(), args.cend(), [](const QStringList& a) { return a.contains("-n"); }));
 }
 
 } // namespace
@@ -475,30 +496,144 @@ private Q_SLOTS:
         QCOMPARE(fakes().dialogs.boxes.size(), 1);
     }
 
-    // A code that gives no usable password gets no new line: the identifier
-    // keeps the line it had, and the card is told.
+    // A code that gives no usable password gets no new line, even when an
+    // earlier run cached a hash for it: the identifier keeps the line it had,
+    // unless that line lets in an empty password, and the card is told.
     void unusableCodeGetsNoNewLine_data()
     {
         QTest::addColumn<QString>("storedCode");
         QTest::addColumn<QString>("why");
-        QTest::newRow("decodes to nothing") << "x" << "ne donne aucun mot de passe";
-        QTest::newRow("control character")
-            << Fncts::CoDec(QStringLiteral("a\nb"), Fncts::CoDecKey(), true, 1) << "caractère de contrôle";
+        QTest::addColumn<int>("oldLine");
+        QTest::addColumn<bool>("emptyHashCached");
+        const QString nothing = QStringLiteral("x");
+        const QString control = Fncts::CoDec(QStringLiteral("a\nb"), Fncts::CoDecKey(), true, 1);
+        const QString noPassword = QStringLiteral("ne donne aucun mot de passe");
+        const QString controlChar = QStringLiteral("caractère de contrôle");
+        QTest::newRow("decodes to nothing, old line kept") << nothing << noPassword << int(OldPassword) << false;
+        QTest::newRow("decodes to nothing, old empty-password line dropped")
+            << nothing << noPassword << int(OldEmptyPassword) << false;
+        QTest::newRow("decodes to nothing, empty-password hash cached")
+            << nothing << noPassword << int(NoOldLine) << true;
+        QTest::newRow("control character, old line kept") << control << controlChar << int(OldPassword) << false;
+        QTest::newRow("control character, old empty-password line dropped")
+            << control << controlChar << int(OldEmptyPassword) << true;
     }
     void unusableCodeGetsNoNewLine()
     {
         QFETCH(QString, storedCode);
         QFETCH(QString, why);
-        const QString f = addEntry(QStringLiteral("Auto"), "al:$apr1$old$hash\n");
+        QFETCH(int, oldLine);
+        QFETCH(bool, emptyHashCached);
+        const QString old = oldLine == OldPassword      ? htpasswdLine("al", "old")
+                            : oldLine == OldEmptyPassword ? htpasswdLine("al", "")
+                                                          : QString();
+        const QString f = addEntry(QStringLiteral("Auto"), old.isEmpty() ? QByteArray() : (old + "\n").toUtf8());
         addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw"), QStringLiteral("Auto"));
         m_cards.CP_AccesCd[0] = storedCode;
+        const QString key = QStringLiteral("al:") + storedCode;
+        if (emptyHashCached) {
+            QVERIFY(QDir().mkpath(QFileInfo(cache()).path()));
+            QVERIFY(cardtest::writeBytes(cache(), (key + "\t" + htpasswdLine("al", "").mid(3) + "\n").toUtf8()));
+        }
         const AccessRun run = runOnce();
-        QCOMPARE(m_tool.runs, 0);
-        QCOMPARE(lines(f), QStringList{"al:$apr1$old$hash"});
+        QCOMPARE(hashRuns(m_tool.args), 0);
         QVERIFY(!verified(f, "al", ""));
+        if (oldLine == OldPassword) {
+            QCOMPARE(lines(f), QStringList{old});
+            QVERIFY(verified(f, "al", "old"));
+        } else {
+            QCOMPARE(lines(f), QStringList{});
+        }
         QCOMPARE(run.problems.size(), 1);
         QVERIFY(run.problems.first().startsWith(QStringLiteral("« al » (fiche « Alpha ») : ")));
         QVERIFY(run.problems.first().contains(why));
+        QCOMPARE(lines(cache()), QStringList{key + "\t"}); // no hash kept for it
+    }
+
+    // Two entries whose paths lead to one file (a link and its target, two
+    // links, a link to its folder, the same path twice): one of them writes it
+    // (the base entry, else the first), the other does not write over it, and
+    // both are named.
+    void entriesSharingOneFile_data()
+    {
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("firstPath");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("secondPath");
+        QTest::addColumn<bool>("firstWrites");
+        const QString A = QStringLiteral("Auto"), M = QStringLiteral("Moto");
+        QTest::newRow("target, then a link to it") << A << "real" << M << "link1" << true;
+        QTest::newRow("a link, then its target") << A << "link1" << M << "real" << true;
+        QTest::newRow("two links") << A << "link1" << M << "link2" << true;
+        QTest::newRow("a link to the folder") << A << "real" << M << "folderlink/real" << true;
+        QTest::newRow("the same path twice") << A << "real" << M << "real" << true;
+        QTest::newRow("a brand, then the base entry") << A << "real" << B << "link1" << false;
+    }
+    void entriesSharingOneFile()
+    {
+        QFETCH(QString, firstName);
+        QFETCH(QString, firstPath);
+        QFETCH(QString, secondName);
+        QFETCH(QString, secondPath);
+        QFETCH(bool, firstWrites);
+        const QString real = file(QStringLiteral("real"));
+        QVERIFY(cardtest::writeBytes(real, "old:$apr1$a$b\n"));
+        QVERIFY(QFile::link(real, file(QStringLiteral("link1"))));
+        QVERIFY(QFile::link(file(QStringLiteral("link1")), file(QStringLiteral("link2"))));
+        QVERIFY(QFile::link(m_tmp->path(), file(QStringLiteral("folderlink"))));
+        if (secondName == B)
+            m_table = BrandTable();
+        m_table.TabMarques << firstName << secondName;
+        m_table.TabMarqFich << file(firstPath) << file(secondPath);
+        addCard(QStringLiteral("Alpha"), QStringLiteral("al"), QStringLiteral("pw1"), firstName);
+        addCard(QStringLiteral("Beta"), QStringLiteral("bo"), QStringLiteral("pw2"), secondName);
+        const AccessRun run = runOnce();
+        QVERIFY(run.written);
+        QCOMPARE(lines(real).size(), 1);
+        QCOMPARE(verified(real, "al", "pw1"), firstWrites);
+        QCOMPARE(verified(real, "bo", "pw2"), !firstWrites);
+        QCOMPARE(run.problems.size(), 1);
+        for (const QString& name : {firstName, secondName})
+            QVERIFY(run.problems.first().contains(QStringLiteral("« %1 »").arg(name == B ? BaseLabel() : name)));
+        QCOMPARE(QFileInfo(file(QStringLiteral("link1"))).symLinkTarget(), real);
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        // Told again at the next run, with nothing more written.
+        const QByteArray before = cardtest::readBytes(real);
+        QCOMPARE(runOnce().problems.size(), 1);
+        QCOMPARE(cardtest::readBytes(real), before);
+    }
+
+    // An identifier that a first line already gives would get a second line
+    // that a server cannot tell from the first: the card gets none and is told,
+    // unless its line is that very first line.
+    void identifierGivenByAFirstLine_data()
+    {
+        QTest::addColumn<bool>("sameLine");
+        QTest::newRow("another password") << false;
+        QTest::newRow("the card's own line") << true;
+    }
+    void identifierGivenByAFirstLine()
+    {
+        QFETCH(bool, sameLine);
+        const QString f = addEntry(QStringLiteral("Auto"));
+        addCard(QStringLiteral("Zed"), QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        addCard(QStringLiteral("Yul"), QStringLiteral("ann"), QStringLiteral("pw"), QStringLiteral("Auto"));
+        m_first = htpasswdLine("bob", sameLine ? "pw" : "first");
+        if (sameLine) { // the cache holds the hash that line gives
+            QVERIFY(QDir().mkpath(QFileInfo(cache()).path()));
+            QVERIFY(cardtest::writeBytes(cache(), ("bob:" + m_cards.CP_AccesCd[0] + "\t" + m_first.mid(4) + "\n").toUtf8()));
+        }
+        const AccessRun run = runOnce();
+        QCOMPARE(lines(f).size(), 2);
+        QCOMPARE(lines(f).first(), m_first);
+        QVERIFY(verified(f, "ann", "pw"));
+        QVERIFY(verified(f, "bob", sameLine ? "pw" : "first"));
+        if (sameLine) {
+            QVERIFY(run.problems.isEmpty());
+        } else {
+            QCOMPARE(run.problems.size(), 1);
+            QVERIFY(run.problems.first().startsWith(QStringLiteral("« bob » (fiche « Zed ») : ")));
+        }
     }
 
     void missingFilesAreNeverCreated()

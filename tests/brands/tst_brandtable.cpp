@@ -85,8 +85,8 @@ private Q_SLOTS:
     }
 
     // What a stored path reads back as. "@" stands for the temporary folder.
-    // A path is kept as written, so that the next save writes it back, unless
-    // it does not name one place.
+    // A path is kept as written, so that the next save writes it back and the
+    // next start reads the same file, unless it does not name one place.
     void storedPaths_data()
     {
         QTest::addColumn<QString>("text");
@@ -97,6 +97,10 @@ private Q_SLOTS:
         QTest::newRow("link to a missing folder") << "@/lost.txt" << "@/lost.txt";
         QTest::newRow("relative") << "share/x.txt" << "";
         QTest::newRow("dot-dot inside") << "@/share/../x.txt" << "";
+        // Qt would take these for its own resources, not for files.
+        QTest::newRow("colon alone") << ":" << "";
+        QTest::newRow("colon, then an absolute path") << ":/srv/x.txt" << "";
+        QTest::newRow("colon, then a name") << ":x.txt" << "";
     }
     void storedPaths()
     {
@@ -110,8 +114,9 @@ private Q_SLOTS:
         const BrandTable t = ParseListeMarques(QStringLiteral("A \t %1\n").arg(text));
         QCOMPARE(t.TabMarques, (QStringList{B, "A"}));
         QCOMPARE(t.TabMarqFich, (QStringList{"", file}));
-        if (!file.isEmpty())
-            QCOMPARE(t.ListText(), QStringLiteral("⊂  ⊃ Marque de base \t \nA \t %1\n").arg(text));
+        const QString written = t.ListText();
+        QCOMPARE(written, QStringLiteral("⊂  ⊃ Marque de base \t \nA \t %1\n").arg(file.isEmpty() ? QString() : text));
+        QCOMPARE(ParseListeMarques(written).TabMarqFich, t.TabMarqFich);
     }
 
     void readsTheDatabaseFile()

@@ -4,7 +4,7 @@
 #include "CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
-#include "core/TextFold.h"
+#include "cards/SearchText.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,16 +18,11 @@ QByteArray folded(const cards::CardTable& t, qint32 n, int part)
     return QByteArray(p.data(), qsizetype(p.size()));
 }
 
-// The folded text of a note through the decoded path: TABs and line ends
-// (CR LF as one) as blanks, then folded as every search folds.
-QByteArray foldedReference(QString text)
+// The folded text of a note through the decoded path, as the parts given as
+// QStrings (names, towns…) are folded.
+QByteArray foldedReference(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar& c : text)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
-            c = u' ';
-    std::string out;
-    Fncts::AppendFoldedUtf8(out, text);
+    const std::string out = cards::FoldedWords(text, false);
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
@@ -49,10 +44,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("expected"); // folded
-        QTest::newRow("accents and case") << QStringLiteral("Rendez-vous À Zürich, ÉTÉ") << QByteArray("rendez-vous a zurich, ete");
-        QTest::newRow("outside the BMP and CJK") << QStringLiteral("Dîner 😀 東京") << QByteArray("diner 😀 東京");
+        QTest::newRow("accents and case") << QStringLiteral("Rendez-vous À Zürich, ÉTÉ") << QByteArray("rendez vous a zurich ete");
+        QTest::newRow("outside the BMP and CJK") << QStringLiteral("Dîner 😀 東京") << QByteArray("diner 東京");
         QTest::newRow("CR LF as one blank, lone CR and LF, TAB")
-            << QStringLiteral("Ligne 1\r\nLigne 2\rLigne 3\nFin\t!") << QByteArray("ligne 1 ligne 2 ligne 3 fin !");
+            << QStringLiteral("Ligne 1\r\nLigne 2\rLigne 3\nFin\t!") << QByteArray("ligne 1 ligne 2 ligne 3 fin");
         QTest::newRow("characters that fold longer than their bytes")
             << QString(300, QChar(0x0149)) + QStringLiteral("ΐ İ ﬃ Straße") << QByteArray();
         QTest::newRow("empty") << QString() << QByteArray();
@@ -131,8 +126,8 @@ private Q_SLOTS:
         QCOMPARE(t.CP_Rapport.at(0), QStringLiteral("Brest à l'aube"));
         t.RefreshSearchText(1);
         t.RefreshSearchText(0);
-        QCOMPARE(folded(t, 1, cards::SP_Note), QByteArray("brest a l'aube"));
-        QCOMPARE(folded(t, 0, cards::SP_Rapport), QByteArray("brest a l'aube"));
+        QCOMPARE(folded(t, 1, cards::SP_Note), QByteArray("brest a l aube"));
+        QCOMPARE(folded(t, 0, cards::SP_Rapport), QByteArray("brest a l aube"));
         QCOMPARE(folded(t, 0, cards::SP_Note), QByteArray("quimper"));
         // An empty value stays empty, not a blank.
         t.CP_Note[1] = QString();

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "core/DialogBox.h"
 #include "core/Flags.h"
@@ -137,10 +138,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("initial");       // relative to the temporary folder; "-" none
         QTest::addColumn<bool>("forSave");
         QTest::addColumn<QString>("suggested");
-        QTest::addColumn<QString>("expectFolder");  // relative; "@docs" documents folder
+        // relative to the temporary folder; "~": the home folder, "~/Documents"
+        // its documents folder, made for the row
+        QTest::addColumn<QString>("expectFolder");
         QTest::addColumn<QString>("expectName");
 
-        QTest::newRow("none: documents") << "-" << false << "" << "@docs" << "";
+        QTest::newRow("none: documents") << "-" << false << "" << "~/Documents" << "";
+        QTest::newRow("none, no documents folder: home") << "-" << false << "" << "~" << "";
         QTest::newRow("existing folder") << "base" << true << "" << "base" << "";
         QTest::newRow("existing file, load") << "base/liste.txt" << false << "" << "base" << "";
         QTest::newRow("existing file, save: name less extension") << "base/liste.txt" << true << "" << "base" << "liste";
@@ -158,19 +162,23 @@ private Q_SLOTS:
         QFETCH(QString, suggested);
         QFETCH(QString, expectFolder);
         QFETCH(QString, expectName);
+        merovant_test::ProgramHome world;
         QTemporaryDir tmp;
         QDir(tmp.path()).mkpath("base");
         for (const char* f : {"base/liste.txt", "base/a.b.txt", "base/notes"}) {
             QFile file(tmp.filePath(f));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        auto abs = [&](const QString& rel) { return rel.startsWith('/') ? rel : tmp.filePath(rel); };
+        if (expectFolder == "~/Documents")
+            QVERIFY(QDir(world.home()).mkpath("Documents"));
+        auto abs = [&](const QString& rel) {
+            if (rel.startsWith('~'))
+                return world.home() + rel.mid(1);
+            return rel.startsWith('/') ? rel : tmp.filePath(rel);
+        };
         const QString item = initial == "-" ? QString() : abs(initial);
         const auto start = Fncts::ChooserStartFor(item, forSave, suggested);
-        const QString want = expectFolder == "@docs"
-                                 ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                 : abs(expectFolder);
-        QCOMPARE(QDir::cleanPath(start.folder), QDir::cleanPath(want));
+        QCOMPARE(QDir::cleanPath(start.folder), QDir::cleanPath(abs(expectFolder)));
         QCOMPARE(start.suggestedName, expectName);
     }
 

@@ -134,7 +134,7 @@ private Q_SLOTS:
         const ImportOutcome o =
             ThreadImpContacts_Body(b.T, b.app, QStringLiteral("ImportCtsSsSitesWeb"), kFields, 0, book, r.host());
         QCOMPARE(o.added, 3);
-        QCOMPARE(b.T.CP_NomFich, QStringList({"Acme", "ACME ~1", "##Imp ~1"}));
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Acme", "ACME ~1", "Imp ~1"}));
         QVERIFY(r.questions.at(1).contains(QStringLiteral("“Anne Durand”")));
         QCOMPARE(b.cardFiles().size(), 3);
         QCOMPARE(b.T.CP_Marque.at(2), QStringLiteral("Marque A"));

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         const QString sixty = QStringLiteral("Societe Nationale des Transports et Entrepots du Grand Ouest");
         QTest::newRow("short base") << "Acme" << 1 << "Acme ~1";
-        QTest::newRow("empty-name base") << "##Imp" << 12 << "##Imp ~12";
+        QTest::newRow("empty-name base") << "Imp" << 12 << "Imp ~12";
         QTest::newRow("60 characters") << sixty << 1 << sixty.left(57) + QStringLiteral(" ~1");
         QTest::newRow("60 characters, index 10") << sixty << 10 << sixty.left(56) + QStringLiteral(" ~10");
         QTest::newRow("cut at a blank") << sixty << 999 << sixty.left(54) + QStringLiteral(" ~999");
@@ -168,7 +168,7 @@ private Q_SLOTS:
         Asker a;
         qint16 r = -1;
         QCOMPARE(SettleCardName(QStringLiteral("Bolt"), {}, {}, r, taken, a.host()), QStringLiteral("Bolt ~1"));
-        QCOMPARE(SettleCardName(QString(), {}, {}, r, taken, a.host()), QStringLiteral("##Imp ~1"));
+        QCOMPARE(SettleCardName(QString(), {}, {}, r, taken, a.host()), QStringLiteral("Imp ~1"));
         r = -3;
         QVERIFY(!SettleCardName(QStringLiteral("Acme"), {}, {}, r, taken, a.host()));
         QVERIFY(a.asked.isEmpty());
@@ -190,14 +190,14 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, last);
         QFETCH(QString, shown);
-        const cards::CardTable t = tableOf({QStringLiteral("##Imp ~1")});
+        const cards::CardTable t = tableOf({QStringLiteral("Imp ~1")});
         TakenNames taken(t, QString());
         Asker a;
         a.answers = {1};
         qint16 r = 0;
-        QCOMPARE(SettleCardName(QStringLiteral("  "), first, last, r, taken, a.host()), QStringLiteral("##Imp ~2"));
+        QCOMPARE(SettleCardName(QStringLiteral("  "), first, last, r, taken, a.host()), QStringLiteral("Imp ~2"));
         QVERIFY(a.asked.first().startsWith(QStringLiteral("Le nom d'établissement du contact “") + shown +
-                                           QStringLiteral("” est vide, il peut être importé avec le nom “##Imp ~X”.")));
+                                           QStringLiteral("” est vide, il peut être importé avec le nom “Imp ~X”.")));
     }
 
     void allIndexesTaken()

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "core/Flags.h"
 #include "exchange/ListExport.h"
+#include "geo/KmlExport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,45 +38,73 @@ private Q_SLOTS:
         QCOMPARE(d.choosers.first().suggestedName, QStringLiteral("Merovant_Exp"));
     }
 
-    // The database folder and what lies below it are no place for a list: it
-    // would load as a card, or take a card's file.
+    // The database folder and what lies below it are no place for an export:
+    // the file would load as a card, or take a card's file. A refused place is
+    // not where the next export opens.
     void databaseFolderRefused_data()
     {
+        QTest::addColumn<bool>("kml");
         QTest::addColumn<QString>("target"); // relative to the temporary folder
         QTest::addColumn<bool>("refused");
-        QTest::newRow("database folder") << "base/Clients.txt" << true;
-        QTest::newRow("a card's file, replace answered") << "base/Alpha.txt" << true;
-        QTest::newRow("a subfolder") << "base/sub/Clients.txt" << true;
-        QTest::newRow("a link to the folder") << "lien/Clients.txt" << true;
-        QTest::newRow("beside it") << "Clients.txt" << false;
-        QTest::newRow("a name that only begins like it") << "base2/Clients.txt" << false;
+        for (const bool kml : {false, true}) {
+            const auto row = [kml](const char* name) {
+                return &QTest::newRow(qPrintable(QLatin1String(kml ? "kml, " : "list, ") + QLatin1String(name)));
+            };
+            *row("database folder") << kml << "base/Clients.txt" << true;
+            *row("a card's file, replace answered") << kml << "base/Gps 7.txt" << true;
+            *row("a subfolder") << kml << "base/sub/Clients.txt" << true;
+            *row("a link to the folder") << kml << "lien/Clients.txt" << true;
+            *row("beside it") << kml << "Clients.txt" << false;
+            *row("a name that only begins like it") << kml << "base2/Clients.txt" << false;
+        }
     }
     void databaseFolderRefused()
     {
+        QFETCH(bool, kml);
         QFETCH(QString, target);
         QFETCH(bool, refused);
-        cards::CardTable t;
-        exchangetest::listFixture(t);
         exchangetest::Base b;
+        cardtest::CardValues v;
+        v.nomFich = QStringLiteral("Gps 7");
+        v.etsNom = QStringLiteral("\tGps 7");
+        v.etsGps = QStringLiteral("\t48.85660,2.35220");
+        cardtest::appendCard(b.T, v);
         AppProps().DossBdD = b.folder;
+        const QString earlier = b.tmp.filePath(QStringLiteral("earlier/Old.txt"));
+        QDir(b.tmp.path()).mkpath(QStringLiteral("earlier"));
+        AppProps().DerEltSelect = earlier;
         QDir(b.folder).mkpath(QStringLiteral("sub"));
         QDir(b.tmp.path()).mkpath(QStringLiteral("base2"));
         QVERIFY(QFile::link(b.folder, b.tmp.filePath(QStringLiteral("lien"))));
         const QByteArray card("la fiche");
-        QVERIFY(cardtest::writeBytes(b.path(QStringLiteral("Alpha.txt")), card));
+        QVERIFY(cardtest::writeBytes(b.path(QStringLiteral("Gps 7.txt")), card));
         auto& d = merovant_test::testPlatform().dialogs;
         const QString path = b.tmp.filePath(target);
-        d.answers = {1, 1};
+        const QList<int> questions = kml ? QList<int>{1} : QList<int>{1, 1}; // every establishment (and person)
+        const auto exportCard = [&] { kml ? geo::FichierExpKml(b.T, {0}, nullptr) : FichierExpListe(b.T, {0}, nullptr); };
+        d.answers = questions;
         d.paths = {path};
         d.replaceAnswers = {true};
-        FichierExpListe(t, {0, 1, 2}, nullptr);
-        QCOMPARE(AppProps().DerEltSelect, path);
-        QCOMPARE(exchangetest::fileBytes(b.path(QStringLiteral("Alpha.txt"))), card);
-        QCOMPARE(QFileInfo::exists(path), !refused || target.contains(QStringLiteral("Alpha")));
-        QCOMPARE(d.boxes.size(), refused ? 3 : 2);
+        exportCard();
+        QCOMPARE(exchangetest::fileBytes(b.path(QStringLiteral("Gps 7.txt"))), card);
+        QCOMPARE(QFileInfo::exists(path), !refused || target.contains(QStringLiteral("Gps 7")));
+        QCOMPARE(d.boxes.size(), questions.size() + (refused ? 1 : 0));
         QCOMPARE(merovant_test::testPlatform().sounds.beeps, refused ? 1 : 0);
-        if (refused)
-            QVERIFY(d.boxes.last().text.contains(QStringLiteral("en dehors du dossier de la base de données")));
+        if (refused) {
+            QCOMPARE(d.boxes.last().icon, platform::DialogIcon::Caution);
+            QCOMPARE(d.boxes.last().text,
+                     QStringLiteral("Choisissez un emplacement en dehors du dossier de la base de données : le fichier "
+                                    "y deviendrait une fiche ou en remplacerait une.\n \n") +
+                         QFileInfo(path).absolutePath());
+        }
+        QCOMPARE(AppProps().DerEltSelect, refused ? earlier : path);
+
+        // The next export, cancelled at its chooser, opened where the last one was written.
+        d.answers = questions;
+        d.paths.clear();
+        exportCard();
+        QCOMPARE(d.choosers.size(), 2);
+        QCOMPARE(d.choosers.last().startFolder, QFileInfo(refused ? earlier : path).absolutePath());
     }
 
     // The suggested name accepted as it is: the list gets its ".txt", so that
@@ -176,7 +205,7 @@ private Q_SLOTS:
         }
         QCOMPARE(exchangetest::fileBytes(path), QByteArray("previous list\r\n"));
         QCOMPARE(p.dialogs.boxes.last().text, QStringLiteral("Remplacement impossible !"));
-        QCOMPARE(AppProps().DerEltSelect, path);
+        QVERIFY(AppProps().DerEltSelect.isEmpty()); // not a place an export was written
     }
 
     void badBirthDateIsReported()

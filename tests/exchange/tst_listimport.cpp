@@ -9,6 +9,7 @@
 #include "exchange/ImportCards.h"
 #include "exchange/ListFile.h"
 #include "exchange/ListImport.h"
+#include "geo/KmlExport.h"
 #include "platform/CoopThread.h"
 
 #include <QFileInfo>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(r.questions.size(), 2);
         QCOMPARE(r.followUp, QStringLiteral("InitFiltr-RefaireListe"));
         QCOMPARE(r.followUpPn1, -3);
-        QCOMPARE(b.T.CP_NomFich, QStringList({"Beta", "Beta Lyon", "Beta Nice", "Alpha", "##Imp ~1", "##Imp ~2",
+        QCOMPARE(b.T.CP_NomFich, QStringList({"Beta", "Beta Lyon", "Beta Nice", "Alpha", "Imp ~1", "Imp ~2",
                                               "Gamma"}));
         const int alpha = cardNamed(b.T, QStringLiteral("Alpha"));
         QCOMPARE(b.T.CP_Type.at(alpha), QStringLiteral("Cl"));
@@ -91,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(b.T.CPPersFnct.at(lyon), QString());
         // A position comes in the stored form, its marker as written.
         QCOMPARE(b.T.CPEtsGps.at(lyon), QStringLiteral("\t°45.10000,4.80000"));
-        const int bob = cardNamed(b.T, QStringLiteral("##Imp ~1"));
-        QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\t##Imp ~1"));
+        const int bob = cardNamed(b.T, QStringLiteral("Imp ~1"));
+        QCOMPARE(b.T.CPEtsNom.at(bob), QStringLiteral("\tImp ~1"));
         QCOMPARE(b.T.CPPersPrenom.at(bob), QStringLiteral("\tBob"));
 
         // The birth dates, through the table and through the written files.
@@ -100,7 +101,7 @@ private Q_SLOTS:
             return t.TabDateNaiss.value(int(cards::ValTrunc(t.CPPersDateId.at(n).mid(1)))).date();
         };
         QCOMPARE(birthOf(b.T, alpha), QDate(1975, 4, 7));
-        QCOMPARE(birthOf(b.T, cardNamed(b.T, QStringLiteral("##Imp ~2"))), QDate(1980, 12, 25));
+        QCOMPARE(birthOf(b.T, cardNamed(b.T, QStringLiteral("Imp ~2"))), QDate(1980, 12, 25));
         QVERIFY(!b.T.TabDateNaiss.value(int(cards::ValTrunc(b.T.CPPersDateId.at(bob).mid(1)))).isValid());
         cards::CardTable back;
         back.LireTsFichs(b.folder);
@@ -249,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(!b.T.CPEtsRue.at(1).contains(QString(50, QLatin1Char('-'))));
     }
 
-    // The preferences and the position rule apply to the values as read, the
-    // cleaning last: the table holds what the card file gives back.
+    // The preferences apply to the values as read, the cleaning last: the
+    // table holds what the card file gives back.
     void valuesAsTheFileHoldsThem_data()
     {
         QTest::addColumn<int>("field"); // from 1
@@ -266,11 +267,6 @@ private Q_SLOTS:
         QTest::newRow("mobile separators") << 12 << "06,12;34\u00A056" << true << "06123456";
         QTest::newRow("phone separators make an equals run")
             << 11 << QStringLiteral("=.").repeated(14) << true << QString(10, QLatin1Char('='));
-        QTest::newRow("decimal-comma position") << 7 << "48,8566;2,3522" << false << "48.85660,2.35220";
-        QTest::newRow("position with blanks") << 7 << " 45.1 , 4.8 " << false << "45.10000,4.80000";
-        QTest::newRow("marked position") << 7 << "°48.8566,2.3522" << false << "°48.85660,2.35220";
-        QTest::newRow("lone marker") << 7 << "§" << false << "§";
-        QTest::newRow("no position") << 7 << "" << false << "";
     }
     void valuesAsTheFileHoldsThem()
     {
@@ -291,7 +287,6 @@ private Q_SLOTS:
         const auto column = [field](const cards::CardTable& t) -> const QList<QString>& {
             switch (field) {
             case 5: return t.CPEtsVille;
-            case 7: return t.CPEtsGps;
             case 11: return t.CPPersTel;
             default: return t.CPPersPort;
             }
@@ -300,6 +295,62 @@ private Q_SLOTS:
         cards::CardTable back;
         back.LireTsFichs(b.folder);
         QCOMPARE(column(back).value(0), column(b.T).at(0));
+    }
+
+    // A position field is rewritten in the stored form only when it names one
+    // position without doubt; any other text is kept as written, and the KML
+    // export lists it as an establishment without a position rather than
+    // placing it somewhere.
+    void positionField_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("point"); // the placemark's coordinates; "": none
+        QTest::addColumn<bool>("listed");   // among the establishments without a position
+        const QString paris = QStringLiteral("48.85660,2.35220");
+        const QString parisPoint = QStringLiteral("2.35220,48.85660");
+        QTest::newRow("stored form") << paris << paris << parisPoint << false;
+        QTest::newRow("blank between") << "48.8566 2.3522" << paris << parisPoint << false;
+        QTest::newRow("decimal commas, semicolon") << "48,8566;2,3522" << paris << parisPoint << false;
+        QTest::newRow("decimal commas, blanks") << "48,8566  2,3522" << paris << parisPoint << false;
+        QTest::newRow("blanks around the comma") << " 45.1 , 4.8 " << "45.10000,4.80000" << "4.80000,45.10000"
+                                                 << false;
+        QTest::newRow("signs, rounded") << "-33.868805;+151.2093" << "-33.86881,151.20930" << "151.20930,-33.86881"
+                                        << false;
+        QTest::newRow("marker kept") << "°48.8566,2.3522" << "°48.85660,2.35220" << "" << false;
+        QTest::newRow("degrees and minutes") << "48°51'N 2°21'E" << "48°51'N 2°21'E" << "" << true;
+        QTest::newRow("not available") << "n/a" << "n/a" << "" << true;
+        QTest::newRow("a word") << "inconnu" << "inconnu" << "" << true;
+        QTest::newRow("one decimal-comma number") << "48,8566" << "48,8566" << "" << true;
+        QTest::newRow("reads two ways") << "48,85,2" << "48,85,2" << "" << true;
+        QTest::newRow("three numbers") << "48.1 2.3 7" << "48.1 2.3 7" << "" << true;
+        QTest::newRow("latitude beyond 90") << "91.5,2.3" << "91.5,2.3" << "" << true;
+        QTest::newRow("longitude beyond 180") << "45.1;-181" << "45.1;-181" << "" << true;
+        QTest::newRow("marked text") << "§n/a" << "§n/a" << "" << false;
+        QTest::newRow("lone marker") << "§" << "§" << "" << false;
+        QTest::newRow("empty") << "" << "" << "" << true;
+    }
+    void positionField()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, stored);
+        QFETCH(QString, point);
+        QFETCH(bool, listed);
+        Base b;
+        Recorder r;
+        ThreadImpListe_Body(b.T, b.app, Base::task(b.listFile(header() + line({"Acme", "", "", "", "", "", raw}))),
+                            r.host());
+        QCOMPARE(b.T.FinFiches, 0);
+        QCOMPARE(b.T.CPEtsGps.at(0), QLatin1Char('\t') + stored);
+        cards::CardTable back;
+        back.LireTsFichs(b.folder);
+        QCOMPARE(back.CPEtsGps.value(0), b.T.CPEtsGps.at(0));
+
+        const geo::KmlContent kml = geo::BuildKmlFolders(b.T, {0}, false, geo::KmlSettings{});
+        QCOMPARE(kml.folders.count(QStringLiteral("<Placemark>")), point.isEmpty() ? 0 : 1);
+        if (!point.isEmpty())
+            QVERIFY(kml.folders.contains(QStringLiteral("<coordinates>") + point + QStringLiteral("</coordinates>")));
+        QCOMPARE(kml.missing, listed ? QStringLiteral(" • Acme\n") : QString());
     }
 
     void birthDateField_data()

@@ -191,25 +191,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("answers"); // the file, then the name questions
         const QString sixty = QStringLiteral("Societe Nationale des Transports et Entrepots du Grand Ouest");
         QTest::newRow("the same 60 characters three times")
-            << sixty << QStringList{sixty, sixty.left(57) + QStringLiteral(" ~1"), sixty.left(57) + QStringLiteral(" ~2")};
+            << sixty << QStringList{sixty, sixty.left(57) + QStringLiteral(" ~1"), sixty.left(57) + QStringLiteral(" ~2")}
+            << QList<int>{1, 1, 1};
         const QString atBlank = QString(59, QLatin1Char('a')) + QStringLiteral(" bcd");
         QTest::newRow("cut at a blank")
             << atBlank
             << QStringList{QString(59, QLatin1Char('a')), QString(57, QLatin1Char('a')) + QStringLiteral(" ~1"),
-                           QString(57, QLatin1Char('a')) + QStringLiteral(" ~2")};
+                           QString(57, QLatin1Char('a')) + QStringLiteral(" ~2")}
+            << QList<int>{1, 1, 1};
+        QTest::newRow("empty name") << QString() << QStringList{"Imp ~1", "Imp ~2", "Imp ~3"} << QList<int>{1, 1, 1, 1};
     }
     void importedCardsCloseUnchanged()
     {
         QFETCH(QString, raw);
         QFETCH(QStringList, names);
+        QFETCH(QList<int>, answers);
         Session s;
         QVERIFY(s.start(true));
         WinMain& w = *s.window;
         s.chooseTypeAndRank();
         const QByteArray line = raw.toUtf8() + "\tRue\t\t69001\tLyon\tFrance\t\t\t\t\t\t\t\t\t\r\n";
-        QVERIFY(s.importList(line + line + line, {1, 1, 1})); // the file, then two name questions
+        QVERIFY(s.importList(line + line + line, answers));
         QCOMPARE(w.T.CP_NomFich.mid(2), names);
 
         const QStringList files = QDir(s.db).entryList(QDir::Files, QDir::Name);

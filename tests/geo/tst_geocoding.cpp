@@ -150,6 +150,10 @@ private Q_SLOTS:
             << 0 << QByteArray(R"([{"lon":"2.3522","place_id":1,"lat":"48.8566"}])") << true << "48.8566" << "2.3522";
         QTest::newRow("nominatim numbers") << 0 << QByteArray(R"([{"lat":48.8566,"lon":-2.5}])") << true << "48.8566"
                                            << "-2.5";
+        QTest::newRow("numbers near zero, no exponent")
+            << 0 << QByteArray(R"([{"lat":1e-7,"lon":-0.00001}])") << true << "0.0000001" << "-0.00001";
+        QTest::newRow("limits, signed strings") << 2 << QByteArray(R"({"features":[{"geometry":{"coordinates":["-180","+90"]}}]})")
+                                                << true << "+90" << "-180";
         QTest::newRow("nominatim real answer") << 0 << kNominatimReal << true << "48.8534951" << "2.3483915";
         QTest::newRow("nominatim error object") << 0 << QByteArray(R"({"error":"Unable to geocode"})") << false << ""
                                                 << "";
@@ -239,6 +243,17 @@ private Q_SLOTS:
                                     << int(GeoStatus::NoResult);
         QTest::newRow("no answer within the time-out") << 0 << QByteArray() << true << int(GeoStatus::Failed);
         QTest::newRow("untrusted certificate") << 200 << kNominatimCompact << false << int(GeoStatus::Failed);
+        // Only two numbers within 90 and 180 degrees are a position.
+        QTest::newRow("latitude a word") << 200 << QByteArray(R"([{"lat":"22lbon","lon":"2.3522"}])") << true
+                                         << int(GeoStatus::NoResult);
+        QTest::newRow("longitude a number and a word")
+            << 200 << QByteArray(R"([{"lat":"48.8566","lon":"2.35km"}])") << true << int(GeoStatus::NoResult);
+        QTest::newRow("latitude beyond 90") << 200 << QByteArray(R"([{"lat":"95.5","lon":"2.3522"}])") << true
+                                            << int(GeoStatus::NoResult);
+        QTest::newRow("longitude number beyond 180") << 200 << QByteArray(R"([{"lat":48.8566,"lon":-180.5}])")
+                                                     << true << int(GeoStatus::NoResult);
+        QTest::newRow("latitude true") << 200 << QByteArray(R"([{"lat":true,"lon":"2.3522"}])") << true
+                                       << int(GeoStatus::NoResult);
     }
     void outcomes()
     {
@@ -357,8 +372,18 @@ private Q_SLOTS:
         QVERIFY(Fncts::DrapMenu); // the idle flag comes back
     }
 
+    // An answer whose coordinates are no position finds nothing either.
+    void nothingFoundLeavesTheRow_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no place") << QByteArray("[]");
+        QTest::newRow("latitude a word") << QByteArray(R"([{"lat":"22lbon","lon":"2.3522"}])");
+        QTest::newRow("latitude beyond 90") << QByteArray(R"([{"lat":"90.5","lon":"2.3522"}])");
+    }
     void nothingFoundLeavesTheRow()
     {
+        QFETCH(QByteArray, body);
+        m_server->respond = [body](const QString&) -> std::pair<int, QByteArray> { return {200, body}; };
         QList<EtsGpsRow> rows{row(QStringLiteral("1 rue A"), QString(), QStringLiteral("Lyon"), QString(),
                                   QStringLiteral("4.00000,5.00000")),
                               row(QString(), QString(), QString())};

@@ -324,6 +324,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(path), existing);
         if (existing)
             QCOMPARE(fileBytes(path), QByteArray("old"));
+        QVERIFY(AppProps().DerEltSelect.isEmpty()); // not a place an export was written
     }
 };
 

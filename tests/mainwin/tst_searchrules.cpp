@@ -758,6 +758,50 @@ private Q_SLOTS:
         QVERIFY(s.internalErrors.isEmpty());
     }
 
+    // Appends a card whose fields are all empty but field, which holds value
+    // (a field with one value per establishment or person gets its TAB).
+    static void appendCard(cards::CardTable& t, const QString& field, const QString& value)
+    {
+        ++t.FinFiches;
+        const QHash<QString, QList<QString>*> single{
+            {"code", &t.CP_CodeClient}, {"site", &t.CP_SiteWeb}, {"tel", &t.CPPersTel}};
+        const QHash<QString, QList<QString>*> perValue{
+            {"etsNom", &t.CPEtsNom},     {"rue", &t.CPEtsRue},       {"rue2", &t.CPEtsRuZip},
+            {"cp", &t.CPEtsCodePost},    {"ville", &t.CPEtsVille},   {"pays", &t.CPEtsPays},
+            {"fnct", &t.CPPersFnct},     {"prenom", &t.CPPersPrenom}, {"persNom", &t.CPPersNom},
+            {"email", &t.CPPersEmail}};
+        for (auto* a : {&t.CP_NomFich, &t.CP_CodeClient, &t.CP_Type, &t.CP_Rang, &t.CP_SiteWeb, &t.CP_Marque,
+                        &t.CPEtsNom, &t.CPEtsRue, &t.CPEtsRuZip, &t.CPEtsCodePost, &t.CPEtsVille, &t.CPEtsPays,
+                        &t.CPEtsGps, &t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom, &t.CPPersTel, &t.CPPersEmail,
+                        &t.CP_ChiAff})
+            a->append(QString());
+        if (single.contains(field))
+            single[field]->last() = value;
+        else if (perValue.contains(field))
+            perValue[field]->last() = u'\t' + value;
+        t.CP_Note.append(field == "note" ? value : QString());
+        t.CP_Rapport.append(field == "rapport" ? value : QString());
+        t.CP_DateModif << QDateTime(QDate(2025, 1, 1), QTime(8, 0));
+    }
+
+    // The cards that the typed text finds in the ticked boxes, as the window
+    // sets the search up and runs it.
+    static QList<int> foundCards(cards::CardTable& t, const QString& typed, bool wildcards, const QString& boxes)
+    {
+        SearchFieldLogic logic = logicFor(boxes);
+        SearchSetupInput in = input(typed, boxes);
+        in.FiltrChJocker = wildcards;
+        const SearchSetup s = InitRecherche(in, logic);
+        ListRunContext ctx;
+        ctx.DiffTypes = in.DiffTypes;
+        ctx.AnneeCour = 2025;
+        const ListRunResult r = FaireListe(t, s.crit, ctx);
+        QList<int> got;
+        for (const QString& row : r.TabRemplListe)
+            got << row.section(u'\t', 9, 9).toInt();
+        return got;
+    }
+
     // From the typed text to the cards found.
     void wildcardsFindCards_data()
     {
@@ -779,29 +823,68 @@ private Q_SLOTS:
         QFETCH(bool, wildcards);
         QFETCH(QList<int>, kept);
         cards::CardTable t;
-        for (const QString& name : {QString("Pomme d'api"), QString("La pom rouge"), QString("Hippomobile")}) {
-            ++t.FinFiches;
-            for (auto* a : {&t.CP_NomFich, &t.CP_CodeClient, &t.CP_Type, &t.CP_Rang, &t.CP_SiteWeb, &t.CP_Marque,
-                            &t.CPEtsRue, &t.CPEtsRuZip, &t.CPEtsCodePost, &t.CPEtsVille, &t.CPEtsPays, &t.CPEtsGps,
-                            &t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom, &t.CPPersTel, &t.CPPersEmail, &t.CP_ChiAff})
-                a->append(QString());
-            t.CP_Note.append(QString());
-            t.CP_Rapport.append(QString());
-            t.CPEtsNom << "\t" + name;
-            t.CP_DateModif << QDateTime(QDate(2025, 1, 1), QTime(8, 0));
-        }
-        SearchFieldLogic logic = logicFor("1000000000");
-        SearchSetupInput in = input(typed);
-        in.FiltrChJocker = wildcards;
-        const SearchSetup s = InitRecherche(in, logic);
-        ListRunContext ctx;
-        ctx.DiffTypes = in.DiffTypes;
-        ctx.AnneeCour = 2025;
-        const ListRunResult r = FaireListe(t, s.crit, ctx);
-        QList<int> got;
-        for (const QString& row : r.TabRemplListe)
-            got << row.section(u'\t', 9, 9).toInt();
-        QCOMPARE(got, kept);
+        for (const QString& name : {QString("Pomme d'api"), QString("La pom rouge"), QString("Hippomobile")})
+            appendCard(t, "etsNom", name);
+        QCOMPARE(foundCards(t, typed, wildcards, "1000000000"), kept);
+    }
+
+    // A word ends wherever a character that is neither a letter nor a digit
+    // stands, in the texts people write (names, addresses, notes, reports,
+    // functions, e-mails, web sites) and in the typed text alike; codes and
+    // phones are looked for as they are written.
+    void wordsEndAtPunctuation_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("wildcards");
+        QTest::addColumn<bool>("found");
+        const QString visite = "Visite: commande de 20 kg de chocolat.";
+        QTest::newRow("word before a full stop") << "rapport" << visite << "chocolat" << true << true;
+        QTest::newRow("word before a colon") << "rapport" << visite << "Visite" << true << true;
+        QTest::newRow("words across a colon") << "rapport" << visite << "visite commande" << true << true;
+        QTest::newRow("digits are a word") << "note" << visite << "20" << true << true;
+        QTest::newRow("part of a word is not a word") << "rapport" << visite << "chocola" << true << false;
+        QTest::newRow("after an apostrophe") << "note" << "Visite de l'entreprise" << "entreprise" << true << true;
+        QTest::newRow("after a typographic apostrophe") << "etsNom" << "L’Atelier" << "atelier" << true << true;
+        QTest::newRow("typed apostrophe") << "note" << "Un été d'été." << "d'été" << true << true;
+        QTest::newRow("typed apostrophe, wildcards off") << "note" << "Un été d'été." << "d'été" << false << true;
+        QTest::newRow("e-mail host, word start") << "email" << "paul@garage-dupont.fr" << "garage*" << true << true;
+        QTest::newRow("e-mail as typed") << "email" << "paul@garage-dupont.fr" << "paul@garage-dupont.fr" << true
+                                         << true;
+        QTest::newRow("web site") << "site" << "https://www.garage-dupont.fr/contact" << "dupont" << true << true;
+        QTest::newRow("hyphenated town") << "ville" << "Saint-Denis" << "denis" << true << true;
+        QTest::newRow("country in brackets") << "pays" << "(France)" << "france" << true << true;
+        QTest::newRow("street number before a comma") << "rue" << "12, rue de la Paix" << "12" << true << true;
+        QTest::newRow("second address line") << "rue2" << "Bât. B" << "bat" << true << true;
+        QTest::newRow("function after a slash") << "fnct" << "Directeur/gérant" << "gerant" << true << true;
+        QTest::newRow("surname") << "persNom" << "Dupont-Martin" << "martin" << true << true;
+        QTest::newRow("first name") << "prenom" << "Jean-Paul" << "jean" << true << true;
+        QTest::newRow("guillemets and no-break spaces") << "note" << "«\u00a0Chocolat\u00a0»" << "chocolat" << true
+                                                        << true;
+        QTest::newRow("quoted word, wildcards off") << "note" << visite << "\"chocolat\"" << false << true;
+        QTest::newRow("punctuation typed inside a word, wildcards off")
+            << "email" << "paul@garage-dupont.fr" << "garage-dupont" << false << true;
+        QTest::newRow("a decomposed accent does not end a word")
+            << "etsNom" << QString::fromUtf8("Ho\xcc\x82tel du Port") << "hôtel" << true << true;
+        QTest::newRow("pom does not find pomme") << "etsNom" << "Pomme, poire" << "pom" << true << false;
+        QTest::newRow("pom finds pomme, wildcards off") << "etsNom" << "Pomme, poire" << "pom" << false << true;
+        QTest::newRow("punctuation alone finds no word") << "email" << "paul@garage.fr" << "*@*" << true << false;
+        QTest::newRow("client code as it is written") << "code" << "C-042" << "C-042" << true << true;
+        QTest::newRow("client code is not split") << "code" << "C-042" << "042" << true << false;
+        QTest::newRow("postcode is not split") << "cp" << "F-29200" << "29200" << true << false;
+        QTest::newRow("phone digits") << "tel" << "02.98.12.34.56" << "12.34" << true << true;
+    }
+    void wordsEndAtPunctuation()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, wildcards);
+        QFETCH(bool, found);
+        cards::CardTable t;
+        appendCard(t, field, stored);
+        QCOMPARE(foundCards(t, typed, wildcards, "1111111111"), found ? QList<int>{0} : QList<int>{});
     }
 
     void textWithoutBoxIsNotUsed()

@@ -113,15 +113,15 @@ private Q_SLOTS:
         QVERIFY(run.platform->dialogs.plainMessages.isEmpty());
     }
 
-    // The same card trashed and restored twice: the second one takes " ~1";
-    // a taken client code is numbered and told.
+    // An earlier state of a card of the database comes back beside it as
+    // " ~1"; a taken client code is numbered and told.
     void secondRestoreTakesAFreeName()
     {
         Run run;
         QVERIFY(run.addCard("Alpha", "C1", {}, "x\t1\n"));
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(QFile::copy(QDir(run.db()).filePath("Alpha.txt"),
-                            QDir(run.trashDir()).filePath("Alpha ##2025-01-01 10'00'00.txt")));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha ##2025-01-01 10'00'00.txt"),
+                                     cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")) + "ligne libre\n"));
         QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$ ##2025-01-01 10'00'00.txt"), "y\t2\n"));
         mainwin::WinMain& w = run.start();
         AppMenus().action("WinFhSuppMenu")->trigger();
@@ -135,6 +135,62 @@ private Q_SLOTS:
         QCOMPARE(w.T.CP_CodeClient.at(1), QString("C1-1"));
         QVERIFY(run.boxTexts().last().startsWith("Ce code client existe déjà, il a été indexé."));
         QVERIFY(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")).contains("C1-1"));
+    }
+
+    // A restore killed after it entered the card leaves the trashed files
+    // behind; restoring them again finishes that restore: no second card.
+    void restoreAgainAfterAKill_data()
+    {
+        QTest::addColumn<QString>("name");      // the name the earlier restore gave
+        QTest::addColumn<bool>("tableCame");    // the table was copied into "@@_ChiAff"
+        QTest::addColumn<bool>("tableInTrash"); // the trashed table is still there
+        QTest::addColumn<bool>("numbered");     // the earlier restore numbered the client code
+        QTest::newRow("killed before the table came") << "Alpha" << false << true << false;
+        QTest::newRow("killed once the table came") << "Alpha" << true << true << false;
+        QTest::newRow("killed once the table left the trash") << "Alpha" << true << false << false;
+        QTest::newRow("its client code was numbered") << "Alpha" << false << true << true;
+        QTest::newRow("restored beside another Alpha") << "Alpha ~1" << false << true << false;
+    }
+    void restoreAgainAfterAKill()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tableCame);
+        QFETCH(bool, tableInTrash);
+        QFETCH(bool, numbered);
+        Run run;
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        QVERIFY(run.addCard(name, "C1", {"Anne"}));
+        QVERIFY(run.addCard("Beta", numbered ? "C1" : "C2"));
+        if (name != "Alpha")
+            QVERIFY(run.addCard("Alpha", "C3", {"Autre"}));
+        const QString enteredFile = QDir(run.db()).filePath(name + ".txt");
+        const QByteArray trashed = cardtest::readBytes(enteredFile);
+        const QByteArray entered = numbered ? withLine(trashed, 0, "Code Client : \t C1-1") : trashed;
+        QVERIFY(cardtest::writeBytes(enteredFile, entered));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha" + kStamp + ".txt"), trashed));
+        if (tableInTrash)
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$" + kStamp + ".txt"), figures));
+        if (tableCame)
+            QVERIFY(QDir().mkpath(run.chiAffDir()) &&
+                    cardtest::writeBytes(QDir(run.chiAffDir()).filePath(name + "_$.txt"), figures));
+        mainwin::WinMain& w = run.start();
+        const QStringList files = QDir(run.db()).entryList({"*.txt"}, QDir::Files);
+        const int cards = w.FinFiches;
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Alpha ##");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        QCOMPARE(w.FinFiches, cards);
+        QCOMPARE(QDir(run.db()).entryList({"*.txt"}, QDir::Files), files);
+        QCOMPARE(cardtest::readBytes(enteredFile), entered);
+        QCOMPARE(QDir(run.chiAffDir()).entryList(QDir::Files), QStringList({name + "_$.txt"}));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath(name + "_$.txt")), figures);
+        const int card = run.card(name);
+        QVERIFY(w.T.CP_ChiAff.at(card).contains("Ventes\t9"));
+        QCOMPARE(w.NoFiche, card);
+        QCOMPARE(w.listSelection().SelectedRows(), QList<int>({run.rowOf(name)}));
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
     }
 
     // A hand-edited card comes back as its own bytes: what the reader does not
@@ -259,30 +315,100 @@ private Q_SLOTS:
         QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
     }
 
-    // A revenue table alone never replaces a table, nor goes without its card.
-    void revenueAloneWithoutAPlace_data()
+    // A revenue table alone goes back to its card only: over no table, or
+    // over the card's own table once the user agrees, which then waits in the
+    // trash in its place.
+    void revenueAloneComesBackToItsCard_data()
     {
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("its card is not in the database") << "Gamma" << "qui n'est pas dans la base de données";
-        QTest::newRow("its card has a table") << "Alpha" << "qui a déjà le sien";
+        QTest::addColumn<int>("answer"); // to the question about the card's own table; 0: none asked
+        QTest::addColumn<QByteArray>("table"); // Alpha's table afterwards
+        QTest::addColumn<QString>("told");     // the last box
+        QTest::newRow("its card is not in the database")
+            << "Gamma" << 0 << QByteArray("x\t1\n") << "qui n'est pas dans la base de données";
+        QTest::newRow("its card has a table, kept")
+            << "Alpha" << 2 << QByteArray("x\t1\n") << "La fiche “Alpha” a déjà un tableau de chiffre d'affaires.";
+        QTest::newRow("its card has a table, replaced") << "Alpha" << 1 << QByteArray("y\t2\n") << "";
     }
-    void revenueAloneWithoutAPlace()
+    void revenueAloneComesBackToItsCard()
     {
         QFETCH(QString, card);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, table);
         QFETCH(QString, told);
         Run run;
         QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(card + "_$" + kStamp + ".txt"), "y\t2\n"));
+        const QString trashed = card + "_$" + kStamp + ".txt";
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(trashed), "y\t2\n"));
         mainwin::WinMain& w = run.start();
-        restoreBlock(run, card + "_$ ##");
-        QVERIFY(lastBox(run).startsWith("Problème lors de la récupération du fichier."));
-        QVERIFY(lastBox(run).contains(told));
-        QCOMPARE(run.trashFiles().size(), 1);
+        run.clock.current = kNow.addSecs(60);
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        selectIn(win, card + "_$ ##");
+        run.platform->dialogs.boxes.clear();
+        run.platform->dialogs.answers = {1, answer};
+        win->PushButtRecupFiche()->click();
+        QCOMPARE(run.platform->dialogs.boxes.size(), 2);
+        if (!told.isEmpty())
+            QVERIFY2(lastBox(run).contains(told), qPrintable(lastBox(run)));
         QCOMPARE(w.FinFiches, 0);
-        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
-        QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), table);
+        QCOMPARE(w.T.CP_ChiAff.at(0).trimmed(), QString::fromUtf8(table).trimmed());
+        if (answer == 1) {
+            // The table it replaced is in the trash, shown, and comes back the same way.
+            const QString old = "Alpha_$ ##2025-03-07 09'06'41.txt";
+            QCOMPARE(run.trashFiles(), QStringList({old}));
+            QCOMPARE(cardtest::readBytes(QDir(run.trashDir()).filePath(old)), QByteArray("x\t1\n"));
+            QCOMPARE(win->texte().blocks().size(), 1);
+            QCOMPARE(win->texte().text(), win->LireTsFichsSupp().text());
+        } else {
+            QCOMPARE(run.trashFiles(), QStringList({trashed}));
+            QCOMPARE(win->texte().blocks().size(), 1);
+        }
+    }
+
+    // A card whose own name reads as a revenue table's comes back as that
+    // card, with its own table, and leaves the table of the card of the
+    // shorter name alone.
+    void cardNamedLikeARevenueTable_data()
+    {
+        QTest::addColumn<QString>("other");          // a card "Prix" of the database: "", "plain", "with table"
+        QTest::addColumn<QByteArray>("ownTable");    // the trashed card's own table
+        QTest::newRow("no card Prix") << "" << QByteArray();
+        QTest::newRow("card Prix without a table") << "plain" << QByteArray();
+        QTest::newRow("card Prix with a table") << "with table" << QByteArray();
+        QTest::newRow("with its own table, beside Prix's") << "with table" << QByteArray("w\t4\n");
+    }
+    void cardNamedLikeARevenueTable()
+    {
+        QFETCH(QString, other);
+        QFETCH(QByteArray, ownTable);
+        Run run;
+        QVERIFY(run.addCard("Prix_$", "P1", {"Paul"}, ownTable));
+        if (!other.isEmpty())
+            QVERIFY(run.addCard("Prix", "", {}, other == "plain" ? QByteArray() : QByteArray("x\t1\n")));
+        const QByteArray bytes = cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Prix_$");
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), 1);
+        QVERIFY(!win->texte().text().contains("Tableau de chiffre d'affaires seul"));
+        QVERIFY(win->texte().text().contains("Paul"));
+
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Paul");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        const int prix = run.card("Prix_$");
+        QVERIFY(prix >= 0);
+        QCOMPARE(w.T.CP_CodeClient.at(prix), QString("P1"));
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt")), bytes);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$_$.txt")), ownTable);
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$.txt")),
+                 other == "with table" ? QByteArray("x\t1\n") : QByteArray());
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(win->texte().blocks().size(), 0);
     }
 
     // A card whose own name holds " ##" comes back under that name, with its table.

@@ -97,6 +97,9 @@ private Q_SLOTS:
             << "Garage_$" + s + ".txt" << "Garage" << false;
         QTest::newRow("trashed revenue whose card is gone is no card")
             << "Prix_$" + s + ".txt" << QStringList{} << "" << "" << "Prix_$" + s + ".txt" << "Prix" << true;
+        QTest::newRow("trashed card whose name ends with _$, marked by its deletion")
+            << "Prix_$" + s + ".txt" << QStringList{".Prix_$" + s + ".fiche", "Prix_$_$" + s + ".txt"} << ""
+            << "Prix_$" + s + ".txt" << "Prix_$_$" + s + ".txt" << "Prix_$" << false;
         QTest::newRow("revenue of another deletion is not taken")
             << "Garage_$" + s + ".txt" << QStringList{"Garage ##2025-03-07 09'05'42.txt"} << "" << ""
             << "Garage_$" + s + ".txt" << "Garage" << true;
