@@ -1,5 +1,6 @@
 #include "EventStore.h"
 
+#include "agenda/SettingsTexts.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/DialogBox.h"
@@ -224,7 +225,7 @@ bool EventStore::changed(const cards::CardTable& T) const
     return TexteFichier(T).compare(m_ancTexte, Qt::CaseSensitive) != 0;
 }
 
-EventStore::SaveResult EventStore::SauvEvnts(const QString& DossBdD, const cards::CardTable& T)
+EventStore::SaveResult EventStore::SauvEvnts(const QString& DossBdD, const cards::CardTable& T, QString* Cause)
 {
     const QString text = TexteFichier(T);
     if (text.compare(m_ancTexte, Qt::CaseSensitive) == 0)
@@ -237,13 +238,18 @@ EventStore::SaveResult EventStore::SauvEvnts(const QString& DossBdD, const cards
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
         return SaveResult::Refused;
     }
-    const QString folder = cards::VrifCreerSsDoss(DossBdD, cards::kSsDossSettings, false);
-    bool written = false;
-    cards::SauvTxt(text, folder.isEmpty() ? QString() : folder, kFichEvnts, QString(), true, false, &written);
-    if (!written)
+    if (!SauvTexteSettings(DossBdD, kFichEvnts, text, Cause))
         return SaveResult::Failed;
     m_ancTexte = text;
     return SaveResult::Written;
+}
+
+bool SaveEventsBeforeLeaving(EventStore& Store, const QString& DossBdD, const cards::CardTable& T, QWidget* Parent)
+{
+    QString cause;
+    if (Store.SauvEvnts(DossBdD, T, &cause) != EventStore::SaveResult::Failed)
+        return true;
+    return !BackToUnsavedText(Parent, QStringLiteral("Les événements n'ont pas pu être enregistrés."), cause);
 }
 
 qint32 EventStore::AjoutEvnt(const QDateTime& Day, qint32 Card)

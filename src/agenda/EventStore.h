@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace cards {
 class CardTable;
 }
@@ -68,9 +70,10 @@ public:
     enum class SaveResult { Unchanged, Written, Failed, Refused };
     // Writes the events file when the store changed (creating "@@_Settings").
     // A file that could not be read at load is never written over (Refused,
-    // told to the user). Failures are told by the text-file layer; the store
-    // stays changed, so the next save tries again.
-    SaveResult SauvEvnts(const QString& DossBdD, const cards::CardTable& T);
+    // told to the user). A failed write beeps and gives Cause, when asked,
+    // the reason to tell the user; the store stays changed, so the next save
+    // tries again.
+    SaveResult SauvEvnts(const QString& DossBdD, const cards::CardTable& T, QString* Cause = nullptr);
 
     // ---- Changes made in the events window -------------------------------------------
     // Appends an event on Day (kept at noon), empty text, not important, linked to
@@ -100,6 +103,13 @@ private:
     QString m_ancTexte;          // file text last read or written
     bool m_fileUnreadable = false;
 };
+
+// Saves the events before the program quits or leaves its database. True
+// when it may go on: saved, nothing to save, or the user chose to leave the
+// events unsaved. A failed write is told with its cause and the user goes
+// back to the program (false), which keeps its events.
+bool SaveEventsBeforeLeaving(EventStore& Store, const QString& DossBdD, const cards::CardTable& T,
+                             QWidget* Parent);
 
 // The message that tells the user what the load of the events file met; ""
 // when there is nothing to tell.

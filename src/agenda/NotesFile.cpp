@@ -1,7 +1,7 @@
 #include "NotesFile.h"
 
+#include "agenda/SettingsTexts.h"
 #include "cards/TextFiles.h"
-#include "cards/WriteFailure.h"
 #include "core/TextCleaning.h"
 
 #include <QDir>
@@ -53,12 +53,7 @@ bool NotesChanged(const QString& AreaText, const QString& Shown, const QString& 
 
 bool SauvNotes(const QString& DossBdD, const QString& AreaText, QString* Cause)
 {
-    const QString folder = cards::VrifCreerSsDoss(DossBdD, cards::kSsDossSettings, false);
-    bool written = false;
-    cards::SauvTxt(NotesText(AreaText), folder, kFichNotes, QString(), false, false, &written);
-    if (!written && Cause)
-        *Cause = cards::WriteFailureCause(DossBdD, cards::kSsDossSettings, kFichNotes);
-    return written;
+    return SauvTexteSettings(DossBdD, kFichNotes, NotesText(AreaText), Cause);
 }
 
 } // namespace agenda

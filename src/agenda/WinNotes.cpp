@@ -1,6 +1,7 @@
 #include "WinNotes.h"
 
 #include "agenda/NotesFile.h"
+#include "agenda/SettingsTexts.h"
 #include "agenda/WindowRect.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -26,14 +27,6 @@ void tell(QWidget* parent, const QString& message, const QString& explanation)
 {
     Fncts::BeepNbT(1);
     Fncts::MyDialogBox(message, explanation, Localisation::Btn_Ok(), QString(), QString(), 1, parent);
-}
-
-// The notes cannot be kept: the user goes back to them (true) or closes
-// without saving them, so that a lasting failure never keeps the program open.
-bool backToTheNotes(QWidget* parent, const QString& message, const QString& explanation)
-{
-    return Fncts::MyDialogBox(message, explanation, Localisation::Btn_Revenir(), Localisation::Btn_NePasEnreg(),
-                              QString(), 1, parent) != 2;
 }
 } // namespace
 
@@ -150,13 +143,13 @@ bool WinNotes::Event_CancelClosing(bool appQuitting)
         QString cause;
         if (m_unreadable) {
             Fncts::BeepNbT(1);
-            if (backToTheNotes(this,
-                               QStringLiteral("Le fichier des notes n'a pas pu être lu à l'ouverture : il n'est pas "
-                                              "remplacé par votre texte."),
-                               QStringLiteral("Copiez votre texte ailleurs avant de fermer sans enregistrer.")))
+            if (BackToUnsavedText(this,
+                                  QStringLiteral("Le fichier des notes n'a pas pu être lu à l'ouverture : il n'est "
+                                                 "pas remplacé par votre texte."),
+                                  QStringLiteral("Copiez votre texte ailleurs avant de fermer sans enregistrer.")))
                 return true;
         } else if (!SauvNotes(m_dossBdD, text, &cause)) {
-            if (backToTheNotes(this, QStringLiteral("Les notes n'ont pas pu être enregistrées."), cause))
+            if (BackToUnsavedText(this, QStringLiteral("Les notes n'ont pas pu être enregistrées."), cause))
                 return true;
         } else {
             m_ancTexte = NotesText(text);

@@ -21,6 +21,9 @@ struct RevenuePort {
     std::function<void()> FermChiAff;
     std::function<void(bool reset, bool show)> FaireListeChiAff;
     std::function<bool()> close;
+    // Saves the table shown before a road leaves its card or changes the
+    // cards. True: the road goes on; false: the user went back to the table.
+    std::function<bool()> saveBeforeGoingOn;
 };
 
 struct EventsPort {

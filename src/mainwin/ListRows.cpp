@@ -4,12 +4,16 @@
 
 #include <QVarLengthArray>
 
+#include <limits>
+
 namespace mainwin {
 
 QString AmountForm(qint64 value)
 {
+    // The magnitude is taken unsigned: a sum kept at the smallest value has
+    // no positive counterpart.
     const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
+    QString digits = QString::number(negative ? 0 - quint64(value) : quint64(value));
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char(' '));
     return negative ? QLatin1Char('-') + digits : digits;
@@ -25,18 +29,24 @@ QString SqlForm(const QDateTime& dt)
 qint64 ReadAmount(QStringView cell)
 {
     // Totals are signed: a "-" before the first digit makes the value negative.
-    qint64 v = 0;
+    // They fill the 64-bit range, whose ends the table's sums stay at: the
+    // magnitude is read unsigned up to the smallest value's, and a longer
+    // number stays at the end of the range.
+    constexpr quint64 kEnd = quint64(std::numeric_limits<qint64>::max()) + 1;
+    quint64 v = 0;
     bool negative = false, digits = false;
     for (QChar c : cell) {
         if (c.isDigit() && c.unicode() < 128) {
-            if (v < (std::numeric_limits<qint64>::max() - 9) / 10)
-                v = v * 10 + (c.unicode() - '0');
+            const unsigned d = c.unicode() - '0';
+            v = v <= (kEnd - d) / 10 ? v * 10 + d : kEnd;
             digits = true;
         } else if (c == QLatin1Char('-') && !digits) {
             negative = true;
         }
     }
-    return negative ? -v : v;
+    if (negative)
+        return v == kEnd ? std::numeric_limits<qint64>::min() : -qint64(v);
+    return v == kEnd ? std::numeric_limits<qint64>::max() : qint64(v);
 }
 
 QString RetCAdeuxAns(const QString& revenueText, int yearN, bool masqValNul)

@@ -147,7 +147,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     // Companion windows not built yet: closed, and asking for them beeps.
     editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; },
                   [] {}};
-    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }};
+    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }, [] { return true; }};
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
     notesPort = {[] { return false; }, beep1, [] { return true; }};
     trashPort = {[](bool) { beep1(); }, [] { return true; }};
@@ -599,6 +599,11 @@ void WinMain::Event_CancelClosing(QCloseEvent* e)
             e->ignore();
             return;
         }
+        // So do events that cannot be saved, when the user goes back to them.
+        if (Fncts::AinitProg && !SauvEvnts()) {
+            e->ignore();
+            return;
+        }
     }
     app.DrapOkQuit = true;
     trashPort.close(); // an ordinary close, so that its rectangle is saved below
@@ -619,10 +624,10 @@ void WinMain::saveAtShutdown()
     // before the preferences writer reads them.
     applyFieldActions(m_logic.InitMemThrPdT(-1, QString(), boxValues(), Fncts::AinitProg));
     Fncts::AinitProg = false;
+    // The events were saved before the quit was decided.
     const bool eventsShown = eventsOpen();
     if (eventsShown)
         eventsPort.close();
-    SauvEvnts();
     prefs::PrefsSauver(AppProps(), *this, eventsShown, searchText);
     batchPort.FaireMemEmail(false);
     // Last: the access files may ask questions and run the hashing tool for
@@ -630,9 +635,12 @@ void WinMain::saveAtShutdown()
     CreerFichsIdPass();
 }
 
-void WinMain::SauvEvnts()
+bool WinMain::SauvEvnts()
 {
-    Evnts.SauvEvnts(AppProps().DossBdD, T);
+    // A text being typed in the events window belongs to what is saved.
+    if (eventsOpen())
+        eventsPort.focus();
+    return agenda::SaveEventsBeforeLeaving(Evnts, AppProps().DossBdD, T, this);
 }
 
 void WinMain::TimerQuit_Action()
@@ -871,9 +879,20 @@ void WinMain::performRequest()
     }
     case 8: {
         Fncts::DrapMenu = true;
+        // A card or revenue window that stays open with its edits, or events
+        // the user went back to, keep the database where it is.
         if (editorOpen())
             editorPort.close();
-        if (editorOpen()) {
+        bool kept = editorOpen();
+        if (!kept && revenueOpen()) {
+            revenuePort.close();
+            kept = revenueOpen();
+        }
+        if (!kept) {
+            ThrPn1 = eventsOpen() ? -4 : -5;
+            kept = !SauvEvnts();
+        }
+        if (kept) {
             beep1();
             Fncts::MyDialogBox(Localisation::Txt_AppPbReInit(), QString(), Localisation::Btn_Ok(), QString(), QString(),
                                0, this);
@@ -881,15 +900,6 @@ void WinMain::performRequest()
             Fncts::DrapMenu = false;
             break;
         }
-        if (revenueOpen())
-            revenuePort.close();
-        if (eventsOpen()) {
-            eventsPort.focus();
-            ThrPn1 = -4;
-        } else {
-            ThrPn1 = -5;
-        }
-        SauvEvnts();
         CreerFichsIdPass(); // after the events: they are the user's own data
         Fncts::PlayT(Fncts::Msg(), true);
         Fncts::DrapMenu = false;
@@ -1367,6 +1377,14 @@ void WinMain::headerPressed(int column)
 // ---------------------------------------------------------------- list handlers
 bool WinMain::editorOpen() const { return editorPort.isOpen && editorPort.isOpen(); }
 bool WinMain::revenueOpen() const { return revenuePort.isOpen && revenuePort.isOpen(); }
+
+bool WinMain::revenueTableKept()
+{
+    if (revenuePort.saveBeforeGoingOn())
+        return false;
+    PostRequest(4, -1);
+    return true;
+}
 bool WinMain::eventsOpen() const { return eventsPort.isOpen && eventsPort.isOpen(); }
 
 void WinMain::ListboxFichCP_CellPressed(int row)
@@ -1462,8 +1480,8 @@ void WinMain::OuvrFiche(int row, int mode, int card, bool selectRow)
                              QStringLiteral("TampNbre = ") + NumberForm(mode));
     auto target = [&] { return row == -2 ? -1 : (card != -1 ? card : cardOfRow(row)); };
     if (mode == 0) {
-        if (revenueOpen())
-            revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         NoFiche = target();
         editorPort.show();
         if (revenueOpen())
@@ -1473,8 +1491,8 @@ void WinMain::OuvrFiche(int row, int mode, int card, bool selectRow)
             PostRequest(4, -1);
             return;
         }
-        if (revenueOpen())
-            revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         NoFiche = target();
         editorPort.InitFiche(true, mode == 1);
         if (revenueOpen())
@@ -1506,7 +1524,8 @@ void WinMain::OuvrChiAff(int row, bool closeFirst, bool selectRow)
         return;
     }
     if (closeFirst) {
-        revenuePort.FermChiAff();
+        if (revenueTableKept())
+            return;
         if (row == -2)
             Fncts::MsgErrInterne(QStringLiteral("Error ! Please contact the authors, OuvrChiAff.") + kEol +
                                  QStringLiteral("NoLign = ") + NumberForm(row));

@@ -137,8 +137,10 @@ public:
     BatchPort batchPort;
 
     void ReInitTout();
-    // Writes the events file when the events changed since it was read.
-    void SauvEvnts();
+    // Writes the events file when the events changed since it was read,
+    // before the program quits or leaves its database. False when the write
+    // failed and the user went back to the program, which keeps its events.
+    bool SauvEvnts();
 
     // ---- Search ---------------------------------------------------------------------
     // Prepares a list run from the search controls; true when a criterion is set.
@@ -236,6 +238,9 @@ private:
     int cardOfRow(int row) const { return m_model->CardOfRow(row); }
     bool editorOpen() const;
     bool revenueOpen() const;
+    // Saves the revenue table shown before the card changes. True when the
+    // user went back to it: the card stays, and its row is selected again.
+    bool revenueTableKept();
     bool eventsOpen() const;
     void startJob();
     void Event_CancelClosing(QCloseEvent* e);

@@ -854,12 +854,13 @@ void Install(mainwin::WinMain& main)
         if (!Fncts::DrapMenu)
             return;
         // An open card and an open revenue table are saved first; a card left
-        // open for correction keeps the user there.
+        // open for correction, or a table the user went back to, keeps the
+        // user there.
         if (editor::WinFiche* c = openCardWindow(*w))
             if (c->FermFiche(false, false))
                 return;
-        if (revenue::WinChiAff* r = openRevenueWindow(*w))
-            r->FermChiAff();
+        if (!w->revenuePort.saveBeforeGoingOn())
+            return;
         WinPrefs::Afficher(*w);
     });
 }

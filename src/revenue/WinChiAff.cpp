@@ -433,6 +433,16 @@ SaveOutcome WinChiAff::saveTable(SaveFailure failure)
     return outcome;
 }
 
+bool WinChiAff::SaveBeforeGoingOn()
+{
+    if (saveTable(SaveFailure::AskToLeave) != SaveOutcome::Failed)
+        return true;
+    show();
+    raise();
+    activateWindow();
+    return false;
+}
+
 void WinChiAff::ChgtPosTotal()
 {
     m_list->endEditing();
@@ -642,6 +652,10 @@ void InstallRevenueWindow(mainwin::WinMain& main)
         if (WinChiAff* w = WinChiAff::instance())
             w->close();
         return WinChiAff::instance() == nullptr;
+    };
+    port.saveBeforeGoingOn = [] {
+        WinChiAff* w = WinChiAff::instance();
+        return !w || w->SaveBeforeGoingOn();
     };
 }
 

@@ -73,6 +73,12 @@ public:
     void FermChiAff();
     // The same, telling a failure as asked; what the save gave.
     SaveOutcome saveTable(SaveFailure failure);
+    // The save a road of the main window makes before it leaves the card
+    // shown or changes the cards. A failure is told with its cause: true
+    // when saved (or nothing to save) or when the user chose not to save, and
+    // the road goes on; false when the user went back to the table, which
+    // then stays as it is, its card shown, in front.
+    bool SaveBeforeGoingOn();
     void ChgtPosTotal();
     // A finished cell edit (the list control calls it).
     void ListboxChiAff_CellAction(int row, int column, const QString& typed);

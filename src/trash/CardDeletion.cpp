@@ -153,8 +153,8 @@ void SuppLignCP(mainwin::WinMain& w, bool DeleteCards)
 {
     if (w.editorPort.isOpen() && w.editorPort.FermFiche(false, true))
         return;
-    if (w.revenuePort.isOpen())
-        w.revenuePort.FermChiAff();
+    if (!w.revenuePort.saveBeforeGoingOn())
+        return;
 
     mainwin::CardListModel& list = w.listModel();
     mainwin::CardListSelection& selection = w.listSelection();

@@ -307,8 +307,8 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         Fncts::BeepNbT(1);
         return false;
     }
-    if (w.revenuePort.isOpen())
-        w.revenuePort.FermChiAff();
+    if (!w.revenuePort.saveBeforeGoingOn())
+        return false;
 
     QString chooserName;
     if (!File.isEmpty()) {

@@ -207,6 +207,72 @@ private Q_SLOTS:
         QVERIFY(dialogs.boxes.first().text.contains("« @@_Settings » est un lien symbolique"));
         QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("Notes.txt")));
     }
+
+    // Events the program cannot write at quit: one box tells the real cause.
+    // Going back keeps the program open with its events (the next quit, once
+    // the cause is mended, writes them); closing without saving quits, so a
+    // lasting failure never keeps the program open. Nothing is written
+    // through a link.
+    void eventsThatCannotBeSavedAtQuit_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("settings folder is a file, then mended")
+            << "settings file" << "« @@_Settings » n'est pas un dossier" << false;
+        QTest::newRow("settings folder is a file, quit without saving")
+            << "settings file" << "« @@_Settings » n'est pas un dossier" << true;
+        QTest::newRow("settings folder is a link, quit without saving")
+            << "settings link" << "« @@_Settings » est un lien symbolique" << true;
+        QTest::newRow("events file name taken by a folder, then mended")
+            << "events folder" << "« @@_Settings/ListeEvenmts.txt » n'est pas un fichier ordinaire" << false;
+    }
+    void eventsThatCannotBeSavedAtQuit()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        QFETCH(bool, leave);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", ""));
+        WinMain& w = run.start();
+        w.Evnts.SetTexte(w.Evnts.AjoutEvnt(QDateTime(QDate(2024, 2, 1), QTime(12, 0)), -1), "Rappeler Garage");
+        const QString settings = QDir(run.db()).filePath("@@_Settings");
+        const QString elsewhere = run.world.path("Ailleurs");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (obstacle == "settings file")
+            QVERIFY(cardtest::writeBytes(settings, "x"));
+        else if (obstacle == "settings link")
+            QVERIFY(QFile::link(elsewhere, settings));
+        else
+            QVERIFY(QDir().mkpath(run.eventsFile()));
+
+        auto& dialogs = run.world.platform->dialogs;
+        dialogs.answers << (leave ? 2 : 1);
+        if (leave) {
+            QVERIFY(run.quit());
+        } else {
+            w.close();
+            QVERIFY(!AppProps().DrapOkQuit);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.TbEvntTxt, QStringList({"Rappeler Garage"}));
+        }
+        QCOMPARE(dialogs.boxes.size(), 1);
+        const platform::MessageBoxSpec box = dialogs.boxes.first();
+        QVERIFY2(box.text.startsWith("Les événements n'ont pas pu être enregistrés."), qPrintable(box.text));
+        QVERIFY2(box.text.contains(cause), qPrintable(box.text));
+        QCOMPARE(box.action, QString("Revenir"));
+        QCOMPARE(box.cancel, QString("Ne pas enregistrer"));
+        QVERIFY(dialogs.plainMessages.isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("ListeEvenmts.txt")));
+        if (leave)
+            return;
+
+        QVERIFY(obstacle == "settings file" ? QFile::remove(settings) : QDir(run.eventsFile()).removeRecursively());
+        QVERIFY(run.quit());
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(cardtest::readBytes(run.eventsFile()),
+                 QByteArray("- \t 2024-02-01 12:00:00 \t Rappeler Garage \t \n"));
+    }
 };
 
 MEROVANT_TEST(TestAgendaInProgram)

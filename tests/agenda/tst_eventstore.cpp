@@ -235,12 +235,15 @@ private Q_SLOTS:
         QCOMPARE(cardtest::readBytes(eventsFile(db.path())), before);
         QVERIFY(s.changed(t));
         QCOMPARE(s.SauvEvnts(db.path(), t), EventStore::SaveResult::Written);
-        // The database folder gone: told, nothing written.
+        // The database folder gone: nothing written, and the cause comes
+        // back for the box the caller shows.
         QTemporaryDir gone;
         const QString missing = gone.path() + "/nowhere";
         s.SetTexte(0, "c");
-        QCOMPARE(s.SauvEvnts(missing, t), EventStore::SaveResult::Failed);
-        QVERIFY(!merovant_test::testPlatform().dialogs.boxes.isEmpty());
+        QString cause;
+        QCOMPARE(s.SauvEvnts(missing, t, &cause), EventStore::SaveResult::Failed);
+        QVERIFY2(cause.startsWith("Le dossier contenant la base de données n'est plus accessible"), qPrintable(cause));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     // A file that exists but cannot be read is never written over.

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace mainwin;
 
 class TestListRows : public QObject {
@@ -21,6 +23,9 @@ private Q_SLOTS:
         QTest::newRow("1234567") << qint64(1234567) << "1 234 567";
         QTest::newRow("negative keeps its sign") << qint64(-1234) << "-1 234";
         QTest::newRow("past 32 bits") << qint64(4294967296LL) << "4 294 967 296";
+        // A sum kept at the end of the 64-bit range is shown whole, sign once.
+        QTest::newRow("largest total") << std::numeric_limits<qint64>::max() << "9 223 372 036 854 775 807";
+        QTest::newRow("smallest total") << std::numeric_limits<qint64>::min() << "-9 223 372 036 854 775 808";
     }
     void amountForm()
     {
@@ -52,6 +57,12 @@ private Q_SLOTS:
         QTest::newRow("only the first line counts") << "2030-3\t1\n2030-3\t5\t6" << 2030 << false << "1\t0";
         QTest::newRow("empty first line") << "\n2030-0\t1\t2" << 2030 << false << "0\t0";
         QTest::newRow("empty cells") << "2030-0\t\t7\t" << 2030 << false << "0\t7";
+        QTest::newRow("19-digit totals as the table holds them")
+            << "2030-0\t9 223 372 036 854 775 807\t-9 223 372 036 854 775 808" << 2030 << true
+            << "9 223 372 036 854 775 807\t-9 223 372 036 854 775 808";
+        QTest::newRow("beyond 64 bits stays at the end of the range")
+            << "2030-0\t99 999 999 999 999 999 999\t-99 999 999 999 999 999 999" << 2030 << true
+            << "9 223 372 036 854 775 807\t-9 223 372 036 854 775 808";
     }
     void revenueCells()
     {

@@ -213,7 +213,8 @@ struct Companions {
     WinMain* w = nullptr;
     QStringList calls;
     bool editor = false, revenue = false, events = false;
-    bool keepCard = false; // FermFiche's answer: the user goes back to the card
+    bool keepCard = false;  // FermFiche's answer: the user goes back to the card
+    bool keepTable = false; // the revenue save's answer: the user goes back to the table
 
     void install(WinMain& win)
     {
@@ -251,6 +252,12 @@ struct Companions {
             calls << QStringLiteral("closeRevenue");
             revenue = false;
             return true;
+        };
+        win.revenuePort.saveBeforeGoingOn = [this, at] {
+            if (!revenue)
+                return true;
+            calls << QStringLiteral("saveBeforeGoingOn") + at();
+            return !keepTable;
         };
         win.eventsPort.isOpen = [this] { return events; };
         win.eventsPort.show = [this] { calls << QStringLiteral("showEvents"); };
@@ -898,42 +905,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action"); // "+", "click X", "dclick X", "card X", "menu"
         QTest::addColumn<bool>("editor");
         QTest::addColumn<bool>("revenue");
-        QTest::addColumn<bool>("keepCard");
+        QTest::addColumn<QString>("goesBack"); // what the user goes back to: "card", "table" or ""
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("open");       // NoFiche afterwards: a card's initial or "-1"
         QTest::addColumn<QStringList>("selected"); // names of the selected rows' cards
 
         // Alpha is the open card, Delta's row is selected when the action starts.
         QTest::newRow("+ with both windows closed")
-            << "+" << false << false << false << QStringList{"show @-1"} << "-1" << QStringList{};
+            << "+" << false << false << "" << QStringList{"show @-1"} << "-1" << QStringList{};
         QTest::newRow("+ with the revenue window open")
-            << "+" << false << true << false
-            << QStringList{"FermChiAff @A", "show @-1", "FaireListeChiAff(1,0) @-1"} << "-1" << QStringList{};
+            << "+" << false << true << ""
+            << QStringList{"saveBeforeGoingOn @A", "show @-1", "FaireListeChiAff(1,0) @-1"} << "-1"
+            << QStringList{};
         QTest::newRow("+ with the card window open, saved")
-            << "+" << true << false << false << QStringList{"FermFiche(0,1) @A", "InitFiche(1,1) @-1"} << "-1"
+            << "+" << true << false << "" << QStringList{"FermFiche(0,1) @A", "InitFiche(1,1) @-1"} << "-1"
             << QStringList{};
         QTest::newRow("+ with the card window open, user goes back")
-            << "+" << true << false << true << QStringList{"FermFiche(0,1) @A"} << "A" << QStringList{"Alpha"};
+            << "+" << true << false << "card" << QStringList{"FermFiche(0,1) @A"} << "A" << QStringList{"Alpha"};
         QTest::newRow("click with both windows open")
-            << "click Gamma" << true << true << false
-            << QStringList{"FermFiche(0,0) @A", "FermChiAff @A", "InitFiche(1,0) @G", "FaireListeChiAff(1,0) @G"}
+            << "click Gamma" << true << true << ""
+            << QStringList{"FermFiche(0,0) @A", "saveBeforeGoingOn @A", "InitFiche(1,0) @G",
+                           "FaireListeChiAff(1,0) @G"}
             << "G" << QStringList{"Gamma"};
         QTest::newRow("click, user goes back to the open card")
-            << "click Gamma" << true << true << true << QStringList{"FermFiche(0,0) @A"} << "A"
+            << "click Gamma" << true << true << "card" << QStringList{"FermFiche(0,0) @A"} << "A"
             << QStringList{"Alpha"};
+        QTest::newRow("+, user goes back to the revenue table")
+            << "+" << false << true << "table" << QStringList{"saveBeforeGoingOn @A"} << "A" << QStringList{"Alpha"};
+        QTest::newRow("click, user goes back to the revenue table")
+            << "click Gamma" << true << true << "table" << QStringList{"FermFiche(0,0) @A", "saveBeforeGoingOn @A"}
+            << "A" << QStringList{"Alpha"};
         QTest::newRow("click with only the revenue window open")
-            << "click Gamma" << false << true << false
-            << QStringList{"FermChiAff @A", "FaireListeChiAff(1,0) @G"} << "G" << QStringList{"Gamma"};
+            << "click Gamma" << false << true << ""
+            << QStringList{"saveBeforeGoingOn @A", "FaireListeChiAff(1,0) @G"} << "G" << QStringList{"Gamma"};
         QTest::newRow("click with both windows closed")
-            << "click Gamma" << false << false << false << QStringList{} << "A" << QStringList{"Gamma"};
+            << "click Gamma" << false << false << "" << QStringList{} << "A" << QStringList{"Gamma"};
         QTest::newRow("double click with both windows closed")
-            << "dclick Gamma" << false << false << false << QStringList{"show @G"} << "G" << QStringList{"Gamma"};
+            << "dclick Gamma" << false << false << "" << QStringList{"show @G"} << "G" << QStringList{"Gamma"};
         QTest::newRow("open-card menu item while the revenue window is open")
-            << "menu" << false << true << false << QStringList{"show @A"} << "A" << QStringList{"Alpha"};
+            << "menu" << false << true << "" << QStringList{"show @A"} << "A" << QStringList{"Alpha"};
         QTest::newRow("card given, card window closed")
-            << "card Beta" << false << false << false << QStringList{"show @B"} << "B" << QStringList{"Beta"};
+            << "card Beta" << false << false << "" << QStringList{"show @B"} << "B" << QStringList{"Beta"};
         QTest::newRow("card given, card window open")
-            << "card Beta" << true << false << false << QStringList{"FermFiche(0,1) @A", "InitFiche(1,1) @B"} << "B"
+            << "card Beta" << true << false << "" << QStringList{"FermFiche(0,1) @A", "InitFiche(1,1) @B"} << "B"
             << QStringList{"Beta"};
     }
     void switchCard()
@@ -941,7 +955,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, editor);
         QFETCH(bool, revenue);
-        QFETCH(bool, keepCard);
+        QFETCH(QString, goesBack);
         QFETCH(QStringList, calls);
         QFETCH(QString, open);
         QFETCH(QStringList, selected);
@@ -952,7 +966,8 @@ private Q_SLOTS:
         c.install(w);
         c.editor = editor;
         c.revenue = revenue;
-        c.keepCard = keepCard;
+        c.keepCard = goesBack == QLatin1String("card");
+        c.keepTable = goesBack == QLatin1String("table");
         w.SegButtEditFichCP()->setChecked(editor);
         w.SegButtChiAff()->setChecked(revenue);
         w.NoFiche = s.cardNo(QStringLiteral("Alpha"));

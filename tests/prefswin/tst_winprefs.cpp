@@ -20,6 +20,8 @@
 #include "prefs/SoundVolume.h"
 #include "prefswin/WinPrefs.h"
 #include "prefswin/WinSMTP.h"
+#include "platform/ListBox.h"
+#include "revenue/WinChiAff.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -501,6 +504,83 @@ private Q_SLOTS:
         QCOMPARE(s.window->T.CP_NomFich.contains(QStringLiteral("Zeta")), switched);
         if (!switched)
             QCOMPARE(s.window->ThrPt1, QStringLiteral("\t\t"));
+    }
+
+    // What the user typed and cannot be saved holds the change of database:
+    // a revenue table whose save fails, events whose file cannot be written.
+    // The save says why; going back keeps the folder, the edits and the
+    // events; closing without saving lets the change go on.
+    void folderChangeWaitsForUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("unsaved");
+        QTest::addColumn<bool>("leave");
+        for (const char* unsaved : {"revenue table", "events"}) {
+            QTest::addRow("%s, Revenir", unsaved) << QString::fromLatin1(unsaved) << false;
+            QTest::addRow("%s, Ne pas enregistrer", unsaved) << QString::fromLatin1(unsaved) << true;
+        }
+    }
+    void folderChangeWaitsForUnsavedWork()
+    {
+        QFETCH(QString, unsaved);
+        QFETCH(bool, leave);
+        Session s;
+        // The revenue window goes before the main window it refers to.
+        const auto revenueGone = qScopeGuard([] { delete revenue::WinChiAff::instance(); });
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(s.start(db));
+        const QString other = s.database(QStringLiteral("Autre"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
+        WinMain& w = *s.window;
+        revenue::InstallRevenueWindow(w);
+        revenue::WinChiAff* r = nullptr;
+        QString message, cause;
+        if (unsaved == "revenue table") {
+            w.OuvrChiAff(w.ChLignListBoxCP(qint32(w.T.CP_NomFich.indexOf(QStringLiteral("Alpha"))), false), false,
+                         true);
+            r = revenue::WinChiAff::instance();
+            QVERIFY(r);
+            QVERIFY(cardtest::writeBytes(QDir(db).filePath(QStringLiteral("@@_ChiAff")), "x"));
+            r->ListboxChiAff_CellAction(0, 1, QStringLiteral("4321"));
+            message = QStringLiteral("Les chiffres d'affaires n'ont pas pu être enregistrés.");
+            cause = QStringLiteral("« @@_ChiAff » n'est pas un dossier");
+        } else {
+            QVERIFY(cardtest::writeBytes(QDir(db).filePath(QStringLiteral("@@_Settings")), "x"));
+            w.Evnts.SetTexte(w.Evnts.AjoutEvnt(QDateTime(QDate(2026, 2, 1), QTime(12, 0)), -1),
+                             QStringLiteral("Rappel"));
+            message = QStringLiteral("Les événements n'ont pas pu être enregistrés.");
+            cause = QStringLiteral("« @@_Settings » n'est pas un dossier");
+        }
+
+        auto p = s.openPrefs();
+        s.platform->dialogs.paths << other;
+        p->PushButt_ChoiDossBdD_Pressed();
+        s.platform->dialogs.answers << 1 << (leave ? 2 : 1) << 1; // "Réinitialiser", the save's question, "Ok"
+        p->PushButtOk_Pressed();
+        QVERIFY(s.waitIdle());
+        const auto& boxes = s.platform->dialogs.boxes;
+        QVERIFY(boxes.size() >= 2);
+        QCOMPARE(boxes.at(0).action, Localisation::Btn_ReInit());
+        QVERIFY2(boxes.at(1).text.startsWith(message), qPrintable(boxes.at(1).text));
+        QVERIFY2(boxes.at(1).text.contains(cause), qPrintable(boxes.at(1).text));
+        QCOMPARE(boxes.at(1).action, QStringLiteral("Revenir"));
+        QCOMPARE(boxes.at(1).cancel, QStringLiteral("Ne pas enregistrer"));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        if (leave) {
+            QCOMPARE(boxes.size(), 2);
+            QCOMPARE(AppProps().DossBdD, other);
+            QVERIFY(w.T.CP_NomFich.contains(QStringLiteral("Zeta")));
+            QVERIFY(!revenue::WinChiAff::instance());
+            return;
+        }
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes.at(2).text, Localisation::Txt_AppPbReInit());
+        QCOMPARE(AppProps().DossBdD, db);
+        QVERIFY(!w.T.CP_NomFich.contains(QStringLiteral("Zeta")));
+        if (r) {
+            QCOMPARE(revenue::WinChiAff::instance(), r);
+            QCOMPARE(r->ListboxChiAff()->cellText(0, 1), QStringLiteral("4 321"));
+        } else {
+            QVERIFY(w.TbEvntTxt.contains(QStringLiteral("Rappel")));
+        }
     }
 
     // A TAB in the new folder's name: the folder, the date order and the

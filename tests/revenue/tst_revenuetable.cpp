@@ -232,6 +232,9 @@ private Q_SLOTS:
                                           << QStringList({"T\t4 000 000 000"});
         QTest::newRow("negative") << lines({"2025-1\t-5 000 000 000", "A\t-5 000 000 000"})
                                   << QStringList({"A\t-5 000 000 000", "T\t-5 000 000 000"});
+        QTest::newRow("sum kept at the smallest value")
+            << lines({"2025-2\t-9 223 372 036 854 775 808", "A\t-9 223 372 036 854 775 807", "B\t-5"})
+            << QStringList({"A\t-9 223 372 036 854 775 807", "B\t-5", "T\t-9 223 372 036 854 775 808"});
     }
     void largeAmountsReadBack()
     {
