@@ -727,6 +727,12 @@ bool ListBox::editorKey(QKeyEvent* event)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        // Without a key rule of its own, the next cell may hold another record's
+        // text, which the next keys typed would overwrite.
+        if (!cellKeyDown) {
+            endEditing();
+            return true;
+        }
         const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
         const bool shift = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)
                            || Keys::instance().shift();

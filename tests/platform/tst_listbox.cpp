@@ -199,23 +199,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("cellText");
-        QTest::newRow("return") << "return" << "typed";
-        QTest::newRow("enter") << "enter" << "typed";
-        QTest::newRow("tab") << "tab" << "typed";
-        QTest::newRow("shift-tab") << "backtab" << "typed";
-        QTest::newRow("escape") << "escape" << "v1";
-        QTest::newRow("focus elsewhere") << "focus" << "typed";
-        QTest::newRow("click on another cell") << "click" << "typed";
-        QTest::newRow("window closing") << "close" << "typed";
-        QTest::newRow("window hidden") << "hide" << "typed";
-        QTest::newRow("endEditing") << "end" << "typed";
-        QTest::newRow("editCell elsewhere") << "editCell" << "typed";
-        QTest::newRow("sorting") << "sort" << "typed";
+        QTest::addColumn<bool>("editorAfter"); // a cell editor is open afterwards
+        // This list has no key rule of its own: the keys open no other cell.
+        QTest::newRow("return") << "return" << "typed" << false;
+        QTest::newRow("enter") << "enter" << "typed" << false;
+        QTest::newRow("tab") << "tab" << "typed" << false;
+        QTest::newRow("shift-tab") << "backtab" << "typed" << false;
+        QTest::newRow("escape") << "escape" << "v1" << false;
+        QTest::newRow("focus elsewhere") << "focus" << "typed" << false;
+        QTest::newRow("click on another cell") << "click" << "typed" << false;
+        QTest::newRow("window closing") << "close" << "typed" << false;
+        QTest::newRow("window hidden") << "hide" << "typed" << false;
+        QTest::newRow("endEditing") << "end" << "typed" << false;
+        QTest::newRow("editCell elsewhere") << "editCell" << "typed" << true;
+        QTest::newRow("sorting") << "sort" << "typed" << false;
     }
     void endOfEditOnEveryWayOut()
     {
         QFETCH(QString, way);
         QFETCH(QString, cellText);
+        QFETCH(bool, editorAfter);
         ListWindow w;
         QString textWhenClosing;
         w.window.onClose = [&] { textWhenClosing = w.list->cellText(1, 1); };
@@ -254,15 +257,17 @@ private Q_SLOTS:
         QVERIFY(!w.actions.isEmpty());
         QCOMPARE(w.actions.first(), (CellPos{1, 1}));
         QCOMPARE(w.actions.count(CellPos{1, 1}), qsizetype(1));
+        QCOMPARE(w.list->isEditing(), editorAfter);
         if (way == "close")
             QCOMPARE(textWhenClosing, QString("typed"));
     }
 
-    // Without a key hook, Tab and Return move the edit with wrap-around over the
-    // visible columns; the hidden column is never visited.
+    // A key hook that leaves Tab and Return to the list: they move the edit with
+    // wrap-around over the visible columns; the hidden column is never visited.
     void builtInMovesWrapAround()
     {
         ListWindow w;
+        w.list->cellKeyDown = [](int, int, const QString&) { return false; };
         w.list->editCell(2, 2);
         QTest::keyClick(w.editor(), Qt::Key_Tab);
         QCOMPARE(w.list->editedCell(), (CellPos{0, 0}));
