@@ -198,6 +198,9 @@ public:
         if (event->type() == QEvent::KeyPress && watched == m_list->m_editor
             && m_list->editorKey(static_cast<QKeyEvent*>(event)))
             return true;
+        if (event->type() == QEvent::MouseButtonPress && watched == m_list->m_editor
+            && m_list->editorPressed(static_cast<QMouseEvent*>(event)))
+            return true;
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
@@ -744,6 +747,21 @@ bool ListBox::editorKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+bool ListBox::editorPressed(QMouseEvent* event)
+{
+    // A plain cell that the program opened has nothing to type into: a press on
+    // it is a press on the cell, whose own way of being changed (a picker) must
+    // open again however often it is pressed.
+    if (!m_editMadeEditable || !cellPressed || !m_editIndex.isValid())
+        return false;
+    QWidget* const editor = m_editor;
+    const QPoint at = editor->mapTo(viewport(), event->position().toPoint());
+    const QRect cell = visualRect(m_editIndex);
+    const bool taken = cellPressed(m_editIndex.row(), m_editIndex.column(), at.x() - cell.x(), at.y() - cell.y());
+    // An editor closed or replaced by the hook takes no press any more.
+    return taken || m_editor != editor;
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)

@@ -180,7 +180,8 @@ public:
     std::function<bool(int row, int column, const QString& key)> cellKeyDown;
     // A key typed while the list has the focus and no cell is edited.
     std::function<bool(const QString& key)> keyDown;
-    // A mouse press in a cell (x, y inside the cell). True: the list does nothing more.
+    // A mouse press in a cell (x, y inside the cell), also on the editor of a plain
+    // cell that the program opened. True: the list does nothing more.
     std::function<bool(int row, int column, int x, int y)> cellPressed;
     // A pair of rows (indexes before the sort) compared by column: true when the hook
     // set result (negative: row1 first in ascending order); false: the cell texts decide.
@@ -227,6 +228,7 @@ private:
     void onSectionResized(int column, int oldSize, int newSize);
     void onHeadingClicked(int column);
     bool editorKey(QKeyEvent* event);
+    bool editorPressed(QMouseEvent* event);
     // Puts old row order[i] at row i, with its items, tags and selection.
     void reorderRows(const std::vector<int>& order);
 

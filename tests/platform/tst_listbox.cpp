@@ -365,6 +365,37 @@ private Q_SLOTS:
         QCOMPARE(presses.first(), (QList<int>{1, 1, 5, 3}));
         QCOMPARE(presses.size(), qsizetype(2));
     }
+
+    // The editor of a plain cell opened by the program is pressed as the cell;
+    // a text cell's editor keeps its presses (they place the cursor).
+    void pressOnAnOpenEditor_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("plain cell") << true;
+        QTest::newRow("text cell") << false;
+    }
+    void pressOnAnOpenEditor()
+    {
+        QFETCH(bool, plain);
+        ListWindow w;
+        if (plain)
+            w.list->setColumnType(2, ListBox::CellType::Plain);
+        QList<QList<int>> presses;
+        w.list->cellPressed = [&](int row, int col, int x, int y) {
+            presses << QList<int>{row, col, x, y};
+            w.list->editCell(row, col); // as a picker does once it is closed
+            return false;
+        };
+        w.list->editCell(1, 2);
+        const QRect cell = w.list->visualRect(w.list->model()->index(1, 2));
+        QWidget* editor = w.list->viewport()->childAt(cell.center());
+        QVERIFY(editor);
+        QCOMPARE(editor, w.editor());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->mapFrom(w.list->viewport(), cell.topLeft() + QPoint(4, 3)));
+        QCOMPARE(presses, plain ? (QList<QList<int>>{{1, 2, 4, 3}}) : QList<QList<int>>{});
+        QCOMPARE(w.list->editedCell(), (CellPos{1, 2}));
+        QCOMPARE(w.actions, plain ? (QList<CellPos>{{1, 2}}) : QList<CellPos>{});
+    }
 };
 
 class TestListBoxRows : public QObject {
