@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -201,6 +202,14 @@ public:
         if (event->type() == QEvent::MouseButtonPress && watched == m_list->m_editor
             && m_list->editorPressed(static_cast<QMouseEvent*>(event)))
             return true;
+        if (event->type() == QEvent::ContextMenu && watched == m_list->m_editor && m_list->m_editMadeEditable) {
+            // Such a cell has nothing to cut or paste: its right-click menu is the cell's own.
+            auto* request = static_cast<QContextMenuEvent*>(event);
+            QContextMenuEvent forwarded(request->reason(), m_list->m_editor->mapTo(m_list->viewport(), request->pos()),
+                                        request->globalPos(), request->modifiers());
+            QCoreApplication::sendEvent(m_list->viewport(), &forwarded);
+            return true;
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
@@ -754,7 +763,8 @@ bool ListBox::editorPressed(QMouseEvent* event)
     // A plain cell that the program opened has nothing to type into: a press on
     // it is a press on the cell, whose own way of being changed (a picker) must
     // open again however often it is pressed.
-    if (!m_editMadeEditable || !cellPressed || !m_editIndex.isValid())
+    // The right button asks for the cell's menu (see the delegate), not for a press.
+    if (event->button() != Qt::LeftButton || !m_editMadeEditable || !cellPressed || !m_editIndex.isValid())
         return false;
     QWidget* const editor = m_editor;
     const QPoint at = editor->mapTo(viewport(), event->position().toPoint());

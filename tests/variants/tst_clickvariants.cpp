@@ -620,8 +620,17 @@ private Q_SLOTS:
 
     // Over a list, the menu belongs to its column: elsewhere a right-click
     // offers nothing, and on the column the right press is not a plain press.
+    // A plain cell that the program left open (as the picker leaves a birth
+    // date) offers the same menu, not the text field's.
+    void cellMenuOnlyOverItsColumn_data()
+    {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("cell") << false;
+        QTest::newRow("cell left open by the program") << true;
+    }
     void cellMenuOnlyOverItsColumn()
     {
+        QFETCH(bool, leftOpen);
         platform::ListBox list;
         list.setColumns({QStringLiteral("A"), QStringLiteral("B")});
         list.addRow({QStringLiteral("a"), QStringLiteral("b")});
@@ -645,7 +654,15 @@ private Q_SLOTS:
             altAtPress = platform::Keys::instance().alt();
             return true;
         };
-        QCOMPARE(chooseFromMenu(list.viewport(), onB, QStringLiteral("Variant")),
+        QWidget* target = list.viewport();
+        QPoint at = onB;
+        if (leftOpen) {
+            list.editCell(0, 1);
+            target = list.viewport()->childAt(onB);
+            QVERIFY(target);
+            at = target->mapFrom(list.viewport(), onB);
+        }
+        QCOMPARE(chooseFromMenu(target, at, QStringLiteral("Variant")),
                  QStringList({QStringLiteral("Plain\tClic"), QStringLiteral("Variant\tAlt+clic")}));
         QCOMPARE(pressed, QList<QPoint>({QPoint(1, 0)}));
         QVERIFY(altAtPress);
