@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -198,6 +199,17 @@ public:
         if (event->type() == QEvent::KeyPress && watched == m_list->m_editor
             && m_list->editorKey(static_cast<QKeyEvent*>(event)))
             return true;
+        if (event->type() == QEvent::MouseButtonPress && watched == m_list->m_editor
+            && m_list->editorPressed(static_cast<QMouseEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::ContextMenu && watched == m_list->m_editor && m_list->m_editMadeEditable) {
+            // Such a cell has nothing to cut or paste: its right-click menu is the cell's own.
+            auto* request = static_cast<QContextMenuEvent*>(event);
+            QContextMenuEvent forwarded(request->reason(), m_list->m_editor->mapTo(m_list->viewport(), request->pos()),
+                                        request->globalPos(), request->modifiers());
+            QCoreApplication::sendEvent(m_list->viewport(), &forwarded);
+            return true;
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
@@ -727,6 +739,12 @@ bool ListBox::editorKey(QKeyEvent* event)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        // Without a key rule of its own, the next cell may hold another record's
+        // text, which the next keys typed would overwrite.
+        if (!cellKeyDown) {
+            endEditing();
+            return true;
+        }
         const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
         const bool shift = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)
                            || Keys::instance().shift();
@@ -738,6 +756,22 @@ bool ListBox::editorKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+bool ListBox::editorPressed(QMouseEvent* event)
+{
+    // A plain cell that the program opened has nothing to type into: a press on
+    // it is a press on the cell, whose own way of being changed (a picker) must
+    // open again however often it is pressed.
+    // The right button asks for the cell's menu (see the delegate), not for a press.
+    if (event->button() != Qt::LeftButton || !m_editMadeEditable || !cellPressed || !m_editIndex.isValid())
+        return false;
+    QWidget* const editor = m_editor;
+    const QPoint at = editor->mapTo(viewport(), event->position().toPoint());
+    const QRect cell = visualRect(m_editIndex);
+    const bool taken = cellPressed(m_editIndex.row(), m_editIndex.column(), at.x() - cell.x(), at.y() - cell.y());
+    // An editor closed or replaced by the hook takes no press any more.
+    return taken || m_editor != editor;
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)

@@ -137,9 +137,10 @@ public:
     void endEditing();
     bool isEditing() const;
     CellPos editedCell() const; // {-1, -1} when no cell is edited
-    // Tab and Return move the edit from cell to cell over columns 0..lastColumn,
-    // wrapping around, when no cellKeyDown hook took the key. -1 (the default):
-    // the last visible column.
+    // In a list with a key rule of its own (a cellKeyDown hook) that leaves Tab
+    // and Return to the list, they move the edit from cell to cell over columns
+    // 0..lastColumn, wrapping around. A list without one only ends the edit on
+    // Tab, Return and Enter. -1 (the default): the last visible column.
     void setNavigationLastColumn(int lastColumn) { m_navLastColumn = lastColumn; }
     int navigationLastColumn() const;
 
@@ -174,11 +175,13 @@ public:
 
     // ---- Hooks (all optional) -----------------------------------------------------------
     // A key typed while a cell is edited: Tab "\t", Return "\r", Enter "\x03",
-    // Backspace "\b", Escape "\x1b", else the typed text. True: the key was used.
+    // Backspace "\b", Escape "\x1b", else the typed text. True: the key was used;
+    // false leaves Tab and Return to the moves from cell to cell.
     std::function<bool(int row, int column, const QString& key)> cellKeyDown;
     // A key typed while the list has the focus and no cell is edited.
     std::function<bool(const QString& key)> keyDown;
-    // A mouse press in a cell (x, y inside the cell). True: the list does nothing more.
+    // A mouse press in a cell (x, y inside the cell), also on the editor of a plain
+    // cell that the program opened. True: the list does nothing more.
     std::function<bool(int row, int column, int x, int y)> cellPressed;
     // A pair of rows (indexes before the sort) compared by column: true when the hook
     // set result (negative: row1 first in ascending order); false: the cell texts decide.
@@ -225,6 +228,7 @@ private:
     void onSectionResized(int column, int oldSize, int newSize);
     void onHeadingClicked(int column);
     bool editorKey(QKeyEvent* event);
+    bool editorPressed(QMouseEvent* event);
     // Puts old row order[i] at row i, with its items, tags and selection.
     void reorderRows(const std::vector<int>& order);
 

@@ -18,7 +18,8 @@ void SegmentedButton::setSegments(const QStringList& captions)
     m_buttons.clear();
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QToolButton(this);
-        b->setText(captions.at(i));
+        // A caption is a user's word (a card type may be "R&D"), not a mnemonic.
+        b->setText(QString(captions.at(i)).replace(QLatin1Char('&'), QLatin1String("&&")));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setObjectName(objectName() + QString::number(i));
@@ -34,7 +35,11 @@ void SegmentedButton::setSegments(const QStringList& captions)
     }
 }
 
-QString SegmentedButton::caption(int i) const { return i >= 0 && i < m_buttons.size() ? m_buttons[i]->text() : QString(); }
+QString SegmentedButton::caption(int i) const
+{
+    return i >= 0 && i < m_buttons.size() ? m_buttons[i]->text().replace(QLatin1String("&&"), QLatin1String("&"))
+                                          : QString();
+}
 
 bool SegmentedButton::isSelected(int i) const { return i >= 0 && i < m_buttons.size() && m_buttons[i]->isChecked(); }
 

@@ -13,6 +13,7 @@ class SegmentedButton : public QWidget {
 public:
     explicit SegmentedButton(QWidget* parent = nullptr);
     void setMultiple(bool on) { m_multiple = on; }
+    // Captions are shown as written: "&" is a character, not a mnemonic.
     void setSegments(const QStringList& captions);
     int segmentCount() const { return int(m_buttons.size()); }
     QString caption(int i) const;

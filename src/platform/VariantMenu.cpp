@@ -91,8 +91,14 @@ public:
             const ClickVariant& v = m_variants.at(i);
             QAction* a = menu->addAction(v.text + QLatin1Char('\t') + clickKeysText(v.keys));
             a->setData(i);
-            if (v.keys == HeldModifiers())
+            if (v.keys == HeldModifiers()) {
+                // The style draws the default entry bold; given its bold font,
+                // the menu is sized for it and shows it whole.
+                QFont bold = menu->font();
+                bold.setBold(true);
+                a->setFont(bold);
                 menu->setDefaultAction(a);
+            }
         }
         return menu;
     }

@@ -49,6 +49,12 @@ bool CtrlDiffTypesB(AppProperties& app, const QStringList& CardTypes)
     QStringList used;
     QStringList missing;
     for (const QString& type : CardTypes) {
+        // A card without a type (a new card left untyped, an imported line)
+        // would put a segment without caption in the place of a type in use
+        // elsewhere; those cards are found with no type chosen, as every card
+        // of a type outside the list.
+        if (type.isEmpty())
+            continue;
         if (containsType(app.DiffTypes, type)) {
             if (!containsType(used, type))
                 used.append(type);

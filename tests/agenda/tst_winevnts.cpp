@@ -11,6 +11,7 @@
 #include "core/Fncts.h"
 #include "mainwin/WinMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -375,6 +376,28 @@ private Q_SLOTS:
         w->SegButtAddEvnt()->click();
         QCOMPARE(m_main->Evnts.count(), 5);
         QVERIFY(!w->SegButtAddEvnt()->isChecked());
+    }
+
+    // Return ends the new event's edit and opens no other event: what is typed
+    // next changes nothing, also once the list is sorted again.
+    void returnAfterANewEventLeavesTheOthers()
+    {
+        WinEvnts* w = open();
+        QVERIFY(w);
+        agenda::PickDate = [](const QDateTime& initial, bool, int, int) { return initial.addDays(3); };
+        merovant_test::testPlatform().dialogs.answers = {1};
+        w->SegButtAddEvnt()->click();
+        auto* list = w->ListboxEvnt();
+        QCOMPARE(list->editedCell(), (platform::CellPos{3, agenda::ColTexte}));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("BBB"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!list->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CCC"));
+        w->findChild<QPushButton*>("PushButtTrier")->click();
+        QCOMPARE(m_main->TbEvntTxt, QStringList({"1 mars", "20 mars", "mai", "BBB"}));
+        QCOMPARE(shown(w), QStringList({"○1 mars", "□20 mars", "☼Aujourd'hui", "○BBB", "○mai"}));
     }
 
     // A list of 1000 rows (today's row included) takes no more events: the

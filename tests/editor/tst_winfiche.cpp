@@ -392,6 +392,50 @@ private Q_SLOTS:
         QCOMPARE(s->platform->dialogs.plainMessages.size(), 1);
         QVERIFY(s->platform->dialogs.plainMessages.first().contains(QStringLiteral("TampNbre (Col 8) = 3")));
     }
+    // Each click on a birth date opens the picker, also on the cell that the
+    // picker left open, however the picker was closed.
+    void birthDateClickedAgain_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("✓") << false;
+        QTest::newRow("Return") << true;
+    }
+    void birthDateClickedAgain()
+    {
+        QFETCH(bool, byReturn);
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));
+        QVERIFY(w);
+        w->ListboxPers()->list().addRow({QStringLiteral("Gérant"), QStringLiteral("Léa"), QStringLiteral("Roux"),
+                                         QString(), QString(), QString(), QString(), QStringLiteral("-1"),
+                                         QStringLiteral("0")});
+        w->TpTabDateNaiss = {QDateTime()};
+        auto* list = w->ListboxPers()->findChild<platform::ListBox*>();
+        QVERIFY(list);
+        int opened = 0;
+        for (int day = 1; day <= 3; ++day) {
+            QTimer::singleShot(0, [&opened, day, byReturn] {
+                auto* c = editor::WinCalend::instance();
+                if (!c)
+                    return;
+                ++opened;
+                c->setPickerDate(QDateTime(QDate(1980, 7, day), QTime(8, 30)));
+                if (byReturn)
+                    QTest::keyClick(c, Qt::Key_Return);
+                else
+                    c->PushBtnValid()->click();
+            });
+            // What lies under the pointer: the cell, or the editor left open in it.
+            const QPoint centre = list->visualRect(list->model()->index(0, 6)).center();
+            QWidget* under = list->viewport()->childAt(centre);
+            if (!under)
+                under = list->viewport();
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(list->viewport(), centre));
+            QCoreApplication::processEvents();
+            QCOMPARE(opened, day);
+            QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, day), QTime(12, 0)));
+            QCOMPARE(list->editedCell(), (platform::CellPos{0, 6}));
+        }
+    }
     void quittingHandsTheCloseToTheMainWindow()
     {
         WinFiche* w = s->openByDoubleClick(QStringLiteral("Alpha"));

@@ -199,23 +199,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("cellText");
-        QTest::newRow("return") << "return" << "typed";
-        QTest::newRow("enter") << "enter" << "typed";
-        QTest::newRow("tab") << "tab" << "typed";
-        QTest::newRow("shift-tab") << "backtab" << "typed";
-        QTest::newRow("escape") << "escape" << "v1";
-        QTest::newRow("focus elsewhere") << "focus" << "typed";
-        QTest::newRow("click on another cell") << "click" << "typed";
-        QTest::newRow("window closing") << "close" << "typed";
-        QTest::newRow("window hidden") << "hide" << "typed";
-        QTest::newRow("endEditing") << "end" << "typed";
-        QTest::newRow("editCell elsewhere") << "editCell" << "typed";
-        QTest::newRow("sorting") << "sort" << "typed";
+        QTest::addColumn<bool>("editorAfter"); // a cell editor is open afterwards
+        // This list has no key rule of its own: the keys open no other cell.
+        QTest::newRow("return") << "return" << "typed" << false;
+        QTest::newRow("enter") << "enter" << "typed" << false;
+        QTest::newRow("tab") << "tab" << "typed" << false;
+        QTest::newRow("shift-tab") << "backtab" << "typed" << false;
+        QTest::newRow("escape") << "escape" << "v1" << false;
+        QTest::newRow("focus elsewhere") << "focus" << "typed" << false;
+        QTest::newRow("click on another cell") << "click" << "typed" << false;
+        QTest::newRow("window closing") << "close" << "typed" << false;
+        QTest::newRow("window hidden") << "hide" << "typed" << false;
+        QTest::newRow("endEditing") << "end" << "typed" << false;
+        QTest::newRow("editCell elsewhere") << "editCell" << "typed" << true;
+        QTest::newRow("sorting") << "sort" << "typed" << false;
     }
     void endOfEditOnEveryWayOut()
     {
         QFETCH(QString, way);
         QFETCH(QString, cellText);
+        QFETCH(bool, editorAfter);
         ListWindow w;
         QString textWhenClosing;
         w.window.onClose = [&] { textWhenClosing = w.list->cellText(1, 1); };
@@ -254,15 +257,17 @@ private Q_SLOTS:
         QVERIFY(!w.actions.isEmpty());
         QCOMPARE(w.actions.first(), (CellPos{1, 1}));
         QCOMPARE(w.actions.count(CellPos{1, 1}), qsizetype(1));
+        QCOMPARE(w.list->isEditing(), editorAfter);
         if (way == "close")
             QCOMPARE(textWhenClosing, QString("typed"));
     }
 
-    // Without a key hook, Tab and Return move the edit with wrap-around over the
-    // visible columns; the hidden column is never visited.
+    // A key hook that leaves Tab and Return to the list: they move the edit with
+    // wrap-around over the visible columns; the hidden column is never visited.
     void builtInMovesWrapAround()
     {
         ListWindow w;
+        w.list->cellKeyDown = [](int, int, const QString&) { return false; };
         w.list->editCell(2, 2);
         QTest::keyClick(w.editor(), Qt::Key_Tab);
         QCOMPARE(w.list->editedCell(), (CellPos{0, 0}));
@@ -359,6 +364,37 @@ private Q_SLOTS:
         QVERIFY(w.list->isRowSelected(2));
         QCOMPARE(presses.first(), (QList<int>{1, 1, 5, 3}));
         QCOMPARE(presses.size(), qsizetype(2));
+    }
+
+    // The editor of a plain cell opened by the program is pressed as the cell;
+    // a text cell's editor keeps its presses (they place the cursor).
+    void pressOnAnOpenEditor_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("plain cell") << true;
+        QTest::newRow("text cell") << false;
+    }
+    void pressOnAnOpenEditor()
+    {
+        QFETCH(bool, plain);
+        ListWindow w;
+        if (plain)
+            w.list->setColumnType(2, ListBox::CellType::Plain);
+        QList<QList<int>> presses;
+        w.list->cellPressed = [&](int row, int col, int x, int y) {
+            presses << QList<int>{row, col, x, y};
+            w.list->editCell(row, col); // as a picker does once it is closed
+            return false;
+        };
+        w.list->editCell(1, 2);
+        const QRect cell = w.list->visualRect(w.list->model()->index(1, 2));
+        QWidget* editor = w.list->viewport()->childAt(cell.center());
+        QVERIFY(editor);
+        QCOMPARE(editor, w.editor());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->mapFrom(w.list->viewport(), cell.topLeft() + QPoint(4, 3)));
+        QCOMPARE(presses, plain ? (QList<QList<int>>{{1, 2, 4, 3}}) : QList<QList<int>>{});
+        QCOMPARE(w.list->editedCell(), (CellPos{1, 2}));
+        QCOMPARE(w.actions, plain ? (QList<CellPos>{{1, 2}}) : QList<CellPos>{});
     }
 };
 

@@ -97,8 +97,10 @@ private Q_SLOTS:
             << five << QStringList{"Ab", "Cd"} << QStringList{"Cd", "Ab", "Dp", "Fr", "Au"} << true;
         QTest::newRow("all five used: no room")
             << five << QStringList{"Cl", "Pr", "Dp", "Fr", "Au", "Zz"} << five << false;
-        QTest::newRow("an empty type is a type")
-            << QStringList{"Cl"} << QStringList{"", "Cl"} << QStringList{"Cl", ""} << true;
+        QTest::newRow("an empty type takes no room in a short list")
+            << QStringList{"Cl"} << QStringList{"", "Cl"} << QStringList{"Cl"} << false;
+        QTest::newRow("an empty type leaves an unused type its place")
+            << five << QStringList{"Cl", "", "Xy"} << QStringList{"Cl", "Xy", "Dp", "Fr", "Au"} << true;
         QTest::newRow("short list filled, then places taken")
             << QStringList{"Cl", "Pr", "Dp", "Fr"} << QStringList{"Cl", "Ab", "Cd"}
             << QStringList{"Cl", "Ab", "Dp", "Fr", "Cd"} << true;

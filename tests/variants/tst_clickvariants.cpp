@@ -327,6 +327,18 @@ struct Run {
 
 // Right-clicks target at `at` and chooses the entry of that text (with or
 // without its keys); returns the menu's entries (empty when no menu came up).
+// As the window system does on a desktop: the right press, then the
+// context-menu request, then the release.
+void rightClick(QWidget* target, const QPoint& at)
+{
+    const QPointer<QWidget> alive(target);
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &request);
+    if (alive)
+        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+}
+
 QStringList chooseFromMenu(QWidget* target, const QPoint& at, const QString& entry)
 {
     QStringList seen;
@@ -351,14 +363,7 @@ QStringList chooseFromMenu(QWidget* target, const QPoint& at, const QString& ent
         QTest::keyClick(menu, Qt::Key_Return);
     });
     pick.start(0);
-    // As the window system does on a desktop: the right press, then the
-    // context-menu request, then the release.
-    const QPointer<QWidget> alive(target);
-    QTest::mousePress(target, Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &request);
-    if (alive)
-        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+    rightClick(target, at);
     return seen;
 }
 
@@ -571,10 +576,61 @@ private Q_SLOTS:
         QCOMPARE(platform::Keys::replacement(), static_cast<platform::Keys*>(&fakes().keys));
     }
 
+    // The plain entry is the menu's default, drawn bold: the menu is as wide as
+    // the same menu whose entries are all set as they are drawn, so that every
+    // one reads whole.
+    void everyEntryReadsWhole_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("€") << "SegButtChiAff";
+        QTest::newRow("@") << "PushButtCopiEmail";
+        QTest::newRow("⌖") << "PushButtChGps";
+    }
+    void everyEntryReadsWhole()
+    {
+        QFETCH(QString, control);
+        cardwin_test::Session s;
+        QVERIFY(s.start(false));
+        auto* target = s.window->findChild<QWidget*>(control);
+        QVERIFY(target);
+        QStringList entries;
+        int width = 0, needed = 0;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QMenu drawnAs;
+            for (QAction* a : menu->actions()) {
+                entries << a->text();
+                QFont drawn = a->font().resolve(menu->font());
+                drawn.setBold(drawn.bold() || a == menu->defaultAction());
+                drawnAs.addAction(a->text())->setFont(drawn);
+            }
+            width = menu->sizeHint().width();
+            needed = drawnAs.sizeHint().width();
+            menu->close();
+        });
+        look.start(0);
+        rightClick(target, target->rect().center());
+        QCOMPARE(entries.size(), qsizetype(2));
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     // Over a list, the menu belongs to its column: elsewhere a right-click
     // offers nothing, and on the column the right press is not a plain press.
+    // A plain cell that the program left open (as the picker leaves a birth
+    // date) offers the same menu, not the text field's.
+    void cellMenuOnlyOverItsColumn_data()
+    {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("cell") << false;
+        QTest::newRow("cell left open by the program") << true;
+    }
     void cellMenuOnlyOverItsColumn()
     {
+        QFETCH(bool, leftOpen);
         platform::ListBox list;
         list.setColumns({QStringLiteral("A"), QStringLiteral("B")});
         list.addRow({QStringLiteral("a"), QStringLiteral("b")});
@@ -598,7 +654,15 @@ private Q_SLOTS:
             altAtPress = platform::Keys::instance().alt();
             return true;
         };
-        QCOMPARE(chooseFromMenu(list.viewport(), onB, QStringLiteral("Variant")),
+        QWidget* target = list.viewport();
+        QPoint at = onB;
+        if (leftOpen) {
+            list.editCell(0, 1);
+            target = list.viewport()->childAt(onB);
+            QVERIFY(target);
+            at = target->mapFrom(list.viewport(), onB);
+        }
+        QCOMPARE(chooseFromMenu(target, at, QStringLiteral("Variant")),
                  QStringList({QStringLiteral("Plain\tClic"), QStringLiteral("Variant\tAlt+clic")}));
         QCOMPARE(pressed, QList<QPoint>({QPoint(1, 0)}));
         QVERIFY(altAtPress);
