@@ -126,6 +126,13 @@ void setBirthDate(WinFiche* w, int row, const QDate& date)
 
 QByteArray bytesOf(const QString& path) { return cardtest::readBytes(path); }
 
+// Dates the file back, so that a write shows in its modification time.
+bool setModified(const QString& path, const QDateTime& time)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
 // Martin's file as the save writes it (day/month/year, the program's order).
 WinFiche* Session::open(const QString& name)
 {
@@ -284,10 +291,7 @@ private Q_SLOTS:
     {
         const QString path = s->file(QStringLiteral("Dupont.txt"));
         const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        QVERIFY(setModified(path, old));
         const QDateTime stored = s->window->T.CP_DateModif.at(0);
         WinFiche* w = s->open(QStringLiteral("Dupont"));
         QVERIFY(w);
@@ -323,10 +327,7 @@ private Q_SLOTS:
         QVERIFY(s->start());
         const QString path = s->file(QStringLiteral("Dupont.txt"));
         const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        QVERIFY(setModified(path, old));
         const QByteArray before = bytesOf(path);
         QVERIFY(before.contains(stored.toUtf8()));
 
