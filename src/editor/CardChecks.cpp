@@ -286,12 +286,19 @@ CardCheck CheckCard(const CardForm& Form, const cards::CardTable& T, qint32 N, c
     if (f.ets.isEmpty())
         r.internalErrors << head + QStringLiteral(" - Etablissements") + S.eol + QStringLiteral("Fin_Lign = -1");
     QStringList etsValues[7];
+    // The window cleans a GPS cell as soon as it is typed or pasted; one that
+    // still holds a text the card was read with was left alone, and a text
+    // that names no position (an imported "n/a") must not become a made-up
+    // one just because the card was opened.
+    const QStringList storedGps = isNew ? QStringList() : MultiValues(T.CPEtsGps.value(N));
     for (int row = 0; row < f.ets.size(); ++row) {
         QStringList& cells = f.ets[row];
         for (int col = 0; col <= ets::kLastTyped; ++col) {
             const QString now = cells.value(col);
-            const QString clean =
-                (row == 0 && col == 0) ? S.fileName : CleanEtsCell(col, now, S.pasEspVill);
+            const bool asRead = col == ets::kGps && storedGps.contains(now);
+            const QString clean = (row == 0 && col == 0) ? S.fileName
+                                  : asRead                ? now
+                                                          : CleanEtsCell(col, now, S.pasEspVill);
             if (clean != now)
                 putCell(cells, col, clean);
         }

@@ -205,6 +205,7 @@ QString UnambiguousPosition(const QString& Text)
     // decimal comma), a ";" or a run of blanks. Exactly one must leave a
     // number on each side.
     QStringView lat, lon;
+    qsizetype split = -1;
     int readings = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         qsizetype after = i + 1;
@@ -221,9 +222,16 @@ QString UnambiguousPosition(const QString& Text)
             ++readings;
             lat = a;
             lon = b;
+            split = i;
         }
     }
     if (readings != 1 || !isDegrees(lat, true, 90) || !isDegrees(lon, true, 180))
+        return QString();
+    // "48,85" is as likely one number written with a decimal comma as two
+    // whole degrees: only a blank, a decimal or a sign says which.
+    const auto whole = [](QStringView v) { return std::all_of(v.begin(), v.end(), isDigit); };
+    if (t[split] == u',' && !t[split - 1].isSpace() && !t[split + 1].isSpace()
+        && whole(lat.startsWith(u'+') || lat.startsWith(u'-') ? lat.mid(1) : lat) && whole(lon))
         return QString();
     QString plain = lat.toString() + u';' + lon.toString();
     plain.replace(u',', u'.');

@@ -36,7 +36,8 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr)
 // and the longitude, each an optional sign, digits and optional decimals after
 // a point or a comma, separated by ",", ";" or blanks (blanks around "," and
 // ";" allowed), within 90 and 180 degrees. A text that reads two ways, such as
-// "48,85,2", names none.
+// "48,85,2", names none; nor does "48,85", two whole numbers parted by a lone
+// "," with no blank, which may be one number with a decimal comma.
 QString UnambiguousPosition(const QString& Text);
 
 // A coordinate written as a decimal number (an optional sign, digits and

@@ -103,7 +103,6 @@ void FichierExpFiches(mainwin::WinMain& w)
     const QString target = Fncts::MyDialogFolder(app.DerEltSelect, Localisation::Txt_SelectDossSauv(), nullptr, true);
     if (target.isEmpty())
         return;
-    app.DerEltSelect = Fncts::GetItemMoT_f(target, false);
     // Copies inside the database folder would become cards of their own.
     if (Inside(target, db)) {
         Fncts::BeepNbT(1);
@@ -128,7 +127,7 @@ void FichierExpFiches(mainwin::WinMain& w)
 
     mainwin::CardListModel& list = w.listModel();
     mainwin::CardListSelection& selection = w.listSelection();
-    bool anySelected = false;
+    bool anySelected = false, anyCopied = false;
     QStringList renamed, revenueFailed;
     const int last = list.LastIndex();
     for (int row = 0; row <= last; ++row) {
@@ -148,6 +147,7 @@ void FichierExpFiches(mainwin::WinMain& w)
             renamed << name + QStringLiteral(" → ") + done.copiedAs;
         if (done.revenueFailed)
             revenueFailed << name + kRevTxt;
+        anyCopied = anyCopied || done.cardCopied;
         if (!done.cardCopied) {
             Fncts::BeepNbT(1);
             const QString t = Localisation::Txt_PbExportFiche();
@@ -158,6 +158,10 @@ void FichierExpFiches(mainwin::WinMain& w)
         }
         platform::CoopThread::yield();
     }
+    // The next chooser opens where copies were made, never at a refused or
+    // unused place.
+    if (anyCopied)
+        app.DerEltSelect = Fncts::GetItemMoT_f(target, false);
     if (!anySelected) {
         Fncts::BeepNbT(1);
         Fncts::MyDialogBox(Localisation::Txt_RienAexp(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w,

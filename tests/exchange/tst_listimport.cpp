@@ -380,6 +380,14 @@ private Q_SLOTS:
         QTest::newRow("not available") << "n/a" << "n/a" << "" << true;
         QTest::newRow("a word") << "inconnu" << "inconnu" << "" << true;
         QTest::newRow("one decimal-comma number") << "48,8566" << "48,8566" << "" << true;
+        // Kept as written; a card holding it is then read as the card format
+        // reads it, one value each side of the comma.
+        QTest::newRow("whole numbers, lone comma") << "48,85" << "48,85" << "85.00000,48.00000" << false;
+        QTest::newRow("whole numbers, lone comma, one digit") << "48,2" << "48,2" << "2.00000,48.00000" << false;
+        QTest::newRow("whole numbers, blank") << "48 2" << "48.00000,2.00000" << "2.00000,48.00000" << false;
+        QTest::newRow("whole numbers, comma and blank") << "48, 2" << "48.00000,2.00000" << "2.00000,48.00000"
+                                                        << false;
+        QTest::newRow("whole numbers, semicolon") << "48;2" << "48.00000,2.00000" << "2.00000,48.00000" << false;
         QTest::newRow("reads two ways") << "48,85,2" << "48,85,2" << "" << true;
         QTest::newRow("three numbers") << "48.1 2.3 7" << "48.1 2.3 7" << "" << true;
         QTest::newRow("latitude beyond 90") << "91.5,2.3" << "91.5,2.3" << "" << true;

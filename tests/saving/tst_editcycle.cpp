@@ -41,6 +41,7 @@ public:
     QStringList cardFiles() const { return QDir(db()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name); }
     QString dupontExtension = QStringLiteral(".txt"); // of Dupont's file, written by start
     QByteArray dupontOrder = "1";                      // its "Format date" line
+    QString dupontGps;                                 // its establishment's GPS cell
 
     bool start()
     {
@@ -54,7 +55,8 @@ public:
         v.rang = QStringLiteral("3☆");
         v.noFormDate = 1;
         v.etsNom = QStringLiteral("\tDupont");
-        v.etsRue = v.etsRuZip = v.etsCodePost = v.etsPays = v.etsGps = QStringLiteral("\t");
+        v.etsRue = v.etsRuZip = v.etsCodePost = v.etsPays = QStringLiteral("\t");
+        v.etsGps = QLatin1Char('\t') + dupontGps;
         v.etsVille = QStringLiteral("\tLyon");
         cardtest::appendCard(t, v);
         const QByteArray text = t.CreerTxtFiche(0).toUtf8().replace("Format date : \t 1\n",
@@ -123,6 +125,13 @@ void setBirthDate(WinFiche* w, int row, const QDate& date)
 }
 
 QByteArray bytesOf(const QString& path) { return cardtest::readBytes(path); }
+
+// Dates the file back, so that a write shows in its modification time.
+bool setModified(const QString& path, const QDateTime& time)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+}
 
 // Martin's file as the save writes it (day/month/year, the program's order).
 WinFiche* Session::open(const QString& name)
@@ -282,10 +291,7 @@ private Q_SLOTS:
     {
         const QString path = s->file(QStringLiteral("Dupont.txt"));
         const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        QVERIFY(setModified(path, old));
         const QDateTime stored = s->window->T.CP_DateModif.at(0);
         WinFiche* w = s->open(QStringLiteral("Dupont"));
         QVERIFY(w);
@@ -294,6 +300,52 @@ private Q_SLOTS:
         QCOMPARE(s->window->T.CP_DateModif.at(0), stored);
         QVERIFY(s->platform->dialogs.boxes.isEmpty());
         QCOMPARE(s->platform->sounds.beeps, 0);
+    }
+
+    // A GPS cell that names no position, as an import keeps it, stays as it
+    // was read while nobody touches it; once edited it is cleaned as typed.
+    void gpsCellKeptUntilEdited_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // null: the cell is not touched
+        QTest::addColumn<QString>("saved"); // null: the file is not written
+        QTest::newRow("not available") << "n/a" << QString() << QString();
+        QTest::newRow("a word") << "inconnu" << QString() << QString();
+        QTest::newRow("degrees and minutes") << "48°51'N 2°21'E" << QString() << QString();
+        QTest::newRow("one decimal-comma number") << "48,8566" << QString() << QString();
+        QTest::newRow("edited") << "inconnu" << "n/a" << "0.00000,0.00000";
+        QTest::newRow("edited with a marker") << "n/a" << "°45.5" << "°45.50000,0.00000";
+    }
+    void gpsCellKeptUntilEdited()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        s.reset();
+        s = std::make_unique<Session>();
+        s->dupontGps = stored;
+        QVERIFY(s->start());
+        const QString path = s->file(QStringLiteral("Dupont.txt"));
+        const QDateTime old(QDate(2020, 1, 1), QTime(8, 0));
+        QVERIFY(setModified(path, old));
+        const QByteArray before = bytesOf(path);
+        QVERIFY(before.contains(stored.toUtf8()));
+
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(w->ListboxEts()->list().cell(0, 6), stored);
+        if (!typed.isNull())
+            setCell(w, true, 0, 6, typed);
+        QVERIFY(s->close(w));
+        if (saved.isNull()) {
+            QCOMPARE(bytesOf(path), before);
+            QCOMPARE(QFileInfo(path).lastModified(), old);
+            QCOMPARE(s->window->T.CPEtsGps.at(0), QLatin1Char('\t') + stored);
+        } else {
+            QVERIFY(bytesOf(path).contains(saved.toUtf8()));
+            QVERIFY(!bytesOf(path).contains(stored.toUtf8()));
+            QCOMPARE(s->window->T.CPEtsGps.at(0), QLatin1Char('\t') + saved);
+        }
     }
 
     // A name that cannot be a file name, or that another card bears: the

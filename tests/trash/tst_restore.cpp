@@ -659,6 +659,50 @@ private Q_SLOTS:
         QCOMPARE(run.boxTexts().last(), QString("Il n'y a rien à exporter."));
     }
 
+    // A folder inside the database folder, however it is reached, is refused
+    // with a caution; the next chooser opens where an export was last written.
+    void exportPlaceRememberedOnceWritten_data()
+    {
+        QTest::addColumn<QString>("target"); // under the home folder
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("outside") << "Export" << true << true;
+        QTest::newRow("database folder") << "BdD" << true << false;
+        QTest::newRow("its subfolder") << "BdD/@@_ChiAff" << true << false;
+        QTest::newRow("a link to it") << "Lien" << true << false;
+        QTest::newRow("nothing selected") << "Export" << false << false;
+    }
+    void exportPlaceRememberedOnceWritten()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, selected);
+        QFETCH(bool, written);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {}, "x\t1\n"));
+        QVERIFY(QDir().mkpath(run.path("Export")));
+        QVERIFY(QFile::link(run.db(), run.path("Lien")));
+        run.start();
+        const QString earlier = run.path("Avant");
+        AppProps().DerEltSelect = earlier;
+        run.select(selected ? QStringList{"Alpha"} : QStringList());
+        const QString chosen = run.path(target);
+        const QStringList before = QDir(chosen).entryList(QDir::Files);
+        run.platform->dialogs.paths = {chosen};
+        AppMenus().action("FichierExpFiches")->trigger();
+
+        QCOMPARE(AppProps().DerEltSelect, written ? chosen : earlier);
+        QCOMPARE(QFile::exists(chosen + "/Alpha.txt"), written || target == "BdD" || target == "Lien");
+        QCOMPARE(QDir(chosen).entryList(QDir::Files), written ? QStringList{"Alpha.txt"} : before);
+        const bool inside = target != "Export";
+        QCOMPARE(run.platform->sounds.beeps, written ? 0 : 1);
+        if (inside) {
+            QCOMPARE(run.platform->dialogs.boxes.size(), 1);
+            QCOMPARE(run.platform->dialogs.boxes.last().icon, platform::DialogIcon::Caution);
+            QVERIFY(lastBox(run).startsWith("Choisissez un dossier de sauvegarde en dehors du dossier de la base de "
+                                            "données"));
+        }
+    }
+
     // A target whose "@@_ChiAff" is a file: the cards are copied and the
     // tables that could not follow are named.
     void exportTellsTheTablesNotCopied()
