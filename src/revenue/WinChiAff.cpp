@@ -616,7 +616,8 @@ void WinChiAff::PushButtRevelFich_Pressed()
 
 void WinChiAff::PushButtChAfWM_Pressed()
 {
-    FermChiAff();
+    if (!SaveBeforeGoingOn())
+        return;
     m_main.show();
     m_main.raise();
     m_main.activateWindow();

@@ -122,8 +122,9 @@ void FichierExpFiches(mainwin::WinMain& w)
         if (cards::IsRealFolder(t))
             chiAffTarget = t;
     }
-    if (w.revenuePort.isOpen())
-        w.revenuePort.FermChiAff();
+    // Edits of the revenue window go with the copies, or the user goes back to them.
+    if (!w.revenuePort.saveBeforeGoingOn())
+        return;
 
     mainwin::CardListModel& list = w.listModel();
     mainwin::CardListSelection& selection = w.listSelection();

@@ -38,7 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("leave");
         for (const char* road :
-             {"another card", "another card, card window open", "delete a card", "restore a card", "preferences"}) {
+             {"another card", "another card, card window open", "delete a card", "restore a card", "preferences",
+              "export cards", "main window button"}) {
             QTest::addRow("%s, Revenir", road) << QString::fromLatin1(road) << false;
             QTest::addRow("%s, Ne pas enregistrer", road) << QString::fromLatin1(road) << true;
         }
@@ -90,6 +91,13 @@ private Q_SLOTS:
             QVERIFY(trashWin);
             trashWin->selectRange(trashWin->texte().text().indexOf("Gamma ##"), 2);
             trashWin->PushButtRecupFiche()->click();
+        } else if (road == "export cards") {
+            run.select({"Beta"});
+            QVERIFY(QDir().mkpath(run.path("Export")));
+            dialogs.paths = {run.path("Export")};
+            AppMenus().action("FichierExpFiches")->trigger();
+        } else if (road == "main window button") {
+            r->PushButtChAfWM_Pressed();
         } else {
             QTimer::singleShot(0, [prefsSeen] {
                 if (prefswin::WinPrefs* p = prefswin::WinPrefs::instance()) {
@@ -118,7 +126,9 @@ private Q_SLOTS:
             } else if (road == "restore a card") {
                 QVERIFY(run.card("Gamma") >= 0);
                 QCOMPARE(r->windowTitle(), QStringLiteral("Chiffre d'affaires : Gamma"));
-            } else {
+            } else if (road == "export cards") {
+                QVERIFY(QFile::exists(run.path("Export") + "/Beta.txt"));
+            } else if (road == "preferences") {
                 QVERIFY(*prefsSeen);
             }
             QCOMPARE(w.T.CP_ChiAff.at(run.card("Alpha")), QString());
@@ -133,6 +143,7 @@ private Q_SLOTS:
         QVERIFY(run.card("Beta") >= 0);
         QCOMPARE(run.card("Gamma"), -1);
         QVERIFY(!*prefsSeen);
+        QVERIFY(!QFileInfo::exists(run.path("Export") + "/Beta.txt"));
         if (editor::WinFiche* card = editor::WinFiche::instance())
             QVERIFY(card->windowTitle().contains("Alpha"));
         if (road.startsWith("another card"))
