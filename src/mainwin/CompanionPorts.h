@@ -18,7 +18,6 @@ struct CardEditorPort {
 struct RevenuePort {
     std::function<bool()> isOpen;
     std::function<void()> show;
-    std::function<void()> FermChiAff;
     std::function<void(bool reset, bool show)> FaireListeChiAff;
     std::function<bool()> close;
     // Saves the table shown before a road leaves its card or changes the

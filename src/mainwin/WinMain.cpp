@@ -147,7 +147,7 @@ WinMain::WinMain(Options options, QWidget* parent)
     // Companion windows not built yet: closed, and asking for them beeps.
     editorPort = {[] { return false; }, beep1, [](bool, bool) { return false; }, [](bool, bool) {}, [] { return true; },
                   [] {}};
-    revenuePort = {[] { return false; }, beep1, [] {}, [](bool, bool) {}, [] { return true; }, [] { return true; }};
+    revenuePort = {[] { return false; }, beep1, [](bool, bool) {}, [] { return true; }, [] { return true; }};
     eventsPort = {[] { return false; }, beep1, [](bool) {}, [] {}, [] { return true; }};
     notesPort = {[] { return false; }, beep1, [] { return true; }};
     trashPort = {[](bool) { beep1(); }, [] { return true; }};
@@ -1377,6 +1377,7 @@ void WinMain::headerPressed(int column)
 // ---------------------------------------------------------------- list handlers
 bool WinMain::editorOpen() const { return editorPort.isOpen && editorPort.isOpen(); }
 bool WinMain::revenueOpen() const { return revenuePort.isOpen && revenuePort.isOpen(); }
+bool WinMain::eventsOpen() const { return eventsPort.isOpen && eventsPort.isOpen(); }
 
 bool WinMain::revenueTableKept()
 {
@@ -1385,7 +1386,6 @@ bool WinMain::revenueTableKept()
     PostRequest(4, -1);
     return true;
 }
-bool WinMain::eventsOpen() const { return eventsPort.isOpen && eventsPort.isOpen(); }
 
 void WinMain::ListboxFichCP_CellPressed(int row)
 {

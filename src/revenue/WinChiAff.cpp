@@ -408,8 +408,6 @@ void WinChiAff::takeListOrder()
     m_table.CherchLignTot(m_table.lastRow());
 }
 
-void WinChiAff::FermChiAff() { saveTable(SaveFailure::Tell); }
-
 SaveOutcome WinChiAff::saveTable(SaveFailure failure)
 {
     m_canvFocus->setFocus();
@@ -641,10 +639,6 @@ void InstallRevenueWindow(mainwin::WinMain& main)
     mainwin::RevenuePort& port = main.revenuePort;
     port.isOpen = [] { return WinChiAff::instance() != nullptr; };
     port.show = [&main] { WinChiAff::ShowWindow(main); };
-    port.FermChiAff = [] {
-        if (WinChiAff* w = WinChiAff::instance())
-            w->FermChiAff();
-    };
     port.FaireListeChiAff = [](bool reset, bool show) {
         if (WinChiAff* w = WinChiAff::instance())
             w->FaireListeChiAff(reset, show);

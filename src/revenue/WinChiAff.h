@@ -69,9 +69,8 @@ public:
 
     // ---- Table --------------------------------------------------------------------------
     void FaireListeChiAff(bool reset, bool show);
-    // Saves the table when it changed and refreshes the card's row in the main list.
-    void FermChiAff();
-    // The same, telling a failure as asked; what the save gave.
+    // Saves the table when it changed and refreshes the card's row in the main
+    // list, telling a failure as asked; what the save gave.
     SaveOutcome saveTable(SaveFailure failure);
     // The save a road of the main window makes before it leaves the card
     // shown or changes the cards. A failure is told with its cause: true

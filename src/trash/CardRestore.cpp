@@ -130,6 +130,16 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
 
 namespace {
 
+// The card named Name; -1 when none. Card names are unique in any letter
+// case, as their files are.
+qint32 cardNamed(const cards::CardTable& T, const QString& Name)
+{
+    for (qint32 i = 0; i < T.CP_NomFich.size(); ++i)
+        if (T.CP_NomFich.at(i).compare(Name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 // Card's table is now the file at Path: the table, its list row and the open
 // revenue window show it.
 void holdTable(mainwin::WinMain& w, qint32 Card, const QString& Path)
@@ -185,10 +195,7 @@ qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QStrin
 {
     // The card of that name when a restore of Trashed entered it; -1 when none.
     const auto enteredFromTrashed = [&](const QString& name) -> qint32 {
-        qint32 card = -1;
-        for (qint32 i = 0; card < 0 && i < T.CP_NomFich.size(); ++i)
-            if (T.CP_NomFich.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                card = i;
+        const qint32 card = cardNamed(T, name);
         QByteArray entered;
         if (card < 0 || !Fncts::ReadRegularFile(QDir(db).filePath(T.CardFileName(T.CP_NomFich.at(card))), entered,
                                                 cards::kMaxTextFileBytes))
@@ -243,11 +250,7 @@ CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString
 bool RestoreRevenueAlone(mainwin::WinMain& w, const QString& db, const QString& File, const QString& CardName,
                          bool move)
 {
-    // Card names are unique in any letter case, as their files are.
-    qint32 card = -1;
-    for (qint32 i = 0; card < 0 && i < w.T.CP_NomFich.size(); ++i)
-        if (w.T.CP_NomFich.at(i).compare(CardName, Qt::CaseInsensitive) == 0)
-            card = i;
+    const qint32 card = cardNamed(w.T, CardName);
     const QString chiAffFolder = QDir(db).filePath(cards::kSsDossChiAff);
     const QString own = card < 0 ? QString() : QDir(chiAffFolder).filePath(w.T.CP_NomFich.at(card) + kRevTxt);
     if (card < 0) {

@@ -244,7 +244,6 @@ struct Companions {
             calls << QStringLiteral("showRevenue") + at();
             revenue = true;
         };
-        win.revenuePort.FermChiAff = [this, at] { calls << QStringLiteral("FermChiAff") + at(); };
         win.revenuePort.FaireListeChiAff = [this, at, flags](bool reset, bool show) {
             calls << QStringLiteral("FaireListeChiAff") + flags(reset, show) + at();
         };
