@@ -259,35 +259,35 @@ std::optional<RevenueTable::Body> RevenueTable::CreerTxtChiAff()
     };
 
     const int n = m_columns - 1;
+    // Appends TAB and each year cell of row r; true when one holds an amount.
+    // Any amount keeps a line, not a non-zero sum: amounts that cancel out
+    // are data too, and the totals written count them.
+    auto appendCells = [&](int r, bool emptyAsZero, QString& text) {
+        bool holdsAmount = false;
+        for (int c = 1; c <= n; ++c) {
+            const QString v = cell(r, c);
+            text += QLatin1Char('\t') + (v.isEmpty() && emptyAsZero ? QStringLiteral("0") : field(v));
+            holdsAmount = holdsAmount || CellAmount(v) != 0;
+        }
+        return holdsAmount;
+    };
+
     Body out;
     out.L = LignDuTotal;
     QString rows;
     for (int r = 0; r <= last; ++r) {
         if (r == LignDuTotal)
             continue;
-        const QString designation = CleanDesignation(cell(r, 0));
-        QString line = designation;
-        qint64 sum = 0;
-        for (int c = 1; c <= n; ++c) {
-            const QString v = cell(r, c);
-            line += QLatin1Char('\t') + (v.isEmpty() && !MasqValNul ? QStringLiteral("0") : field(v));
-            sum = addSaturated(sum, CellAmount(v));
-        }
-        QString bare = designation;
+        QString line = CleanDesignation(cell(r, 0));
+        QString bare = line;
         bare.remove(QLatin1Char(' '));
-        if (!bare.isEmpty() || sum != 0)
+        if (appendCells(r, !MasqValNul, line) || !bare.isEmpty())
             rows += QLatin1Char('\n') + line;
         else if (r < LignDuTotal)
             --out.L;
     }
     QString totals;
-    qint64 totalSum = 0;
-    for (int c = 1; c <= n; ++c) {
-        const QString v = cell(LignDuTotal, c);
-        totals += QLatin1Char('\t') + field(v);
-        totalSum = addSaturated(totalSum, CellAmount(v));
-    }
-    if (totalSum == 0 && rows.isEmpty())
+    if (!appendCells(LignDuTotal, false, totals) && rows.isEmpty())
         return out; // the table is empty
     out.body = totals + rows;
     return out;

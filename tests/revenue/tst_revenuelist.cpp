@@ -8,6 +8,7 @@
 #include "platform/ListBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,6 +258,39 @@ private Q_SLOTS:
         QVERIFY(w->close());
         QCOMPARE(s.window->T.CP_ChiAff.at(0), QStringLiteral("2026-1\t400\t\nVente\t400\t"));
         QCOMPARE(s.listCells(0), QStringList({"400", ""}));
+    }
+
+    // A line left without a designation whose amounts cancel out is typed,
+    // saved and found in the file with the totals that count it.
+    void blankLineWhoseAmountsCancelIsSaved()
+    {
+        Session s;
+        WinChiAff* w = s.open(1); // Beta: no table yet
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ListBox* list = w->ListboxChiAff();
+        w->button(QStringLiteral("PushButtAddCol"))->click();
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        w->button(QStringLiteral("PushButtAddChiAff"))->click();
+        QCOMPARE(list->editedCell(), (CellPos{0, 0}));
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QVERIFY(typeIntoEditor(QStringLiteral("9")));
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QVERIFY(typeIntoEditor(QStringLiteral("-9")));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QCOMPARE(listRows(*w), QStringList({"\t9\t-9", "T\t9\t-9"}));
+
+        QVERIFY(w->close());
+        QFile f(s.revenueFile(QStringLiteral("Beta")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("2026-1\t9\t-9\n\t9\t-9\n"));
+        QCOMPARE(s.window->T.CP_ChiAff.at(1), QStringLiteral("2026-1\t9\t-9\n\t9\t-9"));
+        QCOMPARE(s.listCells(1), QStringList({"9", "-9"}));
+        // Opened again, the table shows the line and the same totals.
+        w = s.open(1);
+        QVERIFY(w);
+        QCOMPARE(listRows(*w), QStringList({"\t9\t-9", "T\t9\t-9"}));
     }
 
     // A click on a heading sorts: the total line stays first or last when

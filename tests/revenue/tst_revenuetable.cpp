@@ -56,6 +56,27 @@ private Q_SLOTS:
             << lines({"2025-2\t5", "\t0", "A\t5"}) << 2025 << false << 1 << lines({"2025-1\t5", "A\t5"});
         QTest::newRow("blank row with amounts is written")
             << lines({"2025-1\t300", "\t300"}) << 2025 << false << 1 << lines({"2025-1\t300", "\t300"});
+        // A row is kept for any amount it holds, not for their sum: the totals
+        // written count its amounts, so the next read finds the same totals.
+        QTest::newRow("blank row whose amounts cancel is written")
+            << lines({"2025-2\t10\t-8", "A\t1\t1", "\t9\t-9"}) << 2025 << false << 1
+            << lines({"2025-2\t10\t-8", "A\t1\t1", "\t9\t-9"});
+        QTest::newRow("blank row whose amounts cancel, zeros hidden")
+            << lines({"2025-1\t9\t\t-9", "\t9\t\t-9"}) << 2025 << true << 1
+            << lines({"2025-1\t9\t\t-9", "\t9\t\t-9"});
+        QTest::newRow("blank row whose sum saturates to zero is written")
+            << lines({"2025-1\t9 223 372 036 854 775 807\t1\t-9 223 372 036 854 775 807",
+                      "\t9 223 372 036 854 775 807\t1\t-9 223 372 036 854 775 807"})
+            << 2025 << false << 1
+            << lines({"2025-1\t9 223 372 036 854 775 807\t1\t-9 223 372 036 854 775 807",
+                      "\t9 223 372 036 854 775 807\t1\t-9 223 372 036 854 775 807"});
+        QTest::newRow("total line alone whose amounts cancel is kept")
+            << "2025-0\t9\t-9" << 2025 << false << 1 << "2025-0\t9\t-9";
+        QTest::newRow("blank row of zeros below the total is left out")
+            << lines({"2025-1\t5\t0", "A\t5\t0", "\t0\t0"}) << 2025 << false << 1
+            << lines({"2025-1\t5\t0", "A\t5\t0"});
+        QTest::newRow("designation with zeros is written")
+            << lines({"2025-1\t0\t0", "A\t0\t0"}) << 2025 << false << 1 << lines({"2025-1\t0\t0", "A\t0\t0"});
         QTest::newRow("amount fields are cleaned")
             << lines({"2025-0\t0", "A\t1 2x3\t€"}) << 2025 << false << 1 << lines({"2025-0\t123", "A\t123"});
         QTest::newRow("total first whatever was stored")
