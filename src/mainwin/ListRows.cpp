@@ -26,28 +26,41 @@ QString SqlForm(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
-qint64 ReadAmount(QStringView cell)
+AmountReading ReadAmountText(QStringView text)
 {
-    // Totals are signed: a "-" before the first digit makes the value negative.
-    // They fill the 64-bit range, whose ends the table's sums stay at: the
-    // magnitude is read unsigned up to the smallest value's, and a longer
-    // number stays at the end of the range.
+    // Totals fill the 64-bit range, whose ends the table's sums stay at: the
+    // magnitude is read unsigned, up to the smallest value's.
     constexpr quint64 kEnd = quint64(std::numeric_limits<qint64>::max()) + 1;
+    AmountReading r;
     quint64 v = 0;
-    bool negative = false, digits = false;
-    for (QChar c : cell) {
-        if (c.isDigit() && c.unicode() < 128) {
-            const unsigned d = c.unicode() - '0';
-            v = v <= (kEnd - d) / 10 ? v * 10 + d : kEnd;
-            digits = true;
-        } else if (c == QLatin1Char('-') && !digits) {
+    bool negative = false;
+    for (QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digit && c != QLatin1Char('-'))
+            continue;
+        if (!digit) { // a "-": the sign when it comes first, else the amount's end
+            if (r.present)
+                break;
             negative = true;
+        } else if (!r.outOfRange) {
+            const unsigned d = c.unicode() - '0';
+            if (v > (kEnd - d) / 10)
+                r.outOfRange = true;
+            else
+                v = v * 10 + d;
         }
+        r.present = true;
     }
-    if (negative)
-        return v == kEnd ? std::numeric_limits<qint64>::min() : -qint64(v);
-    return v == kEnd ? std::numeric_limits<qint64>::max() : qint64(v);
+    if (!negative && v == kEnd)
+        r.outOfRange = true;
+    if (r.outOfRange)
+        r.value = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    else
+        r.value = negative ? qint64(0 - v) : qint64(v);
+    return r;
 }
+
+qint64 ReadAmount(QStringView cell) { return ReadAmountText(cell).value; }
 
 QString RetCAdeuxAns(const QString& revenueText, int yearN, bool masqValNul)
 {

@@ -12,8 +12,19 @@ QString AmountForm(qint64 value);
 QString NumberForm(qint64 value);
 // "YYYY-MM-DD HH:MM:SS"; empty for an invalid date.
 QString SqlForm(const QDateTime& dt);
-// Reads a cell written in amount form back as a signed number (blanks dropped);
-// 0 when it holds no digit.
+// The one reading of an amount text, for the card list, the revenue table and
+// the revenue text alike. Only the characters "0123456789-" count (group
+// blanks, no-break ones included, and anything else are dropped); the amount
+// is an optional "-" and the digits that follow it, up to the next "-". The
+// whole 64-bit range is read exactly; a number beyond it is told and kept at
+// the end of the range on its side.
+struct AmountReading {
+    bool present = false;    // a digit or a "-" was found
+    qint64 value = 0;        // 0 when none
+    bool outOfRange = false; // beyond 64 bits
+};
+AmountReading ReadAmountText(QStringView text);
+// The amount alone: 0 when the text holds none.
 qint64 ReadAmount(QStringView cell);
 
 // The revenue cells of years N and N-1 from a card's revenue text, joined by a

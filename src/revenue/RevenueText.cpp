@@ -44,40 +44,16 @@ qint64 LeadingWhole(const QString& text)
     return negative ? -v : v;
 }
 
-qint64 CellAmount(const QString& cell)
-{
-    QString s = cell;
-    s.remove(QLatin1Char(' '));
-    return LeadingWhole(s);
-}
+qint64 CellAmount(const QString& cell) { return mainwin::ReadAmount(cell); }
 
 std::optional<qint64> FieldAmount(const QString& field, bool* tooLarge)
 {
-    QString kept;
-    kept.reserve(field.size());
-    for (QChar c : field)
-        if (asciiDigit(c) || c == QLatin1Char('-'))
-            kept.append(c);
+    const mainwin::AmountReading r = mainwin::ReadAmountText(field);
     if (tooLarge)
-        *tooLarge = false;
-    if (kept.isEmpty())
+        *tooLarge = r.outOfRange;
+    if (!r.present)
         return std::nullopt;
-    // Read here rather than by LeadingWhole, which stops at the end of the
-    // range: a number beyond it is told, never taken cut.
-    const bool negative = kept.startsWith(QLatin1Char('-'));
-    qint64 amount = 0;
-    for (qsizetype i = negative ? 1 : 0; i < kept.size() && asciiDigit(kept.at(i)); ++i) {
-        if (__builtin_mul_overflow(amount, 10, &amount) ||
-            __builtin_add_overflow(amount, kept.at(i).unicode() - '0', &amount)) {
-            if (tooLarge)
-                *tooLarge = true;
-            amount = std::numeric_limits<qint64>::max();
-            break;
-        }
-    }
-    if (negative)
-        amount = -amount;
-    return amount;
+    return r.value;
 }
 
 TextHead ReadHead(const QString& revenueText)

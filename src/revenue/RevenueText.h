@@ -30,14 +30,16 @@ QString AmountText(qint64 value, bool masqValNul);
 // the 64-bit range.
 qint64 LeadingWhole(const QString& text);
 
-// The number a cell begins with once every blank is removed (0 when none).
-// This is how totals, sorting and the writer read a cell.
+// Both read amounts as the card list does (mainwin::ReadAmountText): only
+// "0123456789-" count, an optional "-" and the digits after it, 64 bits.
+
+// A cell's amount (0 when none). This is how totals, sorting and the writer
+// read a cell.
 qint64 CellAmount(const QString& cell);
 
-// An amount field of the text: only the characters "0123456789-" are kept and
-// the number they begin with is read whole (64 bits). None when nothing is
-// left after the cleaning (the cell stays empty). tooLarge, when given, tells
-// a number beyond 64 bits, which the amount returned does not hold.
+// An amount field of the text. None when it holds no digit and no "-" (the
+// cell stays empty). tooLarge, when given, tells a number beyond 64 bits,
+// which the amount returned does not hold.
 std::optional<qint64> FieldAmount(const QString& field, bool* tooLarge = nullptr);
 
 // Line 1's first field: the year before its first "-" (its digits only) and

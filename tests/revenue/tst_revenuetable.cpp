@@ -3,6 +3,7 @@
 #include "RevenueFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "mainwin/ListRows.h"
 #include "revenue/RevenueText.h"
 
 #include <QTest>
@@ -208,37 +209,81 @@ private Q_SLOTS:
         QCOMPARE(t.cell(1, 0), shown);
     }
 
+    // One reading of an amount text for every reader: the table's build from
+    // the text (FieldAmount), its totals, sorting and writer (CellAmount) and
+    // the card list (ReadAmount). Only "0123456789-" count; the amount is an
+    // optional "-" and the digits that follow it.
     void amountReading_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("present");
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<bool>("tooLarge");
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
         QTest::newRow("grouped") << "1 234 567" << true << qint64(1234567) << false;
         QTest::newRow("negative grouped") << "-1 200" << true << qint64(-1200) << false;
+        QTest::newRow("blanks around") << "  1 500  " << true << qint64(1500) << false;
+        QTest::newRow("no-break blanks between groups") << QStringLiteral("1\u00A0500\u202F000") << true
+                                                        << qint64(1500000) << false;
+        QTest::newRow("blank after the sign") << "- 5" << true << qint64(-5) << false;
+        QTest::newRow("plus sign dropped") << "+5" << true << qint64(5) << false;
+        QTest::newRow("typographic minus is no sign") << QStringLiteral("\u22125") << true << qint64(5) << false;
         QTest::newRow("letters dropped") << "12a3" << true << qint64(123) << false;
         QTest::newRow("decimal point dropped") << "12.5" << true << qint64(125) << false;
+        QTest::newRow("a later dash ends the amount") << "12-34" << true << qint64(12) << false;
+        QTest::newRow("double dash") << "--5" << true << qint64(0) << false;
+        QTest::newRow("minus zero") << "-0" << true << qint64(0) << false;
         QTest::newRow("zero") << "0" << true << qint64(0) << false;
+        QTest::newRow("leading zeros") << "0000000000000000000000012" << true << qint64(12) << false;
         QTest::newRow("empty") << "" << false << qint64(0) << false;
+        QTest::newRow("blanks only") << "   " << false << qint64(0) << false;
         QTest::newRow("no digit") << "abc" << false << qint64(0) << false;
         QTest::newRow("dash alone") << "-" << true << qint64(0) << false;
         QTest::newRow("beyond 32 bits") << "99999999999" << true << qint64(99999999999) << false;
-        QTest::newRow("largest 64-bit") << "9 223 372 036 854 775 807" << true
-                                        << std::numeric_limits<qint64>::max() << false;
-        QTest::newRow("beyond 64 bits") << "99999999999999999999" << true << std::numeric_limits<qint64>::max()
-                                        << true;
+        QTest::newRow("largest 64-bit") << "9 223 372 036 854 775 807" << true << kMax << false;
+        QTest::newRow("largest 64-bit, plain") << "9223372036854775807" << true << kMax << false;
+        QTest::newRow("smallest 64-bit") << "-9 223 372 036 854 775 808" << true << kMin << false;
+        QTest::newRow("smallest 64-bit, plain") << "-9223372036854775808" << true << kMin << false;
+        QTest::newRow("one past the largest") << "9223372036854775808" << true << kMax << true;
+        QTest::newRow("one past the smallest") << "-9223372036854775809" << true << kMin << true;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << true << kMax << true;
+        QTest::newRow("beyond 64 bits, negative") << "-99999999999999999999" << true << kMin << true;
     }
     void amountReading()
     {
         QFETCH(QString, field);
         QFETCH(bool, present);
         QFETCH(qint64, amount);
-        bool tooLarge = true; // the reader sets it either way
+        bool tooLarge = !present; // the reader sets it either way
         const std::optional<qint64> a = FieldAmount(field, &tooLarge);
         QCOMPARE(a.has_value(), present);
         if (present)
             QCOMPARE(*a, amount);
         QTEST(tooLarge, "tooLarge");
+        QCOMPARE(CellAmount(field), amount);
+        QCOMPARE(mainwin::ReadAmount(field), amount);
+    }
+
+    // The smallest amount on each road that reads one: the build from the
+    // text, the totals, the sort, the writer and the card list.
+    void smallestAmountOnEveryRoad()
+    {
+        const QString smallest = QStringLiteral("-9 223 372 036 854 775 808");
+        const QString text = lines({"2025-1\t-9 223 372 036 854 775 807", "A\t-9 223 372 036 854 775 808",
+                                    "B\t1"});
+        RevenueTable t = built(text, 2025, false, 2);
+        QVERIFY(!t.Unreadable());
+        QCOMPARE(rowsOf(t), QStringList({"A\t" + smallest, "B\t1", "T\t-9 223 372 036 854 775 807"}));
+        t.setCell(1, 1, QStringLiteral("-9 223 372 036 854 775 807"));
+        QCOMPARE(t.RowComparison(0, 1, 1, true), std::optional<int>(-1));
+        QCOMPARE(t.CalculTotCol(1), std::numeric_limits<qint64>::min());
+        QCOMPARE(t.cell(2, 1), smallest);
+        const QString saved = *t.TxtChiAff();
+        QCOMPARE(saved, lines({"2025-2\t-9 223 372 036 854 775 808", "A\t-9 223 372 036 854 775 808",
+                               "B\t-9 223 372 036 854 775 807"}));
+        QCOMPARE(rowsOf(built(saved, 2025, false, 2)), rowsOf(t));
+        QCOMPARE(mainwin::RetCAdeuxAns(saved, 2026, false), "0\t" + smallest);
     }
 
     // Amounts beyond 32 bits, and the total line holding the program's own
@@ -253,6 +298,9 @@ private Q_SLOTS:
                                           << QStringList({"T\t4 000 000 000"});
         QTest::newRow("negative") << lines({"2025-1\t-5 000 000 000", "A\t-5 000 000 000"})
                                   << QStringList({"A\t-5 000 000 000", "T\t-5 000 000 000"});
+        QTest::newRow("smallest amount in a row")
+            << lines({"2025-1\t-9 223 372 036 854 775 808", "A\t-9 223 372 036 854 775 808"})
+            << QStringList({"A\t-9 223 372 036 854 775 808", "T\t-9 223 372 036 854 775 808"});
         QTest::newRow("sum kept at the smallest value")
             << lines({"2025-2\t-9 223 372 036 854 775 808", "A\t-9 223 372 036 854 775 807", "B\t-5"})
             << QStringList({"A\t-9 223 372 036 854 775 807", "B\t-5", "T\t-9 223 372 036 854 775 808"});
