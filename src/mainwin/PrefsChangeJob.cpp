@@ -289,9 +289,9 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
 
     if (!batch.finish())
         message(QStringLiteral("Le système n'a pas pu confirmer l'écriture sur le disque des fiches réécrites."));
-    // A stop beeps once, with its message.
+    // One beep with the one message, however many cards it names.
     if (!res.notRewritten.isEmpty() && host.message)
-        host.message(notRewrittenText(T, res.notRewritten, res), res.stopCause.isEmpty() ? 0 : 1);
+        host.message(notRewrittenText(T, res.notRewritten, res), 1);
 
     // 7. End: the folder switch comes after the cards of the old folder.
     if (folderChange) {

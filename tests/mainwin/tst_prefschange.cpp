@@ -420,7 +420,7 @@ private Q_SLOTS:
         QTest::newRow("folder in place of the card file") << "folder" << others << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("symbolic link in place of the card file") << "link" << others << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("read-only card file") << "readonly" << others << "5 InitFiltr-RefaireListe -5";
-        QTest::newRow("disk full") << "full" << QList<qint32>{} << "5 NePasRefaireListe 0";
+        QTest::newRow("file size limit") << "limit" << QList<qint32>{} << "5 NePasRefaireListe 0";
         QTest::newRow("database folder gone") << "gone" << QList<qint32>{} << "5 NePasRefaireListe 0";
     }
     void failedWrite()
@@ -459,7 +459,7 @@ private Q_SLOTS:
         PrefsChangeResult r;
         {
             std::unique_ptr<merovant_test::FileSizeLimit> limit;
-            if (failure == "full")
+            if (failure == "limit")
                 limit = std::make_unique<merovant_test::FileSizeLimit>(16);
             r = ThreadChgtPrefs_Body(b.T, b.app, "Fr\t1\t", "Fo\t\t", host);
         }
@@ -479,7 +479,7 @@ private Q_SLOTS:
             QCOMPARE(b.T.CP_NoFormDate.at(i), qint16(1));
             QCOMPARE(b.T.CP_Rapport.at(i), rep);
             QVERIFY(!b.T.CP_DateModif.at(i).isValid());
-            if (failure == "full")
+            if (failure == "limit")
                 QVERIFY(b.fileUntouched(i));
         }
         QCOMPARE(r.notRewritten, failed);
@@ -488,8 +488,11 @@ private Q_SLOTS:
         if (failure == "folder")
             QVERIFY(QFileInfo(b.file(1)).isDir());
 
-        // One message names exactly the cards left as they were, before the end.
+        // One message, with one beep, names exactly the cards left as they
+        // were, before the end.
         QCOMPARE(h.log, (QStringList{"0", finish}));
+        QCOMPARE(h.beeps, QList<int>{1});
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(h.messages.at(0).contains(b.T.CP_NomFich.at(i)), failed.contains(i));
     }
