@@ -404,15 +404,23 @@ bool RenameNoReplace(const QString& from, const QString& to)
     return ::rename(f.constData(), t.constData()) == 0;
 }
 
-bool WriteWholeFile(const QString& Path, const QByteArray& Bytes)
+bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error)
 {
+    // Read right after the call that failed, before anything else can set it.
+    const auto failed = [Error](int e) {
+        if (Error)
+            *Error = e;
+        return false;
+    };
+    if (Path.isEmpty())
+        return failed(EINVAL);
     // A symbolic link planted under the file's name would have the write land
     // wherever it points: refused like any other failed write.
-    if (Path.isEmpty() || isSymLinkEntry(Path))
-        return false;
+    if (isSymLinkEntry(Path))
+        return failed(ELOOP);
     if (t_batch) {
         if (!writeThenRename(Path, Bytes))
-            return false;
+            return failed(errno);
         noteBatchWrite(*t_batch, Path);
         return true;
     }
@@ -420,9 +428,9 @@ bool WriteWholeFile(const QString& Path, const QByteArray& Bytes)
     // commit() alone would rename a short file into place when the disk fills
     // up: the flush is what reports the failed write.
     if (!(file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush()))
-        return false;
+        return failed(errno);
     ++g_fileSyncs; // commit() waits for the disk
-    return file.commit();
+    return file.commit() || failed(errno);
 }
 
 SyncBatch::SyncBatch()

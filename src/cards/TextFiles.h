@@ -27,8 +27,10 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 
 // Writes Bytes as the whole content of the file at Path, replacing it in one
 // step: a failed write leaves the old file as it was (or no file). A symbolic
-// link in place of the file is never written through. Reports nothing.
-bool WriteWholeFile(const QString& Path, const QByteArray& Bytes);
+// link in place of the file is never written through. Reports nothing; Error,
+// when given, receives the system's error number of a failed write (ENOSPC for
+// a full disk, ELOOP for a link in place of the file).
+bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error = nullptr);
 
 // Many files written in a row (an import, a rewrite of many cards). While a
 // SyncBatch lives on the calling thread, WriteWholeFile (and so SauvTxt) still

@@ -20,6 +20,20 @@ QString linkRefused(const QString& name)
                                          "dans le dossier de la base de données.");
 }
 
+// What the entry at file and its folder tell of a failed write, once the
+// folders above are known to be in place.
+QString fileCause(const QString& file, const QString& shown, const QFileInfo& folderInfo, int Error)
+{
+    if (EntryExists(file) && !IsRegularEntry(file))
+        return quoted(shown) + QStringLiteral(" n'est pas un fichier ordinaire (un dossier porte ce nom).");
+    if (!folderInfo.isWritable())
+        return QStringLiteral("Le dossier ") + quoted(folderInfo.filePath()) + QStringLiteral(" est protégé en écriture.");
+    if (Error == ENOSPC || Error == EDQUOT)
+        return QStringLiteral("L'écriture de ") + quoted(file) + QStringLiteral(" a échoué : le disque est plein.");
+    return QStringLiteral("L'écriture de ") + quoted(file) +
+           QStringLiteral(" a échoué : le disque est peut-être plein ou le support protégé en écriture.");
+}
+
 } // namespace
 
 QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName, int Error)
@@ -42,17 +56,39 @@ QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, cons
     }
     const QString file = QDir(folder).filePath(FileName);
     const QString shown = Subfolder.isEmpty() ? FileName : Subfolder + QLatin1Char('/') + FileName;
-    const QFileInfo fileInfo(file);
-    if (fileInfo.isSymLink())
+    if (QFileInfo(file).isSymLink())
         return linkRefused(shown);
-    if (EntryExists(file) && !IsRegularEntry(file))
-        return quoted(shown) + QStringLiteral(" n'est pas un fichier ordinaire (un dossier porte ce nom).");
-    if (!folderInfo.isWritable())
-        return QStringLiteral("Le dossier ") + quoted(folder) + QStringLiteral(" est protégé en écriture.");
-    if (Error == ENOSPC || Error == EDQUOT)
-        return QStringLiteral("L'écriture de ") + quoted(file) + QStringLiteral(" a échoué : le disque est plein.");
-    return QStringLiteral("L'écriture de ") + quoted(file) +
-           QStringLiteral(" a échoué : le disque est peut-être plein ou le support protégé en écriture.");
+    return fileCause(file, shown, folderInfo, Error);
+}
+
+QString FileWriteFailureCause(const QString& Path, int Error)
+{
+    const QFileInfo fileInfo(Path);
+    const QFileInfo folderInfo(fileInfo.absolutePath());
+    if (!folderInfo.isDir())
+        return QStringLiteral("Le dossier ") + quoted(folderInfo.absoluteFilePath()) +
+               QStringLiteral(" n'existe plus.");
+    if (fileInfo.isSymLink())
+        return quoted(fileInfo.fileName()) +
+               QStringLiteral(" est un lien symbolique : le programme n'écrit pas à travers un lien.");
+    return fileCause(Path, fileInfo.fileName(), folderInfo, Error);
+}
+
+bool FolderTakesNoMoreFiles(int Error)
+{
+    switch (Error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ENOTDIR:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace cards

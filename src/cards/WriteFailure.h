@@ -13,4 +13,13 @@ namespace cards {
 // known, is the system's error number of the failed write.
 QString WriteFailureCause(const QString& DossBdD, const QString& Subfolder, const QString& FileName, int Error = 0);
 
+// The same for a file the user placed outside the database folder (an
+// export): its folder gone or protected, its name taken, the disk full.
+QString FileWriteFailureCause(const QString& Path, int Error = 0);
+
+// Whether a failed write's system error says nothing of the file itself but
+// of its folder: no room left, no right to write, or no folder any more. Every
+// later file would fail alike, so a long run stops at the first such failure.
+bool FolderTakesNoMoreFiles(int Error);
+
 } // namespace cards

@@ -4,6 +4,7 @@
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "cards/TextFilters.h"
+#include "cards/WriteFailure.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -376,25 +376,6 @@ namespace {
 // within a few milliseconds. Once past the limit the worker commits down to
 // half of it, rather than waking for every card the writers finish.
 constexpr std::size_t kMaxInFlight = 64;
-
-// A failed write that says nothing of the card itself but of the folder: no
-// room left, no right to write, or no folder any more.
-bool folderTakesNoFiles(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EROFS:
-    case EACCES:
-    case EPERM:
-    case ENOENT:
-    case ENOTDIR:
-    case EIO:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 NewCardPipeline::NewCardPipeline(cards::CardTable& T, const QString& folder, int writers)
@@ -482,7 +463,7 @@ void NewCardPipeline::commitReady(std::size_t keep, const Committed& done)
             }
             job = std::move(jobs.front());
             jobs.pop_front();
-            if (job->state == Job::Failed && folderTakesNoFiles(job->error)) {
+            if (job->state == Job::Failed && cards::FolderTakesNoMoreFiles(job->error)) {
                 m_stopError = job->error;
                 m_stopCard = job->name;
                 m_shared->toWrite.clear(); // each would fail alike

@@ -3,6 +3,7 @@
 #include "ListFile.h"
 #include "app/App.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/DialogBox.h"
 #include "core/ExportPlace.h"
 #include "core/Flags.h"
@@ -17,10 +18,10 @@ namespace exchange {
 
 namespace {
 
-void notice(const QString& text, int icon, QWidget* parent)
+void notice(const QString& text, int icon, QWidget* parent, const QString& cause = QString())
 {
     Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(text, QString(), Localisation::Btn_Ok(), QString(), QString(), icon, parent, true);
+    Fncts::MyDialogBox(text, cause, Localisation::Btn_Ok(), QString(), QString(), icon, parent, true);
 }
 
 } // namespace
@@ -53,15 +54,16 @@ void FichierExpListe(const cards::CardTable& T, const QList<qint32>& cards, QWid
         return;
 
     // Written whole into place: a failed write leaves the previous file as it
-    // was, and the user hears why rather than only a beep.
+    // was, and the user reads why rather than only hearing a beep.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        notice(Localisation::Txt_Rempl_Imposs(), 1, parent);
+        notice(Localisation::Txt_Rempl_Imposs(), 1, parent, cards::FileWriteFailureCause(path));
         return;
     }
     const bool existed = info.exists();
-    if (!cards::WriteWholeFile(path, text.toUtf8())) {
-        notice(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), 1, parent);
+    if (int error = 0; !cards::WriteWholeFile(path, text.toUtf8(), &error)) {
+        notice(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), 1, parent,
+               cards::FileWriteFailureCause(path, error));
         return;
     }
     // The next export opens where this one was written, never where one was

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/DialogBox.h"
 #include "core/ExportPlace.h"
 #include "core/Flags.h"
@@ -125,10 +126,10 @@ constexpr QStringView kFolderHead = u"\t<Folder>\r\n\t\t<name>";
 constexpr QStringView kFolderNameEnd = u"</name>\r\n";
 constexpr QStringView kFolderTail = u"\t</Folder>\r\n";
 
-void caution(const QString& message, QWidget* parent)
+void caution(const QString& message, QWidget* parent, const QString& cause)
 {
     Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
+    Fncts::MyDialogBox(message, cause, Localisation::Btn_Ok(), QString(), QString(), 1, parent, true);
 }
 
 } // namespace
@@ -366,8 +367,9 @@ void FichierExpKml(const cards::CardTable& T, const QList<qint32>& cards, QWidge
     // Written whole into place: a failed write leaves the previous file as it was.
     const bool existed = QFileInfo::exists(path);
     const QString document = KmlDocument(KmlDocumentName(QFileInfo(path).fileName()), content.folders);
-    if (!cards::WriteWholeFile(path, document.toUtf8())) {
-        caution(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), parent);
+    if (int error = 0; !cards::WriteWholeFile(path, document.toUtf8(), &error)) {
+        caution(existed ? Localisation::Txt_Rempl_Imposs() : Localisation::Txt_PbEcritFich(), parent,
+                cards::FileWriteFailureCause(path, error));
         return;
     }
     // The next export opens where this one was written, never where one was

@@ -3,6 +3,7 @@
 #include "cards/CardTable.h"
 #include "cards/DateText.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/Flags.h"
 #include "core/FolderItems.h"
 #include "core/SoundsT.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace mainwin {
 
@@ -46,33 +48,37 @@ qsizetype findOldType(const QStringList& oldNames, const QString& type)
     return -1;
 }
 
-// Writes card i into folder and tells whether its file now holds exactly that
-// text. SauvTxt reports a plain write's outcome only by beeps, so the file is
-// read back: a table entry must never claim a change that its file lacks.
-bool writeCard(cards::CardTable& T, qint32 i, const QString& folder)
+// Writes card i into folder, whole or not at all, and tells whether its file
+// now holds the card's text; error receives the system's error number of a
+// failed write. Nothing beeps here: a failure is told once, at the end.
+bool writeCard(cards::CardTable& T, qint32 i, const QString& folder, int& error)
 {
+    error = 0;
+    if (folder.isEmpty()) {
+        error = ENOENT; // no database folder: none of the cards can be written
+        return false;
+    }
     const QString name = T.CP_NomFich.value(i);
-    if (folder.isEmpty() || name.isEmpty())
-        return false;
     const QString text = T.CreerTxtFiche(i);
-    if (text.isNull()) // out of range: nothing may be written over a card file
+    // Out of range or a name that is no plain file name: nothing may be
+    // written over a card file.
+    if (name.isEmpty() || text.isNull() || name.contains(QLatin1Char('/')))
         return false;
-    const QString fileName = T.CardFileName(name);
-    cards::SauvTxt(text, folder, fileName, QString(), false, false);
-
-    QString expected = Fncts::NormalizeLineEnds(text);
-    if (!expected.endsWith(QLatin1Char('\n')))
-        expected.append(QLatin1Char('\n'));
-    QByteArray onDisk;
-    const cards::RawFile r = cards::ReadTextBytes(QDir(folder).filePath(fileName), onDisk, false);
-    return r.ok && !r.hadNul && !r.hadInvalid && onDisk == expected.toUtf8();
+    return cards::WriteWholeFile(QDir(folder).filePath(T.CardFileName(name)), cards::CardFileBytes(text), &error);
 }
 
-// The one message that names the cards left with their old values.
-QString notRewrittenText(const cards::CardTable& T, const QList<qint32>& cards)
+// The one message that names the cards left with their old values, after why
+// and where the pass stopped when the folder took no more files.
+QString notRewrittenText(const cards::CardTable& T, const QList<qint32>& cards, const PrefsChangeResult& res)
 {
     constexpr qsizetype kMaxNames = 20;
-    QString text = QStringLiteral("Ces fiches n'ont pas pu être réécrites, elles gardent leurs anciennes valeurs :");
+    QString text;
+    if (!res.stopCause.isEmpty())
+        text = QStringLiteral("La réécriture des fiches s'est arrêtée : la fiche « %1 » n'a pas pu être écrite.\n%2\n"
+                              "%3 fiche(s) ont été réécrites.\n")
+                   .arg(T.CP_NomFich.value(res.stopCard), res.stopCause)
+                   .arg(res.rewritten.size());
+    text += QStringLiteral("Ces fiches n'ont pas pu être réécrites, elles gardent leurs anciennes valeurs :");
     for (qsizetype k = 0; k < cards.size() && k < kMaxNames; ++k)
         text += QLatin1Char('\n') + T.CP_NomFich.value(cards.at(k));
     if (cards.size() > kMaxNames)
@@ -196,13 +202,24 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
 
     // 6. Card pass.
     bool listRebuild = false;
+    // Only the card window's own card is left alone: it shows the new values
+    // already and writes them when it saves. The card of the revenue window
+    // is rewritten like any other (its revenue table is a file of its own).
+    const auto cardWindowCard = [&host] { return host.cardWindowCard ? host.cardWindowCard() : qint32(-1); };
+    // A type that gets a new name, or -1; a pair without a new name would
+    // leave the card without a type.
+    const auto renamedType = [&](const QString& type) {
+        const qsizetype p = typeRename ? findOldType(oldTypes, type) : -1;
+        return p >= 0 && !newTypes.value(p).isEmpty() ? p : -1;
+    };
+    const auto inTable = [&T](qint32 i) {
+        return i < T.CP_NomFich.size() && i < T.CP_DateModif.size() && i < T.CP_Type.size() &&
+               i < T.CP_NoFormDate.size() && i < T.CP_Rapport.size();
+    };
     cards::SyncBatch batch; // one sync of the disk for every rewritten card
-    for (qint32 i = 0; i <= T.FinFiches; ++i) {
-        const bool inTable = i < T.CP_NomFich.size() && i < T.CP_DateModif.size() && i < T.CP_Type.size() &&
-                             i < T.CP_NoFormDate.size() && i < T.CP_Rapport.size();
-        if (!inTable)
-            break;
-        if (i != T.NoFiche) {
+    qint32 i = 0;
+    for (; i <= T.FinFiches && inTable(i); ++i) {
+        if (i != cardWindowCard()) {
             const qint16 wasOrder = T.CP_NoFormDate.at(i);
             // Reports are decoded from the table's UTF-8 only for the cards whose
             // dates change.
@@ -217,19 +234,16 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                 T.CP_NoFormDate[i] = app.NoFormDate;
                 mark = true;
             }
-            if (typeRename) {
-                const qsizetype p = findOldType(oldTypes, wasType);
-                // A pair without a new name would leave the card without a type.
-                if (p >= 0 && !newTypes.value(p).isEmpty()) {
-                    T.CP_Type[i] = newTypes.at(p);
-                    mark = true;
-                }
+            if (const qsizetype p = renamedType(wasType); p >= 0) {
+                T.CP_Type[i] = newTypes.at(p);
+                mark = true;
             }
             // A card whose file could not be read whole holds only part of it:
             // writing it would lose the rest.
             const bool damaged = mark && T.damagedCards.contains(T.CP_NomFich.at(i));
             if (mark) {
-                if (!damaged && writeCard(T, i, app.DossBdD)) {
+                int error = 0;
+                if (!damaged && writeCard(T, i, app.DossBdD, error)) {
                     T.CardFileWritten(i);
                     listRebuild = true;
                     T.CP_DateModif[i] = platform::Clock::instance().now();
@@ -241,8 +255,17 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                         T.CP_Rapport[i] = wasReport;
                     T.CP_Type[i] = wasType;
                     res.notRewritten.append(i);
+                    // The folder takes no more files: every card left would
+                    // fail alike, each after a wait for the disk.
+                    if (cards::FolderTakesNoMoreFiles(error)) {
+                        res.stopCard = i;
+                        res.stopCause = cards::WriteFailureCause(app.DossBdD, QString(),
+                                                                 T.CardFileName(T.CP_NomFich.at(i)), error);
+                    }
                 }
                 T.RefreshSearchText(i);
+                if (!res.stopCause.isEmpty())
+                    break;
             }
         }
         if (host.yield)
@@ -256,10 +279,19 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
         }
     }
 
+    // The cards the pass did not reach after a stop keep their old values too.
+    if (!res.stopCause.isEmpty()) {
+        for (++i; i <= T.FinFiches && inTable(i); ++i)
+            if (i != cardWindowCard() && ((dateChange && T.CP_NoFormDate.at(i) == oldOrder) ||
+                                          renamedType(T.CP_Type.at(i)) >= 0))
+                res.notRewritten.append(i);
+    }
+
     if (!batch.finish())
         message(QStringLiteral("Le système n'a pas pu confirmer l'écriture sur le disque des fiches réécrites."));
-    if (!res.notRewritten.isEmpty())
-        message(notRewrittenText(T, res.notRewritten));
+    // One beep with the one message, however many cards it names.
+    if (!res.notRewritten.isEmpty() && host.message)
+        host.message(notRewrittenText(T, res.notRewritten, res), 1);
 
     // 7. End: the folder switch comes after the cards of the old folder.
     if (folderChange) {

@@ -37,6 +37,9 @@ struct PrefsChangeHost {
     std::function<void(const QString& followUp, int pn1)> finish;
     // Called once after every card. Empty: platform::CoopThread::yield().
     std::function<void()> yield;
+    // The card shown in the open card window, never written by the job; -1
+    // (or empty) when that window is closed.
+    std::function<qint32()> cardWindowCard;
 };
 
 struct PrefsChangeResult {
@@ -48,6 +51,11 @@ struct PrefsChangeResult {
     // modification date left alone, and they were named in one message.
     QList<qint32> notRewritten;
     bool stopped = false;       // the pass was left on Fncts::ArretUrg
+    // The pass stopped at this card because the database folder took no more
+    // files (full, read-only, gone); the cause as the user reads it. Every
+    // card that still needed rewriting is in notRewritten.
+    qint32 stopCard = -1;
+    QString stopCause;
     bool folderSwitched = false;// AppProperties::DossBdD was replaced
 };
 

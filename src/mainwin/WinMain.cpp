@@ -985,6 +985,7 @@ void WinMain::ThreadChgtPrefs_Run()
     host.message = [this](const QString& text, int pn1) { PostRequest(0, pn1, text); };
     host.prepareFolderChange = [this] { return PostRequest(8, ThrPn1); };
     host.finish = [this](const QString& followUp, int pn1) { PostRequest(5, pn1, followUp); };
+    host.cardWindowCard = [this] { return editorOpen() ? NoFiche : qint32(-1); };
     ThreadChgtPrefs_Body(T, AppProps(), pt1, pt2, host);
 }
 

@@ -550,9 +550,9 @@ void WinPrefs::reject()
 
 void WinPrefs::startPrefsChangeJob()
 {
-    // The job leaves the card of NoFiche alone: the card window's own card, or
-    // the card whose revenue table is open (cutting that link would lose the
-    // table's later edits).
+    // NoFiche stays while the card window or the revenue window shows its
+    // card (cutting the revenue window's link would lose the table's later
+    // edits); the job leaves alone only the card window's card.
     if (!openCardWindow(m_main) && !openRevenueWindow(m_main))
         m_main.NoFiche = -1;
     if (m_main.CherchField())

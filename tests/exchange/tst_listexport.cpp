@@ -1,4 +1,5 @@
 #include "ExchangeFixtures.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+#include <memory>
 
 
 using namespace exchange;
@@ -184,27 +187,67 @@ private Q_SLOTS:
         QVERIFY(merovant_test::testPlatform().dialogs.boxes.isEmpty());
     }
 
-    // A file that cannot be replaced keeps its old content and the user is
-    // told so.
+    // A file that cannot be written keeps its old content and the user is
+    // told so, and why.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cause");
+        const QString replace = QStringLiteral("Remplacement impossible !");
+        const QString write = QStringLiteral("Problème lors de l'écriture du fichier !");
+        QTest::newRow("full disk, replacing a file") << "full" << true << replace << "le disque est plein";
+        QTest::newRow("full disk, new file") << "full" << false << write << "le disque est plein";
+        QTest::newRow("read-only disk, replacing a file") << "readonly" << true << replace << "est protégé en écriture";
+        QTest::newRow("folder in place of the file")
+            << "folder" << true << replace << "n'est pas un fichier ordinaire (un dossier porte ce nom)";
+        QTest::newRow("file size limit, replacing a file")
+            << "limit" << true << replace << "le disque est peut-être plein ou le support protégé en écriture";
+    }
     void failedWriteKeepsTheOldFile()
     {
+        QFETCH(QString, failure);
+        QFETCH(bool, existing);
+        QFETCH(QString, message);
+        QFETCH(QString, cause);
         cards::CardTable t;
         exchangetest::listFixture(t);
         exchangetest::Base b;
-        const QString dir = b.tmp.path() + QStringLiteral("/ro");
-        QDir().mkpath(dir);
+        merovant_test::SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
+        const bool onDisk = failure == "full" || failure == "readonly";
+        if (onDisk && !disk.mounted())
+            QSKIP("no file system of its own can be mounted here");
+        const QString dir = onDisk ? disk.path() : b.tmp.path();
         const QString path = dir + QStringLiteral("/old.txt");
-        cardtest::writeBytes(path, "previous list\r\n");
+        if (failure == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (existing)
+            QVERIFY(cardtest::writeBytes(path, "previous list\r\n"));
+        if (failure == "full")
+            QVERIFY(disk.fill(0));
+        else if (failure == "readonly")
+            QVERIFY(disk.makeReadOnly());
         auto& p = merovant_test::testPlatform();
         p.dialogs.answers = {1, 1};
         p.dialogs.paths = {path};
         p.dialogs.replaceAnswers = {true};
         {
-            merovant_test::FileSizeLimit full(16); // a full disk
+            std::unique_ptr<merovant_test::FileSizeLimit> limit;
+            if (failure == "limit")
+                limit = std::make_unique<merovant_test::FileSizeLimit>(16);
             FichierExpListe(t, {0}, nullptr);
         }
-        QCOMPARE(exchangetest::fileBytes(path), QByteArray("previous list\r\n"));
-        QCOMPARE(p.dialogs.boxes.last().text, QStringLiteral("Remplacement impossible !"));
+        const QString& text = p.dialogs.boxes.last().text;
+        QVERIFY2(text.startsWith(message + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.contains(cause), qPrintable(text));
+        QCOMPARE(p.sounds.beeps, 1);
+        if (failure == "folder")
+            QVERIFY(QFileInfo(path).isDir());
+        else if (existing)
+            QCOMPARE(exchangetest::fileBytes(path), QByteArray("previous list\r\n"));
+        else
+            QVERIFY(!QFileInfo::exists(path));
         QVERIFY(AppProps().DerEltSelect.isEmpty()); // not a place an export was written
     }
 

@@ -1,5 +1,6 @@
 #include "ExchangeFixtures.h"
 #include "TestRegistry.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "cards/DateText.h"
 #include "cards/InternalReport.h"
@@ -14,12 +15,6 @@
 
 #include <QFileInfo>
 #include <QTest>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
 
 using namespace exchange;
 using exchangetest::Base;
@@ -53,54 +48,6 @@ void checkTableMatchesFolder(const exchangetest::Base& b)
 // A clock that stands still: a pause on it never ends.
 struct HeldClock : platform::FakeClock {
     void idle() override {}
-};
-
-// A small file system of its own, mounted for as long as this lives: a disk
-// that fills up, or takes no write at all. Mounting one takes the system
-// administrator's rights; without them mounted() is false.
-class SmallDisk {
-public:
-    static constexpr int kPages = 16;
-    static constexpr int kPage = 4096;
-
-    explicit SmallDisk(const QString& at)
-        : m_path(at)
-    {
-        QDir().mkpath(at);
-        const QByteArray options = "size=" + QByteArray::number(kPages * kPage) + ",mode=0755";
-        m_mounted = ::mount("merovant-test", native().constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(native().constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    const QString& path() const { return m_path; }
-
-    // Fills the disk with a file of its own but for freePages pages.
-    bool fill(int freePages)
-    {
-        const int fd = ::open((native() + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray page(kPage, 'f');
-        qint64 size = 0;
-        while (::write(fd, page.constData(), kPage) == kPage)
-            size += kPage;
-        const bool full = errno == ENOSPC && ::ftruncate(fd, size - qint64(freePages) * kPage) == 0;
-        ::close(fd);
-        return full;
-    }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, native().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray native() const { return QFile::encodeName(m_path); }
-    QString m_path;
-    bool m_mounted = false;
 };
 
 } // namespace
@@ -568,7 +515,7 @@ private Q_SLOTS:
         QFETCH(bool, sameName);
         QFETCH(QString, cause);
         Base b;
-        SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
+        merovant_test::SmallDisk disk(b.tmp.path() + QStringLiteral("/disk"));
         if (!disk.mounted())
             QSKIP("no file system of its own can be mounted here");
         b.folder = disk.path() + QStringLiteral("/base");

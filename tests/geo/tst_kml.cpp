@@ -1,4 +1,5 @@
 #include "../cards/CardFixtures.h"
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace geo;
 
@@ -291,34 +294,54 @@ private Q_SLOTS:
         QCOMPARE(p.dialogs.boxes.size(), 1);
     }
 
-    // A write that fails keeps the previous file whole and says so.
+    // A write that fails keeps the previous file whole and says so, and why.
     void failedWriteKeepsThePreviousFile_data()
     {
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("replacing a file") << true << "Remplacement impossible !";
-        QTest::newRow("new file") << false << QStringLiteral(u"Probl\u00e8me lors de l'\u00e9criture du fichier !");
+        QTest::addColumn<QString>("cause");
+        const QString replace = QStringLiteral("Remplacement impossible !");
+        const QString write = QStringLiteral(u"Probl\u00e8me lors de l'\u00e9criture du fichier !");
+        QTest::newRow("full disk, replacing a file") << "full" << true << replace << "le disque est plein";
+        QTest::newRow("full disk, new file") << "full" << false << write << "le disque est plein";
+        QTest::newRow("read-only disk, replacing a file") << "readonly" << true << replace << "est protégé en écriture";
+        QTest::newRow("file size limit, new file")
+            << "limit" << false << write << "le disque est peut-être plein ou le support protégé en écriture";
     }
     void failedWriteKeepsThePreviousFile()
     {
+        QFETCH(QString, failure);
         QFETCH(bool, existing);
         QFETCH(QString, message);
+        QFETCH(QString, cause);
         auto& p = merovant_test::testPlatform();
-        const QString path = m_dir.filePath(QStringLiteral("full.kml"));
-        QFile::remove(path);
+        QTemporaryDir tmp;
+        merovant_test::SmallDisk disk(tmp.filePath(QStringLiteral("disk")));
+        if (failure != "limit" && !disk.mounted())
+            QSKIP("no file system of its own can be mounted here");
+        const QString path = (failure == "limit" ? tmp.path() : disk.path()) + QStringLiteral("/full.kml");
         if (existing) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
         }
+        if (failure == "full")
+            QVERIFY(disk.fill(0));
+        else if (failure == "readonly")
+            QVERIFY(disk.makeReadOnly());
         p.dialogs.answers = {3};
         p.dialogs.paths = {path};
         p.dialogs.replaceAnswers = {true}; // the chooser's own question
         {
-            merovant_test::FileSizeLimit full(100);
+            std::unique_ptr<merovant_test::FileSizeLimit> limit;
+            if (failure == "limit")
+                limit = std::make_unique<merovant_test::FileSizeLimit>(100);
             FichierExpKml(m_table, {0}, nullptr);
         }
         QCOMPARE(p.dialogs.boxes.size(), 2);
-        QCOMPARE(p.dialogs.boxes.at(1).text, message);
+        const QString& text = p.dialogs.boxes.at(1).text;
+        QVERIFY2(text.startsWith(message + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.contains(cause), qPrintable(text));
         QCOMPARE(p.dialogs.boxes.at(1).icon, platform::DialogIcon::Caution);
         QCOMPARE(p.sounds.beeps, 1);
         QCOMPARE(QFile::exists(path), existing);

@@ -1,9 +1,11 @@
+#include "SmallDisk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "../cards/CardFixtures.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
 #include "core/Flags.h"
+#include "core/Localisation.h"
 #include "mainwin/PrefsChangeJob.h"
 #include "platform/Services.h"
 #include "prefs/AppProperties.h"
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -26,17 +30,21 @@ const QDateTime kNow(QDate(2026, 1, 15), QTime(10, 0));
 struct FakeHost {
     QStringList log;       // "0", "8", "5 <word> <n>"
     QStringList messages;
+    QList<int> beeps;      // each message's beeps
     int answer = -5;       // kind 8's answer
+    qint32 cardWindowCard = -1; // the card of the open card window
     std::function<void()> onKind8;
     std::function<void()> onYield;
 
     PrefsChangeHost host()
     {
         PrefsChangeHost h;
-        h.message = [this](const QString& text, int) {
+        h.message = [this](const QString& text, int pn1) {
             log << QStringLiteral("0");
             messages << text;
+            beeps << pn1;
         };
+        h.cardWindowCard = [this] { return cardWindowCard; };
         h.prepareFolderChange = [this] {
             log << QStringLiteral("8");
             if (onKind8)
@@ -229,26 +237,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pt1");
         QTest::addColumn<QString>("pt2");
         QTest::addColumn<QStringList>("types");
-        QTest::addColumn<int>("openCard");
+        QTest::addColumn<int>("openCard");    // NoFiche
+        QTest::addColumn<bool>("cardWindow"); // false: only the revenue window shows it
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QList<qint32>>("rewritten");
         QTest::addColumn<QString>("finish");
 
         const QStringList types{"Fr", "Cl", "", "Pr", "Fr"};
         QTest::newRow("one type renamed")
-            << "Fr\t\t" << "Fo\t\t" << types << -1 << QStringList{"Fo", "Cl", "", "Pr", "Fo"}
+            << "Fr\t\t" << "Fo\t\t" << types << -1 << false << QStringList{"Fo", "Cl", "", "Pr", "Fo"}
             << QList<qint32>{0, 4} << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("two types renamed, paired by position")
-            << "Fr\tCl\t\t" << "Fo\tCx\t\t" << types << -1 << QStringList{"Fo", "Cx", "", "Pr", "Fo"}
+            << "Fr\tCl\t\t" << "Fo\tCx\t\t" << types << -1 << false << QStringList{"Fo", "Cx", "", "Pr", "Fo"}
             << QList<qint32>{0, 1, 4} << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("letter case ignored as for every type")
-            << "Fr\t\t" << "Fo\t\t" << QStringList{"fr", "FR", "Cl"} << -1 << QStringList{"Fo", "Fo", "Cl"}
+            << "Fr\t\t" << "Fo\t\t" << QStringList{"fr", "FR", "Cl"} << -1 << false << QStringList{"Fo", "Fo", "Cl"}
             << QList<qint32>{0, 1} << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("card open in the card window never written")
-            << "Fr\t\t" << "Fo\t\t" << types << 0 << QStringList{"Fr", "Cl", "", "Pr", "Fo"}
+            << "Fr\t\t" << "Fo\t\t" << types << 0 << true << QStringList{"Fr", "Cl", "", "Pr", "Fo"}
             << QList<qint32>{4} << "5 InitFiltr-RefaireListe -5";
+        // The revenue table is a file of its own: the card behind it is
+        // rewritten like any other.
+        QTest::newRow("card of the revenue window rewritten like the others")
+            << "Fr\t\t" << "Fo\t\t" << types << 0 << false << QStringList{"Fo", "Cl", "", "Pr", "Fo"}
+            << QList<qint32>{0, 4} << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("no card of the old type: list left alone")
-            << "Xy\t\t" << "Xz\t\t" << types << -1 << types << QList<qint32>{} << "5 NePasRefaireListe 0";
+            << "Xy\t\t" << "Xz\t\t" << types << -1 << false << types << QList<qint32>{} << "5 NePasRefaireListe 0";
     }
     void typeRename()
     {
@@ -256,6 +270,7 @@ private Q_SLOTS:
         QFETCH(QString, pt2);
         QFETCH(QStringList, types);
         QFETCH(int, openCard);
+        QFETCH(bool, cardWindow);
         QFETCH(QStringList, expected);
         QFETCH(QList<qint32>, rewritten);
         QFETCH(QString, finish);
@@ -265,6 +280,7 @@ private Q_SLOTS:
         b.writeAll();
         b.T.NoFiche = openCard;
         FakeHost h;
+        h.cardWindowCard = cardWindow ? openCard : -1;
         PrefsChangeHost host = h.host();
 
         const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, pt1, pt2, host);
@@ -368,6 +384,7 @@ private Q_SLOTS:
         const QString newFolder = b.tmp.path() + QStringLiteral("/autre");
         QDir().mkpath(newFolder);
         FakeHost h;
+        h.cardWindowCard = openCard;
         int yields = 0;
         h.onYield = [&] {
             if (++yields == stopAt) // Escape pressed while the job gave the baton back
@@ -403,7 +420,7 @@ private Q_SLOTS:
         QTest::newRow("folder in place of the card file") << "folder" << others << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("symbolic link in place of the card file") << "link" << others << "5 InitFiltr-RefaireListe -5";
         QTest::newRow("read-only card file") << "readonly" << others << "5 InitFiltr-RefaireListe -5";
-        QTest::newRow("disk full") << "full" << QList<qint32>{} << "5 NePasRefaireListe 0";
+        QTest::newRow("file size limit") << "limit" << QList<qint32>{} << "5 NePasRefaireListe 0";
         QTest::newRow("database folder gone") << "gone" << QList<qint32>{} << "5 NePasRefaireListe 0";
     }
     void failedWrite()
@@ -442,7 +459,7 @@ private Q_SLOTS:
         PrefsChangeResult r;
         {
             std::unique_ptr<merovant_test::FileSizeLimit> limit;
-            if (failure == "full")
+            if (failure == "limit")
                 limit = std::make_unique<merovant_test::FileSizeLimit>(16);
             r = ThreadChgtPrefs_Body(b.T, b.app, "Fr\t1\t", "Fo\t\t", host);
         }
@@ -462,7 +479,7 @@ private Q_SLOTS:
             QCOMPARE(b.T.CP_NoFormDate.at(i), qint16(1));
             QCOMPARE(b.T.CP_Rapport.at(i), rep);
             QVERIFY(!b.T.CP_DateModif.at(i).isValid());
-            if (failure == "full")
+            if (failure == "limit")
                 QVERIFY(b.fileUntouched(i));
         }
         QCOMPARE(r.notRewritten, failed);
@@ -471,10 +488,105 @@ private Q_SLOTS:
         if (failure == "folder")
             QVERIFY(QFileInfo(b.file(1)).isDir());
 
-        // One message names exactly the cards left as they were, before the end.
+        // One message, with one beep, names exactly the cards left as they
+        // were, before the end.
         QCOMPARE(h.log, (QStringList{"0", finish}));
+        QCOMPARE(h.beeps, QList<int>{1});
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(h.messages.at(0).contains(b.T.CP_NomFich.at(i)), failed.contains(i));
+    }
+
+    // A database folder that takes no more files (its disk full, read only, or
+    // gone): the job stops at the first card it cannot write rather than
+    // trying each card left, and one message with one beep says why, how many
+    // cards were rewritten and which were not. Each card file holds its old
+    // bytes or its whole new text, and nothing else is left in the folder.
+    void folderThatTakesNoMoreFiles_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("freePages");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << "full" << 0 << "le disque est plein";
+        QTest::newRow("disk full after a few cards") << "full" << 3 << "le disque est plein";
+        QTest::newRow("read-only disk") << "readonly" << 0 << "est protégé en écriture";
+        QTest::newRow("database folder gone") << "gone" << 0 << Localisation::Txt_DossBdDerr();
+    }
+    void folderThatTakesNoMoreFiles()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, freePages);
+        QFETCH(QString, cause);
+        constexpr int kCards = 8;
+        Base b;
+        std::unique_ptr<merovant_test::SmallDisk> disk;
+        if (failure != "gone") {
+            disk = std::make_unique<merovant_test::SmallDisk>(b.tmp.path() + QStringLiteral("/disk"));
+            if (!disk->mounted())
+                QSKIP("no file system of its own can be mounted here");
+            b.folder = disk->path() + QStringLiteral("/base");
+            b.app.DossBdD = b.folder;
+            QVERIFY(QDir().mkpath(b.folder));
+        }
+        // Each file a few bytes short of a disk page: its new text (a longer
+        // type) takes two, so that a few pages left hold only a few rewrites.
+        for (int i = 0; i < kCards; ++i) {
+            b.add(QStringLiteral("Carte %1").arg(i), "Fr", 1, report({"25/12/2024 10:30\nVisite.\n"}));
+            const qsizetype size = cards::CardFileBytes(b.T.CreerTxtFiche(i)).size();
+            b.T.CP_Rapport[i] = report({"25/12/2024 10:30\nVisite." + QString(4090 - size, 'x') + "\n"});
+        }
+        b.writeAll();
+        QCOMPARE(b.before.at(0).size(), 4090);
+        if (failure == "full")
+            QVERIFY(disk->fill(freePages));
+        else if (failure == "readonly")
+            QVERIFY(disk->makeReadOnly());
+        else
+            QVERIFY(QDir(b.folder).removeRecursively());
+        b.app.NoFormDate = 0;
+        FakeHost h;
+        int yields = 0;
+        h.onYield = [&] { ++yields; };
+        PrefsChangeHost host = h.host();
+
+        const PrefsChangeResult r = ThreadChgtPrefs_Body(b.T, b.app, "Fr\t1\t", "Fournisseurs\t\t", host);
+
+        const int k = int(r.rewritten.size());
+        if (freePages > 0)
+            QVERIFY2(k > 0 && k < kCards, qPrintable(QString::number(k)));
+        else
+            QCOMPARE(k, 0);
+        QList<qint32> firstK, rest;
+        for (int i = 0; i < kCards; ++i)
+            (i < k ? firstK : rest) << i;
+        QCOMPARE(r.rewritten, firstK);
+        QCOMPARE(r.notRewritten, rest);
+        QVERIFY2(yields <= k + 1, qPrintable(QString::number(yields))); // no card tried after the stop
+        QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
+        QCOMPARE(h.beeps, QList<int>{1});
+        QCOMPARE(h.log, (QStringList{"0", k > 0 ? "5 InitFiltr-RefaireListe -5" : "5 NePasRefaireListe 0"}));
+        const QString& m = h.messages.at(0);
+        QVERIFY2(m.contains(QStringLiteral("la fiche « Carte %1 » n'a pas pu être écrite").arg(k)), qPrintable(m));
+        QVERIFY2(m.contains(cause), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("\n%1 fiche(s) ont été réécrites.").arg(k)), qPrintable(m));
+        for (int i = 0; i < kCards; ++i)
+            QCOMPARE(m.contains(QStringLiteral("\nCarte %1").arg(i)), i >= k);
+        for (int i = 0; i < kCards; ++i) {
+            QCOMPARE(b.T.CP_Type.at(i), QString::fromLatin1(i < k ? "Fournisseurs" : "Fr"));
+            if (failure == "gone")
+                continue;
+            if (i < k)
+                QVERIFY(b.fileMatchesTable(i));
+            else
+                QVERIFY(b.fileUntouched(i));
+        }
+        if (failure != "gone") {
+            QStringList files;
+            for (int i = 0; i < kCards; ++i)
+                files << b.T.CP_NomFich.at(i) + QStringLiteral(".txt");
+            QCOMPARE(QDir(b.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     files);
+        }
     }
 
     void faultyStart_data()

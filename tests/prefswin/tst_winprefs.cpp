@@ -420,6 +420,37 @@ private Q_SLOTS:
         card->close();
     }
 
+    // A type renamed while the revenue window shows a card of that type: the
+    // card is rewritten like the others (its revenue table is a file of its
+    // own), nothing is named as left behind, and the window keeps its card.
+    void typeRenameRewritesTheRevenueWindowsCard()
+    {
+        Session s;
+        // The revenue window goes before the main window it refers to.
+        const auto revenueGone = qScopeGuard([] { delete revenue::WinChiAff::instance(); });
+        const QString db = s.database(QStringLiteral("BdD"), kCards);
+        QVERIFY(s.start(db));
+        WinMain& w = *s.window;
+        revenue::InstallRevenueWindow(w);
+        const qint32 alpha = qint32(w.T.CP_NomFich.indexOf(QStringLiteral("Alpha")));
+        w.OuvrChiAff(w.ChLignListBoxCP(alpha, false), false, true);
+        QVERIFY(revenue::WinChiAff::instance());
+
+        auto p = s.openPrefs();
+        QCOMPARE(p->TextFieldDiffTypes(0)->text(), QStringLiteral("Cl"));
+        p->TextFieldDiffTypes(0)->setText(QStringLiteral("Cli"));
+        s.platform->dialogs.answers << 1; // "Modifier"
+        p->PushButtOk_Pressed();
+        QVERIFY(s.waitIdle());
+
+        QCOMPARE(s.typeInFile(db, QStringLiteral("Alpha")), QStringLiteral("Cli"));
+        QCOMPARE(w.T.CP_Type.at(alpha), QStringLiteral("Cli"));
+        QCOMPARE(s.platform->dialogs.boxes.size(), 1);
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QVERIFY(revenue::WinChiAff::instance());
+        QCOMPARE(w.NoFiche, alpha);
+    }
+
     void declinedTypesKeepCards()
     {
         Session s;
