@@ -156,7 +156,7 @@ QList<TrashListing> ListTrash(const QString& TrashFolder)
             continue;
         // A revenue file goes back with the card file of its deletion, so only
         // one whose card file is gone gets a block of its own.
-        if (read.isRevenue() && names.contains(read.cardFile()))
+        if (read.isRevenue() && CardFileBeside(read, beside))
             continue;
         files.append({name, fi.filePath(), fi.lastModified()});
     }

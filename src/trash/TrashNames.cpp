@@ -58,6 +58,12 @@ TrashFileName ReadTrashFileName(const QString& fileName, const Beside& beside)
     return r;
 }
 
+bool CardFileBeside(const TrashFileName& Revenue, const Beside& beside)
+{
+    const QString card = Revenue.cardFile();
+    return beside.lies(card) && !ReadTrashFileName(card, beside).isRevenue();
+}
+
 bool RestorableName(const QString& name)
 {
     return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1String("..")) &&
@@ -73,12 +79,8 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
         plan.revenueFile = ChiAffBeside;
         return plan;
     }
-    // A file of that name lies beside the chosen one and is a revenue table,
-    // or a card file.
+    // A file of that name lies beside the chosen one and is a revenue table.
     const auto tableBeside = [&](const QString& name) { return beside.lies(name) && !HoldsCard(name, beside); };
-    const auto cardBeside = [&](const QString& name) {
-        return beside.lies(name) && !ReadTrashFileName(name, beside).isRevenue();
-    };
     if (const TrashFileName t = ReadTrashFileName(chosenFileName, beside); t.valid) {
         plan.base = t.cardName();
         plan.trashed = true;
@@ -88,7 +90,7 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
             return plan;
         }
         plan.revenueFile = chosenFileName;
-        if (cardBeside(t.cardFile())) {
+        if (CardFileBeside(t, beside)) {
             plan.cardFile = t.cardFile();
         } else {
             plan.cardFile.clear();
@@ -97,7 +99,7 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
         return plan;
     }
     if (N.endsWith(kRev) && !HoldsCard(chosenFileName, beside)) {
-        if (cardBeside(N.chopped(2) + kTxt)) {
+        if (beside.lies(N.chopped(2) + kTxt)) {
             plan.cardFile = N.chopped(2) + kTxt;
             plan.revenueFile = chosenFileName;
             plan.base = N.chopped(2);

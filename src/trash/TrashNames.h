@@ -66,6 +66,9 @@ struct TrashFileName {
     QString revenueFile() const { return cardName() + QStringLiteral("_$") + stamp + QStringLiteral(".txt"); }
 };
 TrashFileName ReadTrashFileName(const QString& fileName, const Beside& beside = {});
+// The card file of the same deletion as the trashed revenue file Revenue lies
+// beside it, and holds a card.
+bool CardFileBeside(const TrashFileName& Revenue, const Beside& beside);
 
 // A name that may become a card's file name in the database folder: not
 // empty, no "/" or "..", no leading ".", no NUL or line end.

@@ -631,6 +631,36 @@ private Q_SLOTS:
         QCOMPARE(w.listModel().LastIndex(), 1);
     }
 
+    // Card files of another folder, "Prix" and "Prix_$" side by side (a
+    // folder of exported cards): each is imported as its own card, and
+    // neither is taken for Prix's revenue table.
+    void importCardNamedLikeATable_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Prix chosen") << "Prix";
+        QTest::newRow("Prix_$ chosen") << "Prix_$";
+    }
+    void importCardNamedLikeATable()
+    {
+        QFETCH(QString, chosen);
+        Run run;
+        QVERIFY(run.addCard("Prix", "", {"Pierre"}));
+        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
+        const QString other = run.path("Autre");
+        QVERIFY(QDir().mkpath(other));
+        for (const QString name : {"Prix", "Prix_$"})
+            QVERIFY(QFile::rename(QDir(run.db()).filePath(name + ".txt"), QDir(other).filePath(name + ".txt")));
+        mainwin::WinMain& w = run.start();
+        QCOMPARE(w.FinFiches, -1);
+        run.platform->dialogs.paths = {QDir(other).filePath(chosen + ".txt")};
+        AppMenus().action("FichierImpFiche")->trigger();
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({chosen}));
+        QVERIFY(w.T.CP_ChiAff.at(0).isEmpty());
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath(chosen + ".txt")),
+                 cardtest::readBytes(QDir(other).filePath(chosen + ".txt")));
+        QVERIFY(!QFile::exists(QDir(run.chiAffDir()).filePath(chosen + "_$.txt")));
+    }
+
     void refusedFiles_data()
     {
         QTest::addColumn<QString>("file");
