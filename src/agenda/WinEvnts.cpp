@@ -227,8 +227,7 @@ WinEvnts::WinEvnts(mainwin::WinMain& main) : m_main(main)
     setMinimumSize(360, 160);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
-    if (App* a = App::instance())
-        connect(a, &App::enableButtonsRequested, this, &WinEvnts::EnableButtons);
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, &WinEvnts::EnableButtons);
     g_events = this;
     InstallEventsClickVariants(this);
 }

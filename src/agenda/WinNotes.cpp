@@ -55,8 +55,7 @@ WinNotes::WinNotes()
     setMinimumSize(kDesignWidth, kDesignHeight);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
-    if (App* a = App::instance())
-        connect(a, &App::enableButtonsRequested, this, &WinNotes::EnableButtons);
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, &WinNotes::EnableButtons);
     g_notes = this;
 }
 

@@ -14,6 +14,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv), m_menus(std::make_u
     setApplicationName(QStringLiteral("Merovant"));
     setOrganizationName(QStringLiteral("Pelbex"));
     setOrganizationDomain(QStringLiteral("pelbex.fr"));
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, &App::enableButtonsRequested);
 }
 
 App::~App()
@@ -36,7 +37,18 @@ MenuBar1& App::menuBar1() { return *m_menus; }
 
 void App::EnableMenuBoutons(bool Flag)
 {
-    Q_EMIT enableButtonsRequested(Flag);
+    EnableAllWindows(Flag);
+}
+
+WindowsEnabling& AppEnabling()
+{
+    static WindowsEnabling hub;
+    return hub;
+}
+
+void EnableAllWindows(bool Flag)
+{
+    Q_EMIT AppEnabling().enableButtonsRequested(Flag);
 }
 
 AppProperties& AppProps()

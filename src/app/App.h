@@ -11,6 +11,19 @@
 
 class MenuBar1;
 
+// Carries the request that every open window set its buttons and fields from
+// the idle flag again. There is one, with or without an App, so that the
+// windows follow it under a plain QApplication as in the program.
+class WindowsEnabling : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void enableButtonsRequested(bool Flag);
+};
+WindowsEnabling& AppEnabling();
+// Every open window's buttons and fields, and the menus, follow the idle flag
+// (what App::EnableMenuBoutons does, also when no App exists).
+void EnableAllWindows(bool Flag);
+
 class App : public QApplication, public AppProperties {
     Q_OBJECT
 public:
@@ -27,7 +40,8 @@ public:
     MenuBar1& menuBar1();
 
     // Applies the idle flag (and each window's state) to every open window's
-    // buttons and fields. Windows connect to enableButtonsRequested.
+    // buttons and fields. Windows connect to AppEnabling(), whose requests
+    // enableButtonsRequested repeats.
     void EnableMenuBoutons(bool Flag);
 
 Q_SIGNALS:

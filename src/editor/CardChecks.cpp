@@ -98,14 +98,29 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
         if (i != Own && !Values.at(i).isEmpty())
             taken.insert(Values.at(i).toCaseFolded());
     for (qint64 k = 1;; ++k) {
-        const QString suffix = QLatin1Char('-') + QString::number(k);
-        QString base = Value;
-        if (MaxLength > 0)
-            base = Fncts::LeftCodePoints(Value, std::max<qsizetype>(0, MaxLength - suffix.size()));
-        const QString candidate = base + suffix;
+        const QString candidate = NumberedCode(Value, k, MaxLength);
         if (!taken.contains(candidate.toCaseFolded()))
             return candidate;
     }
+}
+
+QString NumberedCode(const QString& Value, qint64 K, int MaxLength)
+{
+    const QString suffix = QLatin1Char('-') + QString::number(K);
+    QString base = Value;
+    if (MaxLength > 0)
+        base = Fncts::LeftCodePoints(Value, std::max<qsizetype>(0, MaxLength - suffix.size()));
+    return base + suffix;
+}
+
+bool SameOrNumberedCode(const QString& Numbered, const QString& Value, int MaxLength)
+{
+    if (Numbered == Value)
+        return true;
+    const qsizetype dash = Numbered.lastIndexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 k = dash < 0 ? 0 : Numbered.mid(dash + 1).toLongLong(&ok);
+    return !Value.isEmpty() && ok && k >= 1 && NumberedCode(Value, k, MaxLength) == Numbered;
 }
 
 qint32 CardNamedLike(const QString& Name, const QList<QString>& Names, qint32 Own)

@@ -35,6 +35,12 @@ QString UniqueCode(const QString& Value, const QList<QString>& Values, qint32 Ow
 // The same over a column of the table, its counts telling at once that a value
 // is free (the column is scanned only when the counts cannot say).
 QString UniqueCode(const QString& Value, const QList<QString>& Values, const cards::CodeIndex& Index, qint32 Own);
+// Value numbered K as UniqueCode numbers it: "-" and K after Value, shortened
+// to stay within MaxLength characters.
+QString NumberedCode(const QString& Value, qint64 K, int MaxLength = 60);
+// Numbered is one of the values UniqueCode may make of Value: Value itself or
+// a numbered form of it.
+bool SameOrNumberedCode(const QString& Numbered, const QString& Value, int MaxLength = 60);
 
 // The index of the first card other than Own whose file name is Name, letter
 // case ignored; -1 when none.

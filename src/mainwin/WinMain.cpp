@@ -167,8 +167,7 @@ WinMain::WinMain(Options options, QWidget* parent)
 
     buildForm();
     InstallMainClickVariants(this);
-    if (App* a = App::instance())
-        connect(a, &App::enableButtonsRequested, this, &WinMain::EnableButtons);
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, &WinMain::EnableButtons);
     bindMenus();
     agenda::Attach(*this);
 }
@@ -803,21 +802,16 @@ void WinMain::performRequest()
         if (ThrPn1 == -3) {
             if (eventsOpen())
                 eventsPort.FaireListeEvnts(false);
-            EnableButtons(false);
         } else if (ThrPn1 == -4) {
-            if (eventsOpen()) {
+            if (eventsOpen())
                 eventsPort.FaireListeEvnts(true);
-                EnableButtons(false);
-            } else {
+            else
                 eventsPort.show();
-                EnableButtons(false);
-            }
-        } else if (ThrPn1 == -5) {
-            EnableButtons(false);
-        } else {
+        } else if (ThrPn1 != -5) {
             Fncts::MsgErrInterne(head + QStringLiteral("ThrNo = 5 : ThrPn1 = ") + QString::number(ThrPn1));
-            EnableButtons(false);
         }
+        // The job greyed every window: every window follows the idle flag again.
+        EnableAllWindows(false);
         SortList();
         m_list->setFocus();
         break;
@@ -854,7 +848,7 @@ void WinMain::performRequest()
         } else if (ThrPt1 == QLatin1String("NePasRefaireListe")) {
             ProcessEnCours = false;
             Fncts::DrapMenu = true;
-            EnableButtons(false);
+            EnableAllWindows(false);
             m_wheel->hide();
         }
         break;

@@ -559,10 +559,7 @@ void WinPrefs::startPrefsChangeJob()
         m_main.CherchField()->edit()->setFocus();
     m_main.ProcessEnCours = true;
     Fncts::DrapMenu = false;
-    if (App* a = App::instance())
-        a->EnableMenuBoutons(false);
-    else
-        m_main.EnableButtons(false);
+    EnableAllWindows(false);
     if (m_main.ProgWheelListe())
         m_main.ProgWheelListe()->setVisible(true);
     if (Fncts::ArretUrg) {

@@ -100,8 +100,7 @@ WinChiAff::WinChiAff(mainwin::WinMain& main, QWidget* parent) : MvDocWindow(pare
     g_instance = this;
     _CreateControls0();
     InstallRevenueClickVariants(this);
-    if (App* a = App::instance())
-        connect(a, &App::enableButtonsRequested, this, [this](bool) { EnableButtons(); });
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, [this](bool) { EnableButtons(); });
 }
 
 WinChiAff::~WinChiAff()

@@ -27,13 +27,29 @@ namespace {
 
 const QString kTxt = QStringLiteral(".txt");
 
-void tellFile(const QString& text, const QString& fileName, const QString& second = QString())
+void tellFile(const QString& text, const QString& fileName, const QString& second = QString(),
+              const QString& why = QString())
 {
     Fncts::BeepNbT(1);
     QString message = Fncts::FracTexte(text, 1) + fileName + Fncts::FracTexte(text, 2);
     if (!second.isNull())
         message += second + Fncts::FracTexte(text, 3);
-    Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+    Fncts::MyDialogBox(message, why, Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+}
+
+// Why card Name stays in the database after one of its files could not take
+// its trash name TrashPath: the file named may be another card's (a card
+// "X_$" and the revenue file of "X" share a name), so the card is named, and
+// the file already in the trash when there is one (the same names deleted
+// within one second).
+QString whyCardStays(const QString& Name, const QString& TrashPath)
+{
+    QString why = QStringLiteral("La fiche “%1” reste dans la base de données.").arg(Name);
+    if (cards::EntryExists(TrashPath))
+        why += QStringLiteral(" Le sous-dossier corbeille contient déjà un fichier “%1” : supprimez-la de nouveau "
+                              "dans un instant.")
+                   .arg(QFileInfo(TrashPath).fileName());
+    return why;
 }
 
 // The file's modification time becomes the moment of its deletion; a failure
@@ -122,7 +138,8 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
     if (cardThere) {
         if (trashFolder.isEmpty() || !marked || !MoveIntoFolder(cardPath, trashFolder, cardTrashName)) {
             dropMark();
-            tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash);
+            tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash,
+                     whyCardStays(Name, cardTrashPath));
             return false;
         }
         setModified(cardTrashPath, when);
@@ -131,12 +148,15 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
     }
     if (revenueThere) {
         const QString revenueTrashName = NomFichCorb(Name + QStringLiteral("_$"), stamp);
+        const QString revenueTrashPath = QDir(trashFolder).filePath(revenueTrashName);
         if (!trashFolder.isEmpty() && MoveIntoFolder(revenuePath, trashFolder, revenueTrashName)) {
-            setModified(QDir(trashFolder).filePath(revenueTrashName), when);
+            setModified(revenueTrashPath, when);
         } else {
-            tellFile(Localisation::Txt_PbDeplFich(), revenueName, cards::kSsDossTrash);
             // Both files or neither: the card file comes back to its card.
-            if (cardThere && MoveIntoFolder(cardTrashPath, db, QFileInfo(cardPath).fileName())) {
+            const bool back = cardThere && MoveIntoFolder(cardTrashPath, db, QFileInfo(cardPath).fileName());
+            tellFile(Localisation::Txt_PbDeplFich(), revenueName, cards::kSsDossTrash,
+                     back ? whyCardStays(Name, revenueTrashPath) : QString());
+            if (back) {
                 dropMark();
                 return false;
             }

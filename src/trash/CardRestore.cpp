@@ -184,14 +184,28 @@ void showRestored(mainwin::WinMain& w, qint32 Card)
         w.eventsPort.FaireListeEvnts(false);
 }
 
+// The card file CardFile (with its revenue file RevenueFile, "" for none) as
+// the card reader reads it.
+cards::ParsedCard readCardFile(const QString& CardFile, const QString& RevenueFile)
+{
+    cards::ParsedCard card;
+    cards::ReaderContext ctx;
+    const QByteArray nativeCard = QFile::encodeName(CardFile);
+    const QByteArray nativeRevenue = QFile::encodeName(RevenueFile);
+    cards::ParseCardFile(nativeCard.constData(), RevenueFile.isEmpty() ? nullptr : nativeRevenue.constData(),
+                         cards::CardTable::SepSections().toUtf8(), ctx, card, true);
+    return card;
+}
+
 // A restore cut short once its card was entered leaves the trashed files
 // behind. The card of the database that such a restore entered from Trashed
-// (the bytes of the trashed card file): one of the names the free-name search
-// went through (Base, then Base " ~1"… while Taken) whose file holds those bytes, or
-// those bytes with the client code and the access identifier it got; -1 when
-// none.
+// (the bytes of the trashed card file, which read as Card): one of the names
+// the free-name search went through (Base, then Base " ~1"… while Taken)
+// whose file holds what that restore wrote: those bytes, or those bytes with
+// the client code and the access identifier it numbered. Another code or
+// identifier makes another card. -1 when none.
 qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QString& Base, const QByteArray& Trashed,
-                      const std::function<bool(const QString&)>& Taken)
+                      const cards::ParsedCard& Card, const std::function<bool(const QString&)>& Taken)
 {
     // The card of that name when a restore of Trashed entered it; -1 when none.
     const auto enteredFromTrashed = [&](const QString& name) -> qint32 {
@@ -201,10 +215,14 @@ qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QStrin
                                                 cards::kMaxTextFileBytes))
             return -1;
         const QString code = T.CP_CodeClient.at(card), access = T.CP_AccesId.at(card);
-        const bool same = entered == Trashed || entered == WithNumberedValues(Trashed, code, QString()) ||
-                          entered == WithNumberedValues(Trashed, QString(), access) ||
-                          entered == WithNumberedValues(Trashed, code, access);
-        return same ? card : -1;
+        if (!editor::SameOrNumberedCode(code, Card.codeClient) || !editor::SameOrNumberedCode(access, Card.accesId))
+            return -1;
+        const bool codeNumbered = code != Card.codeClient, accessNumbered = access != Card.accesId;
+        const QByteArray written = codeNumbered || accessNumbered
+                                       ? WithNumberedValues(Trashed, codeNumbered ? code : QString(),
+                                                            accessNumbered ? access : QString())
+                                       : Trashed;
+        return entered == written ? card : -1;
     };
     // The names in the order the free-name search tries them, up to the first free one.
     qint32 found = -1;
@@ -222,12 +240,7 @@ qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QStrin
 CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString& Name, const QString& CardFile,
                            const QString& RevenueFile)
 {
-    cards::ParsedCard card;
-    cards::ReaderContext ctx;
-    const QByteArray nativeCard = QFile::encodeName(CardFile);
-    const QByteArray nativeRevenue = QFile::encodeName(RevenueFile);
-    cards::ParseCardFile(nativeCard.constData(), RevenueFile.isEmpty() ? nullptr : nativeRevenue.constData(),
-                         cards::CardTable::SepSections().toUtf8(), ctx, card, true);
+    cards::ParsedCard card = readCardFile(CardFile, RevenueFile);
     QByteArray bytes;
     if (card.damaged || !Fncts::ReadRegularFile(CardFile, bytes, cards::kMaxTextFileBytes)) {
         Fncts::BeepNbT(1);
@@ -352,8 +365,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         if (cards::IsRegularEntry(beside))
             chiAffBeside = beside;
     }
-    const auto lies = [&](const QString& name) { return cards::IsRegularEntry(QDir(Folder).filePath(name)); };
-    const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside, lies);
+    const RestorePlan plan = PlanRestore(fi.fileName(), N, chiAffBeside, BesideIn(Folder));
     const QString revenueFile =
         plan.revenueFile.isEmpty() ? QString() : QDir(Folder).filePath(plan.revenueFile);
     if (!RestorableName(plan.base)) {
@@ -399,7 +411,8 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     QByteArray trashed;
     const qint32 earlier = move && plan.trashed && !rejoin &&
                                    Fncts::ReadRegularFile(cardFile, trashed, cards::kMaxTextFileBytes)
-                               ? EarlierRestore(w.T, db, plan.base, trashed, nameTaken)
+                               ? EarlierRestore(w.T, db, plan.base, trashed, readCardFile(cardFile, QString()),
+                                                nameTaken)
                                : -1;
     const QString name = earlier >= 0 ? w.T.CP_NomFich.at(earlier)
                          : rejoin     ? plan.base

@@ -1,5 +1,6 @@
 #include "DeletedCardsText.h"
 
+#include "TrashFiles.h"
 #include "TrashNames.h"
 #include "cards/TextFiles.h"
 #include "core/TextFold.h"
@@ -144,17 +145,18 @@ QList<TrashListing> ListTrash(const QString& TrashFolder)
     QSet<QString> names;
     for (const QFileInfo& fi : items)
         names.insert(fi.fileName());
+    const Beside beside{[&names](const QString& n) { return names.contains(n); }, BesideIn(TrashFolder).head};
     for (const QFileInfo& fi : items) {
         platform::CoopThread::yield();
         const QString name = fi.fileName();
         if (fi.isSymLink() || fi.isHidden() || !fi.isFile())
             continue;
-        const TrashFileName read = ReadTrashFileName(name, [&names](const QString& n) { return names.contains(n); });
+        const TrashFileName read = ReadTrashFileName(name, beside);
         if (!read.valid)
             continue;
         // A revenue file goes back with the card file of its deletion, so only
         // one whose card file is gone gets a block of its own.
-        if (read.isRevenue() && names.contains(read.cardFile()))
+        if (read.isRevenue() && CardFileBeside(read, beside))
             continue;
         files.append({name, fi.filePath(), fi.lastModified()});
     }
@@ -180,8 +182,7 @@ QString TrashCardText(const QString& Path)
 QString TrashBlockText(const QString& Path)
 {
     const QFileInfo fi(Path);
-    const TrashFileName read = ReadTrashFileName(
-        fi.fileName(), [&fi](const QString& n) { return cards::IsRegularEntry(fi.dir().filePath(n)); });
+    const TrashFileName read = ReadTrashFileName(fi.fileName(), BesideIn(fi.absolutePath()));
     if (!read.isRevenue())
         return TrashCardText(Path);
     return QStringLiteral("Tableau de chiffre d'affaires seul de la fiche “") + read.cardName() +

@@ -5,6 +5,7 @@
 #include "core/FolderItems.h"
 #include "mainwin/WinMain.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace trash {
@@ -30,6 +31,18 @@ bool CopyWhole(const QString& From, const QString& To)
     QByteArray bytes;
     return cards::IsRegularEntry(From) && !cards::EntryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
            WriteNewFile(To, bytes);
+}
+
+Beside BesideIn(const QString& Folder)
+{
+    const QDir dir(Folder);
+    return {[dir](const QString& name) { return cards::IsRegularEntry(dir.filePath(name)); },
+            [dir](const QString& name) {
+                QByteArray head;
+                if (!cards::IsRegularEntry(dir.filePath(name)) || !Fncts::ReadRegularFile(dir.filePath(name), head, kHeadBytes))
+                    head.clear();
+                return head;
+            }};
 }
 
 void EnableMenus(mainwin::WinMain& w)

@@ -1,5 +1,7 @@
 #pragma once
 // Small file steps shared by the trash's commands. Paths are absolute.
+#include "TrashNames.h"
+
 #include <QString>
 
 namespace mainwin {
@@ -18,6 +20,9 @@ bool WriteNewFile(const QString& To, const QByteArray& Bytes);
 // Copies the regular file From whole to To, which must not exist yet; true
 // when the copy lies there.
 bool CopyWhole(const QString& From, const QString& To);
+// The regular files of Folder (links never followed) as the reading of
+// file names looks at them.
+Beside BesideIn(const QString& Folder);
 // Every window's buttons and the menus follow the idle flag again.
 void EnableMenus(mainwin::WinMain& w);
 

@@ -1,5 +1,8 @@
 #include "TrashNames.h"
 
+#include "cards/CardFileText.h"
+#include "cards/CardTable.h"
+
 namespace trash {
 
 namespace {
@@ -21,7 +24,24 @@ QString CardMarkName(const QString& TrashName)
     return QLatin1Char('.') + TrashName.chopped(4) + QStringLiteral(".fiche");
 }
 
-TrashFileName ReadTrashFileName(const QString& fileName, const std::function<bool(const QString&)>& Exists)
+bool TextIsCard(QByteArrayView text)
+{
+    if (text.contains(cards::CardTable::SepSections().toUtf8()))
+        return true;
+    const qsizetype lf = text.indexOf('\n');
+    const QByteArrayView first = lf < 0 ? text : text.first(lf);
+    const qsizetype tab = first.indexOf('\t');
+    return tab >= 0 && first.first(tab).trimmed() == cards::CardFileLabels::current().codeClient.toUtf8();
+}
+
+bool HoldsCard(const QString& FileName, const Beside& beside)
+{
+    if (beside.lies(CardMarkName(FileName)))
+        return true;
+    return beside.head && TextIsCard(beside.head(FileName));
+}
+
+TrashFileName ReadTrashFileName(const QString& fileName, const Beside& beside)
 {
     TrashFileName r;
     if (fileName.size() < kStampLength + 4 + 1 || !fileName.endsWith(kTxt, Qt::CaseInsensitive) ||
@@ -34,8 +54,14 @@ TrashFileName ReadTrashFileName(const QString& fileName, const std::function<boo
     r.valid = true;
     r.base = name.left(at);
     r.stamp = name.mid(at);
-    r.markedCard = Exists && NeedsCardMark(r.base) && Exists(CardMarkName(fileName));
+    r.holdsCard = NeedsCardMark(r.base) && HoldsCard(fileName, beside);
     return r;
+}
+
+bool CardFileBeside(const TrashFileName& Revenue, const Beside& beside)
+{
+    const QString card = Revenue.cardFile();
+    return beside.lies(card) && !ReadTrashFileName(card, beside).isRevenue();
 }
 
 bool RestorableName(const QString& name)
@@ -46,23 +72,25 @@ bool RestorableName(const QString& name)
 }
 
 RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const QString& ChiAffBeside,
-                        const std::function<bool(const QString&)>& Exists)
+                        const Beside& beside)
 {
     RestorePlan plan{chosenFileName, QString(), N};
     if (!ChiAffBeside.isEmpty()) {
         plan.revenueFile = ChiAffBeside;
         return plan;
     }
-    if (const TrashFileName t = ReadTrashFileName(chosenFileName, Exists); t.valid) {
+    // A file of that name lies beside the chosen one and is a revenue table.
+    const auto tableBeside = [&](const QString& name) { return beside.lies(name) && !HoldsCard(name, beside); };
+    if (const TrashFileName t = ReadTrashFileName(chosenFileName, beside); t.valid) {
         plan.base = t.cardName();
         plan.trashed = true;
         if (!t.isRevenue()) {
-            if (Exists(t.revenueFile()))
+            if (tableBeside(t.revenueFile()))
                 plan.revenueFile = t.revenueFile();
             return plan;
         }
         plan.revenueFile = chosenFileName;
-        if (Exists(t.cardFile())) {
+        if (CardFileBeside(t, beside)) {
             plan.cardFile = t.cardFile();
         } else {
             plan.cardFile.clear();
@@ -70,15 +98,15 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
         }
         return plan;
     }
-    if (N.endsWith(kRev)) {
-        if (Exists(N.chopped(2) + kTxt)) {
+    if (N.endsWith(kRev) && !HoldsCard(chosenFileName, beside)) {
+        if (beside.lies(N.chopped(2) + kTxt)) {
             plan.cardFile = N.chopped(2) + kTxt;
             plan.revenueFile = chosenFileName;
             plan.base = N.chopped(2);
         }
         return plan;
     }
-    if (Exists(N + kRev + kTxt))
+    if (tableBeside(N + kRev + kTxt))
         plan.revenueFile = N + kRev + kTxt;
     return plan;
 }

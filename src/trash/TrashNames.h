@@ -2,6 +2,8 @@
 // The names of the trash: the dated name a deleted card's files get in
 // "@@_Trash", how a file name found there or chosen for an import is read back
 // into a card name, and the free name a restored card takes.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -18,23 +20,44 @@ inline QString NomFichCorb(const QString& Base, const QString& Stamp) { return B
 
 // A card whose own name ends with "_$" gets a trash name that reads as a
 // revenue file's: its deletion leaves this hidden mark beside the trashed card
-// file (TrashName, with its ".txt") to tell what it moved. Trash folders of
-// earlier versions hold no marks: there such a name is a revenue file.
+// file (TrashName, with its ".txt") to tell what it moved.
 QString CardMarkName(const QString& TrashName);
 inline bool NeedsCardMark(const QString& CardName) { return CardName.endsWith(QLatin1String("_$")); }
 
+// What a reading of file names may look at in the folder of the files read:
+// whether a file of that name lies there, and the first bytes of one ("" when
+// it cannot be read). Either may be empty: nothing of that kind is looked at.
+struct Beside {
+    std::function<bool(const QString&)> exists;
+    std::function<QByteArray(const QString&)> head;
+    bool lies(const QString& name) const { return exists && exists(name); }
+};
+// How many bytes of a file head must hold for HoldsCard.
+inline constexpr qint64 kHeadBytes = 64 * 1024;
+
+// Whether a text reads as a card file: it begins with the header of a card
+// (its first line is the client code's label, a TAB and the code) or holds the
+// heading lines that part a card's sections. A revenue table does neither: its
+// lines are a designation, TAB and amounts, and no designation holds a heading.
+bool TextIsCard(QByteArrayView text);
+
+// The one rule that tells a card file from a revenue table when the file's
+// name (FileName, with its ".txt") would make it a table: a trashed card file
+// has its mark beside it; a card trashed before the marks existed, or a card
+// file of another folder, is told by its text.
+bool HoldsCard(const QString& FileName, const Beside& beside);
+
 // A file name of the trash read back. The stamp is the one at the end of the
 // name, so a card whose own name holds " ##" keeps it. A base ending with "_$"
-// is a trashed revenue file, never a card, unless the card mark lies beside
-// it (Exists tells whether a file of the given name lies in the trash; none:
-// no mark is looked for): it goes back with the card file of the same
-// deletion, or alone as that card's revenue table.
+// is a trashed revenue file unless it holds a card (HoldsCard, looked at only
+// through beside): it goes back with the card file of the same deletion, or
+// alone as that card's revenue table.
 struct TrashFileName {
     bool valid = false;   // a ".txt" name (any letter case) ending with a stamp
     QString base;         // everything before the stamp
     QString stamp;        // " ##" and the 19 characters after it
-    bool markedCard = false; // the card mark lies beside it
-    bool isRevenue() const { return valid && !markedCard && base.endsWith(QLatin1String("_$")); }
+    bool holdsCard = false; // its base ends with "_$" and it holds a card all the same
+    bool isRevenue() const { return valid && !holdsCard && base.endsWith(QLatin1String("_$")); }
     // The card's name: the base, without "_$" for a revenue file.
     QString cardName() const { return isRevenue() ? base.chopped(2) : base; }
     // The trash name of the card file of the same deletion.
@@ -42,19 +65,21 @@ struct TrashFileName {
     // The trash name of the revenue file of the same deletion.
     QString revenueFile() const { return cardName() + QStringLiteral("_$") + stamp + QStringLiteral(".txt"); }
 };
-TrashFileName ReadTrashFileName(const QString& fileName,
-                                const std::function<bool(const QString&)>& Exists = nullptr);
+TrashFileName ReadTrashFileName(const QString& fileName, const Beside& beside = {});
+// The card file of the same deletion as the trashed revenue file Revenue lies
+// beside it, and holds a card.
+bool CardFileBeside(const TrashFileName& Revenue, const Beside& beside);
 
 // A name that may become a card's file name in the database folder: not
 // empty, no "/" or "..", no leading ".", no NUL or line end.
 bool RestorableName(const QString& name);
 
 // What a restore or an import takes, found from the chosen file's name without
-// its ".txt" (N) and what lies beside it (Exists tells whether a file of the
-// given name lies in the chosen file's folder): a trash name pairs the card
-// file and the revenue file of one deletion by the card's name and the stamp;
-// another name ending with "_$" takes the card file of that name beside it;
-// any other name is a card file, with the revenue file N + "_$.txt" beside it.
+// its ".txt" (N) and what lies beside it: a trash name pairs the card file and
+// the revenue file of one deletion by the card's name and the stamp; another
+// name ending with "_$" takes the card file of that name beside it; any other
+// name is a card file, with the revenue file N + "_$.txt" beside it. A file
+// that holds a card (HoldsCard) is never taken for a revenue file.
 struct RestorePlan {
     QString cardFile;     // file name of the card file, in the chosen file's folder; "" for none
     QString revenueFile;  // file name of its revenue file there; "" for none
@@ -69,7 +94,7 @@ struct RestorePlan {
 // of the chosen file's folder, when the operation copies and it exists ("" for
 // none); it wins over the names of the table.
 RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const QString& ChiAffBeside,
-                        const std::function<bool(const QString&)>& Exists);
+                        const Beside& beside);
 
 // Base, or Base followed by " ~" and the first number 1..9999 for which no
 // card file of that name exists (Taken); "" when every one is taken.

@@ -108,8 +108,7 @@ WinFhSupp::WinFhSupp(mainwin::WinMain& main) : m_main(main)
     setMinimumSize(kMinWidth, kMinHeight);
     setMaximumSize(32000, 32000);
     resize(kDesignWidth, kDesignHeight);
-    if (App* a = App::instance())
-        connect(a, &App::enableButtonsRequested, this, &WinFhSupp::EnableButtons);
+    connect(&AppEnabling(), &WindowsEnabling::enableButtonsRequested, this, &WinFhSupp::EnableButtons);
     g_window = this;
 }
 

@@ -545,18 +545,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("unsaved");
         QTest::addColumn<bool>("leave");
+        QTest::addColumn<bool>("newOrder"); // the date order changes too: the list is built again
         for (const char* unsaved : {"revenue table", "events"}) {
-            QTest::addRow("%s, Revenir", unsaved) << QString::fromLatin1(unsaved) << false;
-            QTest::addRow("%s, Ne pas enregistrer", unsaved) << QString::fromLatin1(unsaved) << true;
+            QTest::addRow("%s, Revenir", unsaved) << QString::fromLatin1(unsaved) << false << false;
+            QTest::addRow("%s, Revenir, new date order", unsaved) << QString::fromLatin1(unsaved) << false << true;
+            QTest::addRow("%s, Ne pas enregistrer", unsaved) << QString::fromLatin1(unsaved) << true << false;
         }
     }
     void folderChangeWaitsForUnsavedWork()
     {
         QFETCH(QString, unsaved);
         QFETCH(bool, leave);
+        QFETCH(bool, newOrder);
         Session s;
         // The revenue window goes before the main window it refers to.
         const auto revenueGone = qScopeGuard([] { delete revenue::WinChiAff::instance(); });
+        const auto eventsGone = qScopeGuard([] { delete agenda::WinEvnts::instance(); });
         const QString db = s.database(QStringLiteral("BdD"), kCards);
         QVERIFY(s.start(db));
         const QString other = s.database(QStringLiteral("Autre"), {{QStringLiteral("Zeta"), QStringLiteral("Cl"), {}}});
@@ -574,6 +578,9 @@ private Q_SLOTS:
             message = QStringLiteral("Les chiffres d'affaires n'ont pas pu être enregistrés.");
             cause = QStringLiteral("« @@_ChiAff » n'est pas un dossier");
         } else {
+            // The user works in the events window.
+            w.eventsPort.show();
+            QVERIFY(agenda::WinEvnts::instance());
             QVERIFY(cardtest::writeBytes(QDir(db).filePath(QStringLiteral("@@_Settings")), "x"));
             w.Evnts.SetTexte(w.Evnts.AjoutEvnt(QDateTime(QDate(2026, 2, 1), QTime(12, 0)), -1),
                              QStringLiteral("Rappel"));
@@ -584,6 +591,8 @@ private Q_SLOTS:
         auto p = s.openPrefs();
         s.platform->dialogs.paths << other;
         p->PushButt_ChoiDossBdD_Pressed();
+        if (newOrder)
+            p->PopupFDate()->setCurrentIndex(2);
         s.platform->dialogs.answers << 1 << (leave ? 2 : 1) << 1; // "Réinitialiser", the save's question, "Ok"
         p->PushButtOk_Pressed();
         QVERIFY(s.waitIdle());
@@ -606,11 +615,16 @@ private Q_SLOTS:
         QCOMPARE(boxes.at(2).text, Localisation::Txt_AppPbReInit());
         QCOMPARE(AppProps().DossBdD, db);
         QVERIFY(!w.T.CP_NomFich.contains(QStringLiteral("Zeta")));
+        // The user who went back can edit again: no window stays greyed.
+        QVERIFY(Fncts::DrapMenu);
+        QVERIFY(w.PushButtDelFichCP()->isEnabled());
         if (r) {
             QCOMPARE(revenue::WinChiAff::instance(), r);
             QCOMPARE(r->ListboxChiAff()->cellText(0, 1), QStringLiteral("4 321"));
+            QVERIFY(r->ListboxChiAff()->isEnabled());
         } else {
             QVERIFY(w.TbEvntTxt.contains(QStringLiteral("Rappel")));
+            QVERIFY(agenda::WinEvnts::instance()->ListboxEvnt()->isEnabled());
         }
     }
 

@@ -99,8 +99,11 @@ private Q_SLOTS:
         QCOMPARE(run.trashFiles().size(), 1);
         QVERIFY(run.card("Alpha") >= 0);
         QVERIFY(run.rowOf("Alpha") >= 0);
-        QCOMPARE(run.platform->dialogs.boxes.last().text,
-                 QString("Le fichier “Alpha.txt” n'a pas pu être déplacé dans le sous-dossier corbeille “@@_Trash”."));
+        QVERIFY(run.platform->dialogs.boxes.last().text.startsWith(
+            "Le fichier “Alpha.txt” n'a pas pu être déplacé dans le sous-dossier corbeille “@@_Trash”."));
+        QVERIFY(run.platform->dialogs.boxes.last().text.contains(
+            "La fiche “Alpha” reste dans la base de données. Le sous-dossier corbeille contient déjà un fichier “Alpha" +
+            kStamp + ".txt”"));
     }
 
     // A revenue file that cannot follow brings its card file back: the card stays whole.
@@ -217,6 +220,52 @@ private Q_SLOTS:
         QVERIFY(w.NoFiche >= 0);
         QCOMPARE(w.T.CP_NomFich.value(w.NoFiche), run.listedNames().at(w.listSelection().SelectedRowIndex()));
         QVERIFY(editor::WinFiche::instance()->windowTitle().contains(w.T.CP_NomFich.value(w.NoFiche)));
+    }
+
+    // "Prix" and "Prix_$" deleted together: within one second, Prix's
+    // revenue file and the card Prix_$ would take the same trash name. Each
+    // card is deleted, or stays and the box names it and says why.
+    void cardAndCardNamedLikeItsTableTogether_data()
+    {
+        QTest::addColumn<QByteArray>("table"); // Prix's revenue table
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("deleted");
+        const QByteArray table("2025-1\t9\nVentes\t9");
+        QTest::newRow("Prix without a table") << QByteArray() << QList<int>{3} << QStringList{"Prix", "Prix_$"};
+        QTest::newRow("Prix with a table, Supprimer tous") << table << QList<int>{3} << QStringList{"Prix_$"};
+        QTest::newRow("Prix with a table, asked each") << table << QList<int>{1, 1} << QStringList{"Prix_$"};
+    }
+    void cardAndCardNamedLikeItsTableTogether()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, deleted);
+        Run run;
+        QVERIFY(run.addCard("Prix", "", {"Pierre"}, table));
+        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
+        mainwin::WinMain& w = run.start();
+        run.select({"Prix", "Prix_$"});
+        run.platform->dialogs.answers = answers;
+        w.PushButtDelFichCP()->click();
+        for (const QString name : {"Prix", "Prix_$"}) {
+            const bool gone = deleted.contains(name);
+            QCOMPARE(run.card(name) < 0, gone);
+            QCOMPARE(QFile::exists(QDir(run.db()).filePath(name + ".txt")), !gone);
+            QCOMPARE(run.trashFiles().contains(name + kStamp + ".txt"), gone);
+            if (!gone) {
+                QVERIFY(run.rowOf(name) >= 0);
+                QVERIFY2(run.boxTexts().last().contains("La fiche “" + name + "” reste dans la base de données. Le "
+                                                        "sous-dossier corbeille contient déjà un fichier “Prix_$" +
+                                                        kStamp + ".txt”"),
+                         qPrintable(run.boxTexts().last()));
+            }
+        }
+        // Prix's table goes with Prix or stays with it.
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$.txt")),
+                 deleted.contains("Prix") ? QByteArray() : table);
+        // The trashed card Prix_$ keeps its mark, so that no restore takes it for Prix's table.
+        QVERIFY(QFile::exists(QDir(run.trashDir()).filePath(".Prix_$" + kStamp + ".fiche")));
+        QVERIFY(cardtest::readBytes(QDir(run.trashDir()).filePath("Prix_$" + kStamp + ".txt")).contains("Paul"));
     }
 
     void deletedCardShowsInTheOpenWindow()

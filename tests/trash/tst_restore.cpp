@@ -193,6 +193,65 @@ private Q_SLOTS:
         QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 0);
     }
 
+    // A card of the database of the same name that an earlier restore of
+    // these bytes could not have written (another client code or access
+    // identifier than the trashed one or its numbered forms) is another card:
+    // the trashed one comes back beside it under a free name.
+    void differentCardOfTheSameNameComesBack_data()
+    {
+        QTest::addColumn<int>("line");            // the header line that differs
+        QTest::addColumn<QByteArray>("database"); // that line in the database's Alpha
+        QTest::addColumn<QByteArray>("trashed");  // in the trashed Alpha
+        QTest::addColumn<QByteArray>("beta");     // in Beta
+        QTest::addColumn<QByteArray>("restored"); // in the restored card
+        const QByteArray betaCode("Code Client : \t B-1");
+        QTest::newRow("client code") << 0 << QByteArray("Code Client : \t C-2") << QByteArray("Code Client : \t C-1")
+                                     << betaCode << QByteArray("Code Client : \t C-1");
+        QTest::newRow("client code, the trashed one taken by another card")
+            << 0 << QByteArray("Code Client : \t C-2") << QByteArray("Code Client : \t C-1")
+            << QByteArray("Code Client : \t C-1") << QByteArray("Code Client : \t C-1-1");
+        QTest::newRow("numbered form of another code")
+            << 0 << QByteArray("Code Client : \t C-1-1") << QByteArray("Code Client : \t C-11") << betaCode
+            << QByteArray("Code Client : \t C-11");
+        QTest::newRow("access identifier") << 3 << QByteArray("Id - Code d'accès : \t dupont:abc")
+                                           << QByteArray("Id - Code d'accès : \t durand:abc") << betaCode
+                                           << QByteArray("Id - Code d'accès : \t durand:abc");
+    }
+    void differentCardOfTheSameNameComesBack()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, database);
+        QFETCH(QByteArray, trashed);
+        QFETCH(QByteArray, beta);
+        QFETCH(QByteArray, restored);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}, "x\t1\n"));
+        QVERIFY(run.addCard("Beta"));
+        const QString alphaFile = QDir(run.db()).filePath("Alpha.txt");
+        const QString betaFile = QDir(run.db()).filePath("Beta.txt");
+        const QByteArray bytes = cardtest::readBytes(alphaFile);
+        QVERIFY(cardtest::writeBytes(betaFile, withLine(cardtest::readBytes(betaFile), 0, beta)));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha" + kStamp + ".txt"),
+                                     withLine(bytes, line, trashed)));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$" + kStamp + ".txt"), "y\t2\n"));
+        QVERIFY(cardtest::writeBytes(alphaFile, withLine(bytes, line, database)));
+        mainwin::WinMain& w = run.start();
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Alpha ##");
+        QVERIFY2(run.boxTexts().size() == (beta.endsWith("C-1") ? 2 : 1), qPrintable(run.boxTexts().join("\n--\n"))); // the confirmation, and a numbered code told
+        QCOMPARE(w.FinFiches, 2);
+        const int back = run.card("Alpha ~1");
+        QVERIFY(back >= 0);
+        QCOMPARE(w.NoFiche, back);
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt")), withLine(bytes, line, restored));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha ~1_$.txt")), QByteArray("y\t2\n"));
+        // The card of the database is left as it was.
+        QCOMPARE(cardtest::readBytes(alphaFile), withLine(bytes, line, database));
+        QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
+        QVERIFY(run.trashFiles().isEmpty());
+    }
+
     // A hand-edited card comes back as its own bytes: what the reader does not
     // keep is not lost.
     void restoreKeepsTheTrashedBytes_data()
@@ -411,6 +470,67 @@ private Q_SLOTS:
         QCOMPARE(win->texte().blocks().size(), 0);
     }
 
+    // "Prix" and the card "Prix_$" in the trash from one second: deleted
+    // together (Prix_$ marked, or Prix staying when its table would take
+    // Prix_$'s trash name), or trashed before the marks existed. Each comes
+    // back as itself: Prix with its own table or none, Prix_$ as a card.
+    void cardAndCardNamedLikeItsTableComeBack_data()
+    {
+        QTest::addColumn<QByteArray>("table");  // Prix's revenue table
+        QTest::addColumn<QString>("how");       // "deleted together", or which were trashed before the marks
+        QTest::addColumn<QStringList>("trashed");
+        const QByteArray table("2025-1\t9\nVentes\t9");
+        QTest::newRow("deleted together, Prix without a table")
+            << QByteArray() << "deleted together" << QStringList{"Prix", "Prix_$"};
+        QTest::newRow("deleted together, Prix with a table")
+            << table << "deleted together" << QStringList{"Prix_$"};
+        QTest::newRow("both trashed before the marks") << QByteArray() << "old trash" << QStringList{"Prix", "Prix_$"};
+        QTest::newRow("Prix_$ trashed before the marks, Prix without a table")
+            << QByteArray() << "old trash" << QStringList{"Prix_$"};
+        QTest::newRow("Prix_$ trashed before the marks, Prix with a table")
+            << table << "old trash" << QStringList{"Prix_$"};
+    }
+    void cardAndCardNamedLikeItsTableComeBack()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, how);
+        QFETCH(QStringList, trashed);
+        Run run;
+        QVERIFY(run.addCard("Prix", "", {"Pierre"}, table));
+        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
+        const QMap<QString, QByteArray> bytes{{"Prix", cardtest::readBytes(QDir(run.db()).filePath("Prix.txt"))},
+                                              {"Prix_$", cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt"))}};
+        const QMap<QString, QString> person{{"Prix", "Pierre"}, {"Prix_$", "Paul"}};
+        if (how == "old trash")
+            for (const QString& name : trashed)
+                trashAs(run, name, bytes[name]);
+        mainwin::WinMain& w = run.start();
+        if (how == "deleted together") {
+            run.select({"Prix", "Prix_$"});
+            run.platform->dialogs.answers = {3};
+            w.PushButtDelFichCP()->click();
+        }
+        QCOMPARE(w.FinFiches, 1 - int(trashed.size()));
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        trash::WinFhSupp* win = trash::WinFhSupp::instance();
+        QCOMPARE(win->texte().blocks().size(), trashed.size());
+        QVERIFY(!win->texte().text().contains("Tableau de chiffre d'affaires seul"));
+        for (const QString& name : trashed) {
+            run.platform->dialogs.boxes.clear();
+            restoreBlock(run, person[name]);
+            QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+            const int card = run.card(name);
+            QVERIFY(card >= 0);
+            QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath(name + ".txt")), bytes[name]);
+            QCOMPARE(w.T.CP_ChiAff.at(card).isEmpty(), name == "Prix_$" || table.isEmpty());
+            QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Prix_$.txt")), table);
+            QVERIFY(!QFile::exists(QDir(run.chiAffDir()).filePath("Prix_$_$.txt")));
+        }
+        QCOMPARE(w.FinFiches, 1);
+        QCOMPARE(QDir(run.trashDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(win->texte().blocks().size(), 0);
+    }
+
     // A card whose own name holds " ##" comes back under that name, with its table.
     void cardNameHoldingTheMark()
     {
@@ -509,6 +629,36 @@ private Q_SLOTS:
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha ~1_$.txt")), QByteArray("z\t3\n"));
         QCOMPARE(AppProps().DerEltSelect, backup + "/Alpha.txt");
         QCOMPARE(w.listModel().LastIndex(), 1);
+    }
+
+    // Card files of another folder, "Prix" and "Prix_$" side by side (a
+    // folder of exported cards): each is imported as its own card, and
+    // neither is taken for Prix's revenue table.
+    void importCardNamedLikeATable_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Prix chosen") << "Prix";
+        QTest::newRow("Prix_$ chosen") << "Prix_$";
+    }
+    void importCardNamedLikeATable()
+    {
+        QFETCH(QString, chosen);
+        Run run;
+        QVERIFY(run.addCard("Prix", "", {"Pierre"}));
+        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
+        const QString other = run.path("Autre");
+        QVERIFY(QDir().mkpath(other));
+        for (const QString name : {"Prix", "Prix_$"})
+            QVERIFY(QFile::rename(QDir(run.db()).filePath(name + ".txt"), QDir(other).filePath(name + ".txt")));
+        mainwin::WinMain& w = run.start();
+        QCOMPARE(w.FinFiches, -1);
+        run.platform->dialogs.paths = {QDir(other).filePath(chosen + ".txt")};
+        AppMenus().action("FichierImpFiche")->trigger();
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({chosen}));
+        QVERIFY(w.T.CP_ChiAff.at(0).isEmpty());
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath(chosen + ".txt")),
+                 cardtest::readBytes(QDir(other).filePath(chosen + ".txt")));
+        QVERIFY(!QFile::exists(QDir(run.chiAffDir()).filePath(chosen + "_$.txt")));
     }
 
     void refusedFiles_data()

@@ -1,12 +1,27 @@
 // The names of the trash: the stamp of a deletion, reading a trash name back,
 // what a restore takes from the chosen file's name and the free name search.
 #include "TestRegistry.h"
+#include "cards/CardFileText.h"
+#include "cards/CardReader.h"
 #include "trash/TrashNames.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace trash;
+
+namespace {
+
+// A card's file as the program writes it, and a revenue table.
+QByteArray cardText()
+{
+    cards::ParsedCard card;
+    card.codeClient = QStringLiteral("P1");
+    return cards::CardFileTextOf(card).toUtf8();
+}
+const QByteArray kTableText("2025-2\t1 234\t5\nVentes\t1 234\t5\nAchats\t-3\t");
+
+} // namespace
 
 class TestTrashNames : public QObject {
     Q_OBJECT
@@ -76,11 +91,37 @@ private Q_SLOTS:
         QCOMPARE(RestorableName(name), ok);
     }
 
+    // A card file is told from a revenue table by its text.
+    void textIsCard_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("card");
+        const QByteArray card = cardText();
+        QTest::newRow("card written by the program") << card << true;
+        QTest::newRow("card with CR LF line ends") << QByteArray(card).replace("\n", "\r\n") << true;
+        QTest::newRow("header lines alone") << QByteArray("Code Client : \t C-0042\nType : \t Cl") << true;
+        QTest::newRow("header without blanks") << QByteArray("Code Client :\tC-0042") << true;
+        QTest::newRow("sections without the header") << card.mid(card.indexOf('\n') + 1) << true;
+        QTest::newRow("revenue table") << kTableText << false;
+        QTest::newRow("table line alone") << QByteArray("x\t1\n") << false;
+        QTest::newRow("designation like the label") << QByteArray("Code Client\t12\n") << false;
+        QTest::newRow("label without a value") << QByteArray("Code Client :\n") << false;
+        QTest::newRow("designation of 13 =") << QByteArray("2025-1\t5\n=============\t5") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void textIsCard()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, card);
+        QCOMPARE(TextIsCard(text), card);
+    }
+
     // The rows of the name table, each with what lies beside the chosen file.
     void plan_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("beside");
+        QTest::addColumn<QStringList>("cardTexts"); // the files beside whose text is a card's; the others hold tables
         QTest::addColumn<QString>("chiAff");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("revenue");
@@ -88,53 +129,77 @@ private Q_SLOTS:
         QTest::addColumn<bool>("alone");
         const QString s = " ##2025-03-07 09'05'41";
         QTest::newRow("trashed card with its revenue")
-            << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << "" << "Garage" + s + ".txt"
+            << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << QStringList{} << "" << "Garage" + s + ".txt"
             << "Garage_$" + s + ".txt" << "Garage" << false;
-        QTest::newRow("trashed card alone") << "Garage" + s + ".txt" << QStringList{} << "" << "Garage" + s + ".txt"
+        QTest::newRow("trashed card alone") << "Garage" + s + ".txt" << QStringList{} << QStringList{} << "" << "Garage" + s + ".txt"
                                             << "" << "Garage" << false;
         QTest::newRow("trashed revenue chosen, its card beside")
-            << "Garage_$" + s + ".txt" << QStringList{"Garage" + s + ".txt"} << "" << "Garage" + s + ".txt"
+            << "Garage_$" + s + ".txt" << QStringList{"Garage" + s + ".txt"} << QStringList{} << "" << "Garage" + s + ".txt"
             << "Garage_$" + s + ".txt" << "Garage" << false;
         QTest::newRow("trashed revenue whose card is gone is no card")
-            << "Prix_$" + s + ".txt" << QStringList{} << "" << "" << "Prix_$" + s + ".txt" << "Prix" << true;
+            << "Prix_$" + s + ".txt" << QStringList{} << QStringList{} << "" << "" << "Prix_$" + s + ".txt" << "Prix" << true;
         QTest::newRow("trashed card whose name ends with _$, marked by its deletion")
-            << "Prix_$" + s + ".txt" << QStringList{".Prix_$" + s + ".fiche", "Prix_$_$" + s + ".txt"} << ""
+            << "Prix_$" + s + ".txt" << QStringList{".Prix_$" + s + ".fiche", "Prix_$_$" + s + ".txt"} << QStringList{} << ""
             << "Prix_$" + s + ".txt" << "Prix_$_$" + s + ".txt" << "Prix_$" << false;
         QTest::newRow("revenue of another deletion is not taken")
-            << "Garage_$" + s + ".txt" << QStringList{"Garage ##2025-03-07 09'05'42.txt"} << "" << ""
+            << "Garage_$" + s + ".txt" << QStringList{"Garage ##2025-03-07 09'05'42.txt"} << QStringList{} << "" << ""
             << "Garage_$" + s + ".txt" << "Garage" << true;
         QTest::newRow("card name holding the mark")
-            << "Garage ##2" + s + ".txt" << QStringList{"Garage ##2_$" + s + ".txt", "Garage_$ ##2" + s + ".txt"}
+            << "Garage ##2" + s + ".txt" << QStringList{"Garage ##2_$" + s + ".txt", "Garage_$ ##2" + s + ".txt"} << QStringList{}
             << "" << "Garage ##2" + s + ".txt" << "Garage ##2_$" + s + ".txt" << "Garage ##2" << false;
         QTest::newRow("revenue of a card name holding the mark")
-            << "Garage ##2_$" + s + ".txt" << QStringList{"Garage ##2" + s + ".txt"} << ""
+            << "Garage ##2_$" + s + ".txt" << QStringList{"Garage ##2" + s + ".txt"} << QStringList{} << ""
             << "Garage ##2" + s + ".txt" << "Garage ##2_$" + s + ".txt" << "Garage ##2" << false;
         QTest::newRow("mark without a stamp is part of the name")
-            << "Garage ##2.txt" << QStringList{"Garage ##2_$.txt"} << "" << "Garage ##2.txt" << "Garage ##2_$.txt"
+            << "Garage ##2.txt" << QStringList{"Garage ##2_$.txt"} << QStringList{} << "" << "Garage ##2.txt" << "Garage ##2_$.txt"
             << "Garage ##2" << false;
         QTest::newRow("plain revenue chosen, card beside")
-            << "Garage_$.txt" << QStringList{"Garage.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage"
+            << "Garage_$.txt" << QStringList{"Garage.txt"} << QStringList{} << "" << "Garage.txt" << "Garage_$.txt" << "Garage"
             << false;
         QTest::newRow("plain card with revenue beside")
-            << "Garage.txt" << QStringList{"Garage_$.txt"} << "" << "Garage.txt" << "Garage_$.txt" << "Garage" << false;
-        QTest::newRow("plain card alone") << "Garage.txt" << QStringList{} << "" << "Garage.txt" << "" << "Garage"
+            << "Garage.txt" << QStringList{"Garage_$.txt"} << QStringList{} << "" << "Garage.txt" << "Garage_$.txt" << "Garage" << false;
+        QTest::newRow("plain card alone") << "Garage.txt" << QStringList{} << QStringList{} << "" << "Garage.txt" << "" << "Garage"
                                           << false;
+        QTest::newRow("card deleted with a card named like its table")
+            << "Prix" + s + ".txt" << QStringList{"Prix_$" + s + ".txt", ".Prix_$" + s + ".fiche"} << QStringList{}
+            << "" << "Prix" + s + ".txt" << "" << "Prix" << false;
+        QTest::newRow("card deleted with a card named like its table, trashed before the marks")
+            << "Prix" + s + ".txt" << QStringList{"Prix_$" + s + ".txt"} << QStringList{"Prix_$" + s + ".txt"} << ""
+            << "Prix" + s + ".txt" << "" << "Prix" << false;
+        QTest::newRow("card named like a table, trashed before the marks")
+            << "Prix_$" + s + ".txt" << QStringList{} << QStringList{"Prix_$" + s + ".txt"} << ""
+            << "Prix_$" + s + ".txt" << "" << "Prix_$" << false;
+        QTest::newRow("card named like a table, trashed before the marks with Prix")
+            << "Prix_$" + s + ".txt" << QStringList{"Prix" + s + ".txt"} << QStringList{"Prix_$" + s + ".txt"} << ""
+            << "Prix_$" + s + ".txt" << "" << "Prix_$" << false;
+        QTest::newRow("table whose card would be a table")
+            << "A_$_$" + s + ".txt" << QStringList{"A_$" + s + ".txt"} << QStringList{} << "" << ""
+            << "A_$_$" + s + ".txt" << "A_$" << true;
+        QTest::newRow("plain card named like a table, card beside")
+            << "Prix_$.txt" << QStringList{"Prix.txt"} << QStringList{"Prix_$.txt"} << "" << "Prix_$.txt" << ""
+            << "Prix_$" << false;
+        QTest::newRow("plain card, a card named like its table beside")
+            << "Prix.txt" << QStringList{"Prix_$.txt"} << QStringList{"Prix_$.txt"} << "" << "Prix.txt" << ""
+            << "Prix" << false;
         QTest::newRow("revenue of a backup's @@_ChiAff wins")
-            << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << "/b/@@_ChiAff/Garage ##x_$.txt"
+            << "Garage" + s + ".txt" << QStringList{"Garage_$" + s + ".txt"} << QStringList{} << "/b/@@_ChiAff/Garage ##x_$.txt"
             << "Garage" + s + ".txt" << "/b/@@_ChiAff/Garage ##x_$.txt" << "Garage" + s << false;
     }
     void plan()
     {
         QFETCH(QString, chosen);
         QFETCH(QStringList, beside);
+        QFETCH(QStringList, cardTexts);
         QFETCH(QString, chiAff);
         QFETCH(QString, card);
         QFETCH(QString, revenue);
         QFETCH(QString, base);
         QFETCH(bool, alone);
         const QSet<QString> there(beside.begin(), beside.end());
-        const RestorePlan p =
-            PlanRestore(chosen, chosen.chopped(4), chiAff, [&](const QString& n) { return there.contains(n); });
+        const QSet<QString> cards(cardTexts.begin(), cardTexts.end());
+        const Beside look{[&](const QString& n) { return n == chosen || there.contains(n); },
+                          [&](const QString& n) { return cards.contains(n) ? cardText() : kTableText; }};
+        const RestorePlan p = PlanRestore(chosen, chosen.chopped(4), chiAff, look);
         QCOMPARE(p.cardFile, card);
         QCOMPARE(p.revenueFile, revenue);
         QCOMPARE(p.base, base);
