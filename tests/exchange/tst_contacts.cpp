@@ -228,12 +228,21 @@ private Q_SLOTS:
             b.T.damagedCards = {QStringLiteral("B")};
         else
             QVERIFY(QFile::remove(bFile) && QDir().mkdir(bFile));
-        ImpSitesWeb(b.T, b.folder, -1, QStringLiteral("A\tB\tC\t\na.fr\tb.fr\tc.fr\t"), {});
+        const QStringList notWritten =
+            ImpSitesWeb(b.T, b.folder, -1, QStringLiteral("A\tB\tC\t\na.fr\tb.fr\tc.fr\t"), {});
         QCOMPARE(b.T.CP_SiteWeb, QStringList({"a.fr", "", "c.fr"}));
         QVERIFY(!b.T.CP_DateModif.at(1).isValid());
         if (failure == "damaged")
             QCOMPARE(cardtest::readBytes(bFile), QByteArray("B\n"));
         QVERIFY(cardtest::readBytes(b.path(QStringLiteral("C.txt"))).contains("c.fr"));
+        QCOMPARE(notWritten.size(), 1);
+        QVERIFY2(notWritten.first().startsWith(failure == "damaged" ? QStringLiteral("B : la fiche n'a pas pu être lue")
+                                                                    : QStringLiteral("B : « B.txt » n'est pas un")),
+                 qPrintable(notWritten.first()));
+        const auto& boxes = merovant_test::testPlatform().dialogs.boxes;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QStringLiteral(" • ") + notWritten.first()));
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
     }
 };
 MEROVANT_TEST(TestContactsImport)
