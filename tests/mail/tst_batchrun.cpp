@@ -226,6 +226,27 @@ struct WindowGuard {
     }
 };
 
+// The local stand-in of the geocoding service, answering Paris to every
+// request, set as the service of the GPS look-ups for as long as it lives.
+struct Geocoder {
+    LocalHttpsServer server{testCertificates().local};
+    bool start()
+    {
+        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+        if (!server.start())
+            return false;
+        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
+        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
+        AppProps().CherchGpsInd = 0;
+        return true;
+    }
+    ~Geocoder()
+    {
+        geo::SetGeoServers(QString(), QString());
+        platform::Http::setExtraCaCertificates({});
+    }
+};
+
 QList<Fixture> mailingCards()
 {
     // Card names sort in list order A..G.
@@ -646,22 +667,16 @@ private Q_SLOTS:
         Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
                    {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "\t1.00000,2.00000"}});
         QVERIFY(s.start());
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
         platform::FakeClock clock;
         platform::Clock::setInstance(&clock);
-        LocalHttpsServer server(testCertificates().local);
-        QVERIFY(server.start());
-        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
-        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
-        AppProps().CherchGpsInd = 0;
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
         AppProps().DossBdD = s.db();
 
         s.selectAll();
         s.press({3}, false, alt);
         const int ticks = s.stepToEnd();
         platform::Clock::setInstance(nullptr);
-        geo::SetGeoServers(QString(), QString());
-        platform::Http::setExtraCaCertificates({});
         QCOMPARE(ticks, 4);
         QVERIFY(s.idle());
         const cards::CardTable& T = s.window->T;
@@ -670,7 +685,7 @@ private Q_SLOTS:
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), betaGps);
         const QString file = QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("Alpha.txt"))));
         QVERIFY2(file.contains(QStringLiteral("48.85660,2.35220")), qPrintable(file));
-        QCOMPARE(server.requestedPaths.size(), alt ? 2 : 1);
+        QCOMPARE(geocoder.server.requestedPaths.size(), alt ? 2 : 1);
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
     }
 
@@ -698,25 +713,19 @@ private Q_SLOTS:
         QCOMPARE(T.damagedCards, QStringList{QStringLiteral("Bravo")});
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         const QByteArray before = cardtest::readBytes(bravoFile);
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
-        LocalHttpsServer server(testCertificates().local);
-        QVERIFY(server.start());
-        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
-        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
-        AppProps().CherchGpsInd = 0;
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
 
         s.selectAll();
         s.press({3});
         s.stepToEnd();
-        geo::SetGeoServers(QString(), QString());
-        platform::Http::setExtraCaCertificates({});
         QVERIFY(s.idle());
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
                  QStringLiteral("\t48.85660,2.35220"));
         QCOMPARE(T.CPEtsGps.value(bravo), QStringLiteral("\t"));
         QCOMPARE(cardtest::readBytes(bravoFile), before);
-        QCOMPARE(server.requestedPaths.size(), 1);
+        QCOMPARE(geocoder.server.requestedPaths.size(), 1);
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the cards not written
         const QString told = s.platform->dialogs.boxes.last().text;
         QVERIFY2(told.contains(QStringLiteral(" • Bravo : la fiche n'a pas pu être lue en entier")), qPrintable(told));
@@ -738,25 +747,19 @@ private Q_SLOTS:
         const cards::CardTable& T = s.window->T;
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
-        LocalHttpsServer server(testCertificates().local);
-        QVERIFY(server.start());
-        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
-        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
-        AppProps().CherchGpsInd = 0;
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
 
         s.selectAll();
         s.press({3}, false, true);
         s.stepToEnd();
-        geo::SetGeoServers(QString(), QString());
-        platform::Http::setExtraCaCertificates({});
         QVERIFY(s.idle());
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
                  QStringLiteral("\t48.85660,2.35220"));
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), QStringLiteral("\t"));
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")))), QStringLiteral("\t"));
-        QCOMPARE(server.requestedPaths.size(), 2);
+        QCOMPARE(geocoder.server.requestedPaths.size(), 2);
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the card not written
