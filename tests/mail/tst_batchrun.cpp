@@ -692,15 +692,18 @@ private Q_SLOTS:
     // A card whose file could not be read whole is written neither by the
     // review nor by the card window's close on the way: its file, its row and
     // its table entry stay as the file holds them, and the end names it.
-    void gpsReviewLeavesACardNotReadWhole_data()
+    void reviewLeavesACardNotReadWhole_data()
     {
         QTest::addColumn<QByteArray>("order");
-        QTest::newRow("Latin-1 byte") << QByteArray();
-        QTest::newRow("Latin-1 byte, another date order") << QByteArray("2");
+        QTest::addColumn<bool>("gps"); // false: the plain review (Shift and Alt)
+        QTest::newRow("Latin-1 byte") << QByteArray() << true;
+        QTest::newRow("Latin-1 byte, another date order") << QByteArray("2") << true;
+        QTest::newRow("plain review, another date order") << QByteArray("2") << false;
     }
-    void gpsReviewLeavesACardNotReadWhole()
+    void reviewLeavesACardNotReadWhole()
     {
         QFETCH(QByteArray, order);
+        QFETCH(bool, gps);
         if (!testCertificates().ok)
             QFAIL(qPrintable(testCertificates().error));
         const QList<Fixture> cards = {
@@ -718,14 +721,14 @@ private Q_SLOTS:
         s.platform->dialogs.boxes.clear();
 
         s.selectAll();
-        s.press({3});
+        s.press({3}, !gps, !gps);
         s.stepToEnd();
         QVERIFY(s.idle());
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
-                 QStringLiteral("\t48.85660,2.35220"));
+                 gps ? QStringLiteral("\t48.85660,2.35220") : QStringLiteral("\t"));
         QCOMPARE(T.CPEtsGps.value(bravo), QStringLiteral("\t"));
         QCOMPARE(cardtest::readBytes(bravoFile), before);
-        QCOMPARE(geocoder.server.requestedPaths.size(), 1);
+        QCOMPARE(geocoder.server.requestedPaths.size(), gps ? 1 : 0);
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the cards not written
         const QString told = s.platform->dialogs.boxes.last().text;
         QVERIFY2(told.contains(QStringLiteral(" • Bravo : la fiche n'a pas pu être lue en entier")), qPrintable(told));
