@@ -270,7 +270,20 @@ void CardTable::CreerTabFiche(const QString& Name, const QString& File, const QS
 
 void CardTable::CardFileWritten(qint32 n)
 {
-    orderRepairedCards.removeAll(CP_NomFich.value(n));
+    const QString name = CP_NomFich.value(n);
+    orderRepairedCards.removeAll(name);
+    damagedCards.removeAll(name);
+}
+
+bool CardTable::MayRewrite(qint32 n) const
+{
+    return n >= 0 && n <= FinFiches && n < CP_NomFich.size() && !damagedCards.contains(CP_NomFich.at(n));
+}
+
+QString CardTable::NotReadWholeCause()
+{
+    return QStringLiteral("la fiche n'a pas pu être lue en entier : son fichier est laissé tel quel, car l'écrire "
+                          "remplacerait tout le fichier par ce qui a pu en être lu.");
 }
 
 void CardTable::AppendCard(const QString& Name, ParsedCard& c)

@@ -123,9 +123,21 @@ public:
     // as 1): the card window tells of it and saves the card with its order.
     QStringList orderRepairedCards;
     // Card n's file was just written whole from the table, so it holds a
-    // valid date order: every writer of a card file calls this, or the card
-    // would be told of and rewritten again at its next opening.
+    // valid date order and all of the card: every writer of a card file calls
+    // this, or the card would be told of and rewritten again at its next
+    // opening, and a card repaired by the user would still be left out of the
+    // rewrites that follow.
     void CardFileWritten(qint32 n);
+    // Whether card n's existing file may be written over from the table: not
+    // for a card in damagedCards, whose table entry holds only what could be
+    // read. Every road that rewrites a card file asks here and leaves such a
+    // card (and its table entry) as the file holds it; only the card window
+    // writes one, when the user changed it and agreed to lose the rest.
+    bool MayRewrite(qint32 n) const;
+
+    // Why a card that MayRewrite refuses was left as it is, for the lists of
+    // cards not written that the bulk rewrites show.
+    static QString NotReadWholeCause();
 
     // The section separator every caller passes.
     static QString SepSections();

@@ -1,5 +1,7 @@
 #include "TextFiles.h"
 
+#include "WriteFailure.h"
+
 #include "core/DialogBox.h"
 #include "core/Localisation.h"
 #include "core/SoundsT.h"
@@ -94,10 +96,10 @@ void onUi(std::function<void()> fn)
     platform::CoopThread::callOnUi(std::move(fn));
 }
 
-void showCaution(const QString& message)
+void showCaution(const QString& message, const QString& explanation = QString())
 {
-    onUi([message] {
-        Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+    onUi([message, explanation] {
+        Fncts::MyDialogBox(message, explanation, Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
     });
 }
 
@@ -530,11 +532,15 @@ QString LireTxt(const QString& File)
 }
 
 bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
-             bool ShowErrors, bool PlaySound, bool* Written)
+             bool ShowErrors, bool PlaySound, bool* Written, int* Error)
 {
     if (Written)
         *Written = false;
+    if (Error)
+        *Error = 0;
     if (!folderReachable(Folder)) {
+        if (Error)
+            *Error = ENOENT;
         Fncts::BeepNbT(1);
         if (ShowErrors)
             showCaution(Localisation::Txt_DossBdDerr());
@@ -542,14 +548,17 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
     }
 
     const QString target = childPath(Folder, FileName);
+    errno = 0;
     const bool written = plainFileName(FileName) && WriteWholeFile(target, CardFileBytes(Text));
     if (!written) {
+        // A failed write is the disk's or the folder's doing, never the
+        // program's: the user is told what to mend.
+        const int error = plainFileName(FileName) ? errno : EINVAL;
+        if (Error)
+            *Error = error;
         Fncts::BeepNbT(3);
-        if (ShowErrors) {
-            const QString msg = QStringLiteral("Error ! Please contact the authors, SauvTxt") + platform::platformEol() +
-                                QStringLiteral("Problem while writing file!");
-            onUi([msg] { Fncts::MsgErrInterne(msg); });
-        }
+        if (ShowErrors)
+            showCaution(Localisation::Txt_PbEcritFich(), WriteFailureCause(Folder, QString(), FileName, error));
         return false;
     }
     if (Written)

@@ -18,12 +18,14 @@ namespace cards {
 // Then, when NewName is set and differs from FileName, renames the file.
 // Returns true only when the write succeeded and the file now bears NewName.
 // Failures beep (one for a missing folder or a failed rename, three for a failed
-// write) and, with ShowErrors, are also told in a box. PlaySound plays "Msg"
-// after a successful write. A symbolic link in place of the file is never
-// written through. Written, when given, tells whether the text reached the
-// file (whatever the rename did).
+// write) and, with ShowErrors, are also told in a box, a failed write with its
+// cause (WriteFailureCause). PlaySound plays "Msg" after a successful write. A
+// symbolic link in place of the file is never written through. Written, when
+// given, tells whether the text reached the file (whatever the rename did);
+// Error, when given, receives the system's error number of a failed write (0
+// when unknown), for a caller that tells the cause itself.
 bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName, const QString& NewName,
-             bool ShowErrors, bool PlaySound, bool* Written = nullptr);
+             bool ShowErrors, bool PlaySound, bool* Written = nullptr, int* Error = nullptr);
 
 // Writes Bytes as the whole content of the file at Path, replacing it in one
 // step: a failed write leaves the old file as it was (or no file). A symbolic

@@ -72,6 +72,8 @@ struct CardForm {
     QList<QDateTime> workingDates; // the persons' working birth dates (TpTabDateNaiss)
     QList<qint32> releasedIds;     // ids of persons deleted in the window (TpDateIdSupp)
     QString corrections;           // ListCorrigAuto
+
+    bool operator==(const CardForm&) const = default;
 };
 
 // What the rows are empty of: columns 0..6 of an establishment, 0..5 of a person.

@@ -681,6 +681,7 @@ void WinFiche::InitFiche(bool reset, bool show)
         activateWindow();
     }
     tellUndatedReports(undatedReports);
+    rememberShownCard();
     if (!exists) {
         LBetsLign = 0;
         LBetsCol = 0;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -38,6 +39,7 @@ namespace editor {
 
 class SplitterLabel;
 class FocusCanvas;
+struct CardForm;
 class LignEts;
 class LignPers;
 
@@ -237,6 +239,13 @@ private:
     void setRappCaret(qint32 position);
     RappSelection rappSelection() const;
     bool storeEditedRapp();
+    // A card whose file was not read whole: told of once when it is shown,
+    // and kept as shown, so that closing it unchanged writes nothing.
+    void rememberShownCard();
+    bool unchangedSinceShown() const;
+    // Saving such a card replaces its file by what could be read: 1 go back,
+    // 2 (or 0) close without saving, 3 replace the file.
+    int askReplaceNotReadWhole(const QString& name);
 
     mainwin::WinMain& m_main;
     SplitterTops m_tops;
@@ -267,6 +276,7 @@ private:
     platform::SegmentedButton* m_dateRapp = nullptr;
     QList<QPushButton*> m_buttons;
     platform::Http* m_http = nullptr; // the geocoding requests, made on first use
+    std::shared_ptr<const CardForm> m_shownForm; // the card as shown, when not read whole
 };
 
 // Installs the card window behind the main window's card-editor port.

@@ -121,6 +121,49 @@ static void showForm(WinFiche& w, const CardForm& before, const CardForm& after)
     w.ListCorrigAuto = after.corrections;
 }
 
+// ---------------------------------------------------------------- a card not read whole
+void WinFiche::rememberShownCard()
+{
+    m_shownForm.reset();
+    const qint32 n = m_main.NoFiche;
+    if (n < 0 || n > m_main.T.FinFiches || m_main.T.MayRewrite(n))
+        return;
+    m_shownForm = std::make_shared<const CardForm>(readForm(*this));
+    // A batch run goes through its cards unattended and names such cards itself.
+    if (m_main.SegButtBatchEm()->isChecked())
+        return;
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(QStringLiteral("Cette fiche n'a pas pu être lue en entier (fichier illisible ou caractères "
+                                      "invalides retirés) : elle ne montre que ce qui a pu être lu."),
+                       QStringLiteral("Fermée sans modification, son fichier reste tel quel. Pour enregistrer des "
+                                      "modifications, il faudra accepter de remplacer tout le fichier par ce que "
+                                      "montre la fiche."),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, this, true);
+}
+
+bool WinFiche::unchangedSinceShown() const
+{
+    if (!m_shownForm)
+        return false;
+    // What the loading noted as corrected is no change of the user's.
+    CardForm now = readForm(*this);
+    now.corrections = m_shownForm->corrections;
+    return now == *m_shownForm;
+}
+
+int WinFiche::askReplaceNotReadWhole(const QString& name)
+{
+    Fncts::BeepNbT(1);
+    return Fncts::MyDialogBox(QStringLiteral("La fiche « ") + name +
+                                  QStringLiteral(" » n'a pas pu être lue en entier : elle ne tient que ce qui a pu "
+                                                 "être lu de son fichier."),
+                              QStringLiteral("L'enregistrer remplace tout son fichier par ce que montre la fiche : ce "
+                                             "qui n'a pas pu être lu (la suite du fichier, les caractères invalides "
+                                             "retirés) est perdu."),
+                              Localisation::Btn_Revenir(), Localisation::Btn_NePasEnreg(),
+                              QStringLiteral("Remplacer le fichier"), 1, this, true);
+}
+
 // ---------------------------------------------------------------- unique codes
 QString WinFiche::VrifCltIdExist(const QString& value, int selector) const
 {
@@ -182,6 +225,9 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
         result = false;
     } else if (ask) {
         result = askBackOrClose(this, Localisation::Txt_FermSsEnreg(), 0) == 1;
+    } else if (n >= 0 && !m_main.T.MayRewrite(n) && unchangedSinceShown()) {
+        // Not read whole and left as shown: its file stays as it is.
+        ShowCardRow(m_main, n, selectRow);
     } else {
         const QString cell = ets.rowCount() > 0 ? ets.cell(0, 0) : QString();
         const QString name = CardFileNameFrom(cell);
@@ -208,6 +254,12 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
             result = goBack(Fncts::FracTexte(taken, 1) + name + Fncts::FracTexte(taken, 2));
         } else if (!VrifModifFiche(name)) {
             ShowCardRow(m_main, n, selectRow);
+            s_lastCheck.reset();
+        } else if (const int answer = n >= 0 && !m_main.T.MayRewrite(n) ? askReplaceNotReadWhole(oldName) : 3;
+                   answer != 3) {
+            // "Revenir" keeps the window and its edits; otherwise the file
+            // and the table stay as they were.
+            result = answer == 1;
             s_lastCheck.reset();
         } else {
             CardCheck check = std::move(*s_lastCheck);

@@ -2,7 +2,10 @@
 
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/DialogBox.h"
+#include "core/Localisation.h"
+#include "core/SoundsT.h"
 #include "platform/CoopThread.h"
 #include "platform/Services.h"
 
@@ -29,7 +32,8 @@ QString CleanedSite(const QString& site)
     return site.endsWith(QLatin1String(" , ")) ? site.chopped(3) : site;
 }
 
-void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QString& Text, const SitesWebEditor& ed)
+QStringList ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QString& Text,
+                        const SitesWebEditor& ed)
 {
     const QString eol = platform::platformEol();
     const QStringList lines = Text.split(QLatin1Char('\n'));
@@ -67,33 +71,51 @@ void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QStrin
         if (i >= 0 && ed.siteField().isEmpty())
             ed.setSiteField(siteOf(i));
     }
+    QStringList notWritten; // "card : cause"
     cards::SyncBatch batch; // one sync of the disk for the whole pass
     for (qint32 I = writeAll ? N : 0; I <= T.FinFiches; ++I) {
         bool write = writeAll;
-        const int i = indexOfName(names, T.CP_NomFich.at(I));
+        const QString name = T.CP_NomFich.at(I);
+        const QString before = T.CP_SiteWeb.at(I);
+        const int i = indexOfName(names, name);
         if (i >= 0 && ed.open && I == T.NoFiche) {
             // The card shown is served through its window, which saves it.
             if (fieldReachable && ed.siteField().isEmpty())
                 ed.setSiteField(siteOf(i));
-        } else if (i >= 0 && T.CP_SiteWeb.at(I).isEmpty()) {
-            const QString site = siteOf(i);
-            if (!site.isEmpty()) {
-                T.CP_SiteWeb[I] = site;
-                T.RefreshSearchText(I);
-                write = true;
-            }
+        } else if (i >= 0 && before.isEmpty() && !siteOf(i).isEmpty()) {
+            write = true;
+            // A card not read whole keeps, in the table too, what its file holds.
+            if (T.MayRewrite(I))
+                T.CP_SiteWeb[I] = siteOf(i);
         }
-        if (write) {
+        if (write && !T.MayRewrite(I)) {
+            notWritten << name + QStringLiteral(" : ") + cards::CardTable::NotReadWholeCause();
+        } else if (write) {
             bool written = false;
-            cards::SauvTxt(T.CreerTxtFiche(I), folder, T.CardFileName(T.CP_NomFich.at(I)), QString(), false, false,
-                           &written);
-            if (written)
+            int error = 0;
+            const QString fileName = T.CardFileName(name);
+            cards::SauvTxt(T.CreerTxtFiche(I), folder, fileName, QString(), false, false, &written, &error);
+            if (written) {
                 T.CardFileWritten(I);
-            T.CP_DateModif[I] = platform::Clock::instance().now();
+                T.CP_DateModif[I] = platform::Clock::instance().now();
+                if (T.CP_SiteWeb.at(I) != before)
+                    T.RefreshSearchText(I);
+            } else {
+                T.CP_SiteWeb[I] = before; // what the file still holds
+                notWritten << name + QStringLiteral(" : ") + cards::WriteFailureCause(folder, QString(), fileName, error);
+            }
         }
         platform::CoopThread::yield();
     }
     batch.finish();
+    if (!notWritten.isEmpty()) {
+        Fncts::BeepNbT(1);
+        Fncts::MyDialogBox(QStringLiteral("Ces fiches n'ont pas reçu leur site web, elles restent telles que leur "
+                                          "fichier les tient :"),
+                           QStringLiteral(" • ") + notWritten.join(eol + QStringLiteral(" • ")),
+                           Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+    }
+    return notWritten;
 }
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 // sites text receive their site when theirs is empty, and, from a given card
 // number, every card is written to its file.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,10 @@ QString CleanedSite(const QString& site);
 // N -1: only the cards that receive a site are written; N ≥ 0: every card from
 // N to the last is written as well. Text: names line, LF, sites line, each
 // entry followed by a TAB. Malformed texts are reported and the scan goes on.
-void ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QString& Text, const SitesWebEditor& ed);
+// A card that may not be rewritten (CardTable::MayRewrite) or whose file
+// cannot be written keeps in the table what its file holds; such cards are
+// told in one box at the end and returned as "card : cause".
+QStringList ImpSitesWeb(cards::CardTable& T, const QString& folder, int N, const QString& Text,
+                        const SitesWebEditor& ed);
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "cards/CardTable.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/Fncts.h"
 #include "geo/GpsLookup.h"
 #include "mail/BatchRules.h"
@@ -216,6 +217,7 @@ void BatchRun::firstTick()
     const QString mode = st.TxtLogErr.section(kTab, 0, 0);
     st.TxtLogErr = mode;
     m_sentTo.clear();
+    m_notSaved.clear();
     if (mode == kModeGps || mode == kModePlain) {
         TpDrapEnvEmail = false;
         TpDrapRechGps = mode == kModeGps;
@@ -304,11 +306,7 @@ void BatchRun::cardTick(int L)
     if (m_main.editorPort.isOpen() && m_main.editorPort.FermFiche(false, true)) {
         // The user went back to the card: the run stops there, the card
         // window keeps what it shows.
-        Fncts::AppliHighCpu(false);
-        setPeriod(1);
-        TabNoFichSel.clear();
-        toggle()->setChecked(false);
-        endRun(End::Finished, true);
+        stopHere();
         return;
     }
     const qint32 C = TabNoFichSel.takeLast();
@@ -326,25 +324,41 @@ void BatchRun::cardTick(int L)
     }
     QTableView* view = m_main.ListboxFichCP();
     view->scrollTo(view->model()->index(std::max(0, row - 10), 0), QAbstractItemView::PositionAtTop);
-    if (TpDrapEnvEmail)
+    if (TpDrapEnvEmail) {
         emailCard(C, R);
-    else
-        reviewCard(C, row);
+    } else if (!reviewCard(C, row)) {
+        stopHere();
+        return;
+    }
     endOfCardTick(R);
 }
 
-void BatchRun::reviewCard(qint32 C, int row)
+void BatchRun::stopHere()
+{
+    Fncts::AppliHighCpu(false);
+    setPeriod(1);
+    TabNoFichSel.clear();
+    toggle()->setChecked(false);
+    endRun(End::Finished, true);
+}
+
+bool BatchRun::reviewCard(qint32 C, int row)
 {
     m_main.NoFiche = C;
     if (m_main.editorPort.isOpen())
         m_main.editorPort.InitFiche(true, false);
     else
         m_main.editorPort.show();
-    if (TpDrapRechGps)
-        lookUpGps(C, row);
+    // Neither the review's own save nor the card window's close may write
+    // over a card that was not read whole: it is named at the end.
+    if (!m_main.T.MayRewrite(C)) {
+        m_notSaved << m_main.T.CP_NomFich.value(C) + QStringLiteral(" : ") + cards::CardTable::NotReadWholeCause();
+        return true;
+    }
+    return !TpDrapRechGps || lookUpGps(C, row);
 }
 
-void BatchRun::lookUpGps(qint32 C, int row)
+bool BatchRun::lookUpGps(qint32 C, int row)
 {
     cards::CardTable& T = m_main.T;
     auto values = [&](const QList<QString>& field) { return field.value(C).split(kTab).mid(1); };
@@ -370,15 +384,25 @@ void BatchRun::lookUpGps(qint32 C, int row)
         changed = changed || rows.at(k).gps != gps.value(k);
     }
     if (!changed)
-        return;
+        return true;
+    // The table takes the positions only once the file holds them: a list
+    // showing a position that the next start would not find is a loss.
+    const QString before = T.CPEtsGps.value(C);
     T.CPEtsGps[C] = kTab + found.join(kTab);
+    QString cause;
+    if (!SauvFicheBatch(T, C, AppProps().DossBdD, &cause)) {
+        T.CPEtsGps[C] = before;
+        // Every card after it would most likely fail alike: the run stops here.
+        m_notSaved << T.CP_NomFich.value(C) + QStringLiteral(" : ") + cause;
+        return false;
+    }
+    T.CP_DateModif[C] = platform::Clock::instance().now();
     T.RefreshSearchText(C);
-    if (SauvFicheBatch(T, C, AppProps().DossBdD))
-        T.CP_DateModif[C] = platform::Clock::instance().now();
     m_main.ModifLignCP(false, row, C);
     // The card window shows what was found.
     if (m_main.editorPort.isOpen())
         m_main.editorPort.InitFiche(true, false);
+    return true;
 }
 
 void BatchRun::emailCard(qint32 C, int R)
@@ -471,12 +495,25 @@ void BatchRun::endRun(End how, bool keepEditor)
             Fncts::PressPapTxt(ClipboardListText(log, eol()));
     }
     st.TxtLogErr.clear();
+    tellNotSaved();
     Fncts::DrapMenu = true;
     enableMenuBoutons();
     m_main.AffNbFiches(m_main.listModel().LastIndex() + 1);
     if (!keepEditor && m_main.editorPort.isOpen())
         m_main.editorPort.close();
     Fncts::WrkArrSegButBugF(&m_main);
+}
+
+void BatchRun::tellNotSaved()
+{
+    if (m_notSaved.isEmpty())
+        return;
+    const QStringList cards = std::exchange(m_notSaved, {});
+    Fncts::BeepNbT(1);
+    Fncts::MyDialogBox(QStringLiteral("La revue n'a pas enregistré ces fiches, qui restent telles que leur fichier "
+                                      "les tient :"),
+                       QStringLiteral(" • ") + cards.join(eol() + QStringLiteral(" • ")), Localisation::Btn_Ok(),
+                       QString(), QString(), 1, &m_main, true);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -565,20 +602,27 @@ void InstallBatchRun(mainwin::WinMain& main)
     main.batchPort.FaireMemEmail = [run](bool read) { run->FaireMemEmail(read); };
 }
 
-bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD)
+bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause)
 {
     const QString name = T.CP_NomFich.value(n);
-    // A card read damaged holds only part of its file: never written over it.
-    if (name.isEmpty() || T.damagedCards.contains(name))
+    const auto refused = [Cause](const QString& cause) {
+        if (Cause)
+            *Cause = cause;
         return false;
+    };
+    if (!T.MayRewrite(n))
+        return refused(cards::CardTable::NotReadWholeCause());
     const QString text = T.CreerTxtFiche(n);
-    if (text.isNull())
-        return false;
+    if (name.isEmpty() || text.isNull())
+        return refused(QStringLiteral("la fiche n'a pas de nom de fichier."));
     bool written = false;
-    cards::SauvTxt(text, DossBdD, T.CardFileName(name), QString(), true, false, &written);
-    if (written)
-        T.CardFileWritten(n);
-    return written;
+    int error = 0;
+    const QString fileName = T.CardFileName(name);
+    cards::SauvTxt(text, DossBdD, fileName, QString(), false, false, &written, &error);
+    if (!written)
+        return refused(cards::WriteFailureCause(DossBdD, QString(), fileName, error));
+    T.CardFileWritten(n);
+    return true;
 }
 
 } // namespace mail

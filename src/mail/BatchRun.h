@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 
 class QToolButton;
@@ -68,8 +69,13 @@ private:
     void askModel(int n);
     void modelPath();
     void cardTick(int L);
-    void reviewCard(qint32 C, int row);
-    void lookUpGps(qint32 C, int row);
+    // False when the run must stop at card C (its file could not be written).
+    bool reviewCard(qint32 C, int row);
+    bool lookUpGps(qint32 C, int row);
+    // Stops the run where it is; the card window keeps its card.
+    void stopHere();
+    // The cards the review left unwritten, told once at the end of the run.
+    void tellNotSaved();
     void emailCard(qint32 C, int R);
     void sendLot();
     void endOfCardTick(int R);
@@ -86,6 +92,7 @@ private:
     MemEmailFile m_mem;
     QSet<QString> m_sentTo; // addresses mailed in this run, lower case
     bool m_inTick = false;
+    QStringList m_notSaved; // "card : cause" of this run's cards not written
 };
 
 // Builds the run behind the main window's batch port.
@@ -93,7 +100,9 @@ void InstallBatchRun(mainwin::WinMain& main);
 
 // Writes card n of the table to its file in DossBdD, whole or not at all; true
 // when the file now holds it. The one place where the batch run saves a card
-// it changed itself (the card window saves what it holds on its own).
-bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD);
+// it changed itself (the card window saves what it holds on its own). A card
+// that may not be rewritten (CardTable::MayRewrite) is left alone. Cause, when
+// given, receives why the file was not written, in French; nothing is shown.
+bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause = nullptr);
 
 } // namespace mail

@@ -240,7 +240,7 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
             }
             // A card whose file could not be read whole holds only part of it:
             // writing it would lose the rest.
-            const bool damaged = mark && T.damagedCards.contains(T.CP_NomFich.at(i));
+            const bool damaged = mark && !T.MayRewrite(i);
             if (mark) {
                 int error = 0;
                 if (!damaged && writeCard(T, i, app.DossBdD, error)) {

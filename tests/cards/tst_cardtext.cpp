@@ -319,6 +319,24 @@ private Q_SLOTS:
         QCOMPARE(t.damagedCards, QStringList{QStringLiteral("card")});
     }
 
+    // Such a card is not written over by any road until its file has been
+    // written whole once, which clears the flag.
+    void aWrittenFileClearsTheFlag()
+    {
+        CardTable t;
+        const qint32 n = readCard(t, QByteArray("C \t Soci\xE9t\xE9\n"));
+        appendFullCard(t);
+        QVERIFY(!t.MayRewrite(n));
+        QVERIFY(t.MayRewrite(t.FinFiches));
+        QVERIFY(!t.MayRewrite(-1));
+        QVERIFY(!t.MayRewrite(t.FinFiches + 1));
+        t.CardFileWritten(t.FinFiches); // another card's write leaves the flag
+        QVERIFY(!t.MayRewrite(n));
+        t.CardFileWritten(n);
+        QVERIFY(t.MayRewrite(n));
+        QVERIFY(t.damagedCards.isEmpty());
+    }
+
     // An index that does not address TabDateNaiss is reported; an entry
     // without date is appended and the birth line stays empty, at each write.
     void writerReportsBadBirthIndex()

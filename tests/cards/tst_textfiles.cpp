@@ -138,8 +138,11 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("Other.txt"))));
         QCOMPARE(fakes().sounds.beeps, 3);
         QVERIFY(fakes().sounds.played.isEmpty());
-        QCOMPARE(fakes().dialogs.plainMessages,
-                 QStringList{QStringLiteral("Error ! Please contact the authors, SauvTxt\nProblem while writing file!")});
+        // A failed write is no fault of the program's: the box tells the cause.
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QVERIFY(fakes().dialogs.boxes[0].text.startsWith(Localisation::Txt_PbEcritFich() + QStringLiteral("\n \n")));
+        QVERIFY(fakes().dialogs.boxes[0].text.contains(QStringLiteral("a échoué")));
         QCOMPARE(QDir(m_db).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left behind
     }
 
@@ -156,6 +159,30 @@ private Q_SLOTS:
         QVERIFY(!saved);
         QCOMPARE(readBytes(path(QStringLiteral("Full.txt"))), QByteArray("old content\n"));
         QVERIFY(fakes().sounds.played.isEmpty());
+    }
+
+    // Each cause a failed write can have is told as what the user can mend.
+    void failedWriteToldWithItsCause_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder in place of the file") << "folder" << "« f.txt » n'est pas un fichier ordinaire";
+        QTest::newRow("link in place of the file") << "link" << "« f.txt » est un lien symbolique";
+    }
+    void failedWriteToldWithItsCause()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, cause);
+        if (entry == "folder")
+            QVERIFY(QDir().mkpath(path(QStringLiteral("f.txt"))));
+        else
+            QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("elsewhere.txt")), path(QStringLiteral("f.txt"))));
+        bool written = true;
+        QCOMPARE(SauvTxt(QStringLiteral("x"), m_db, QStringLiteral("f.txt"), QString(), true, false, &written), false);
+        QVERIFY(!written);
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QVERIFY2(fakes().dialogs.boxes[0].text.contains(cause), qPrintable(fakes().dialogs.boxes[0].text));
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
     }
 
     void failedWriteWithoutErrorsIsSilentButBeeps()

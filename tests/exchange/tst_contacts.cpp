@@ -207,6 +207,43 @@ private Q_SLOTS:
         ImpSitesWeb(b.T, b.folder, -1, QStringLiteral("A\tB\nx"), {});
         QCOMPARE(merovant_test::testPlatform().dialogs.plainMessages.size(), 2); // end piece, lengths
     }
+
+    // A card that may not be written (its file was not read whole) or cannot
+    // be (a folder bears its file's name) keeps in the table what its file
+    // holds; the cards around it get their sites.
+    void sitesLeaveWhatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("not read whole") << "damaged";
+        QTest::newRow("folder in place of the card file") << "folder";
+    }
+    void sitesLeaveWhatCannotBeWritten()
+    {
+        QFETCH(QString, failure);
+        Base b;
+        for (const char* n : {"A", "B", "C"})
+            b.cardOnDisk(QString::fromLatin1(n));
+        const QString bFile = b.path(QStringLiteral("B.txt"));
+        if (failure == "damaged")
+            b.T.damagedCards = {QStringLiteral("B")};
+        else
+            QVERIFY(QFile::remove(bFile) && QDir().mkdir(bFile));
+        const QStringList notWritten =
+            ImpSitesWeb(b.T, b.folder, -1, QStringLiteral("A\tB\tC\t\na.fr\tb.fr\tc.fr\t"), {});
+        QCOMPARE(b.T.CP_SiteWeb, QStringList({"a.fr", "", "c.fr"}));
+        QVERIFY(!b.T.CP_DateModif.at(1).isValid());
+        if (failure == "damaged")
+            QCOMPARE(cardtest::readBytes(bFile), QByteArray("B\n"));
+        QVERIFY(cardtest::readBytes(b.path(QStringLiteral("C.txt"))).contains("c.fr"));
+        QCOMPARE(notWritten.size(), 1);
+        QVERIFY2(notWritten.first().startsWith(failure == "damaged" ? QStringLiteral("B : la fiche n'a pas pu être lue")
+                                                                    : QStringLiteral("B : « B.txt » n'est pas un")),
+                 qPrintable(notWritten.first()));
+        const auto& boxes = merovant_test::testPlatform().dialogs.boxes;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QStringLiteral(" • ") + notWritten.first()));
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
+    }
 };
 MEROVANT_TEST(TestContactsImport)
 #include "tst_contacts.moc"

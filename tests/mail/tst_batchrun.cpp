@@ -40,6 +40,9 @@ namespace {
 struct Fixture {
     QString name = {}, ets = {}, emails = {}, firstNames = {}, surnames = {};
     QString street = {}, postcode = {}, city = {}, gps = {};
+    // The file's date order and notes as an editor of the user's may have
+    // left them (empty: the program's own).
+    QByteArray order = {}, notes = {};
 };
 
 void smtpSettings(const SmtpTestServer& server)
@@ -108,7 +111,12 @@ public:
                 t.TabDateNaiss.append(QDateTime());
             }
             cardtest::appendCard(t, v);
-            if (!cardtest::writeBytes(QDir(db()).filePath(c.name + QStringLiteral(".txt")), t.CreerTxtFiche(0).toUtf8()))
+            QByteArray text = t.CreerTxtFiche(0).toUtf8();
+            if (!c.order.isEmpty())
+                text.replace("Format date : \t 1\n", "Format date : \t " + c.order + '\n');
+            const QByteArray notes = "============== Notes :============================\n";
+            text.replace(notes, notes + c.notes);
+            if (!cardtest::writeBytes(QDir(db()).filePath(c.name + QStringLiteral(".txt")), text))
                 return false;
         }
         const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
@@ -215,6 +223,27 @@ struct WindowGuard {
             }
         });
         timer.start(ms);
+    }
+};
+
+// The local stand-in of the geocoding service, answering Paris to every
+// request, set as the service of the GPS look-ups for as long as it lives.
+struct Geocoder {
+    LocalHttpsServer server{testCertificates().local};
+    bool start()
+    {
+        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
+        if (!server.start())
+            return false;
+        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
+        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
+        AppProps().CherchGpsInd = 0;
+        return true;
+    }
+    ~Geocoder()
+    {
+        geo::SetGeoServers(QString(), QString());
+        platform::Http::setExtraCaCertificates({});
     }
 };
 
@@ -638,22 +667,16 @@ private Q_SLOTS:
         Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
                    {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "\t1.00000,2.00000"}});
         QVERIFY(s.start());
-        platform::Http::setExtraCaCertificates({testCertificates().local.certificate});
         platform::FakeClock clock;
         platform::Clock::setInstance(&clock);
-        LocalHttpsServer server(testCertificates().local);
-        QVERIFY(server.start());
-        server.body = R"([{"place_id":1,"lat":"48.8566","lon":"2.3522","display_name":"Paris"}])";
-        geo::SetGeoServers(server.baseUrl().toString(), server.baseUrl().toString());
-        AppProps().CherchGpsInd = 0;
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
         AppProps().DossBdD = s.db();
 
         s.selectAll();
         s.press({3}, false, alt);
         const int ticks = s.stepToEnd();
         platform::Clock::setInstance(nullptr);
-        geo::SetGeoServers(QString(), QString());
-        platform::Http::setExtraCaCertificates({});
         QCOMPARE(ticks, 4);
         QVERIFY(s.idle());
         const cards::CardTable& T = s.window->T;
@@ -662,8 +685,92 @@ private Q_SLOTS:
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), betaGps);
         const QString file = QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("Alpha.txt"))));
         QVERIFY2(file.contains(QStringLiteral("48.85660,2.35220")), qPrintable(file));
-        QCOMPARE(server.requestedPaths.size(), alt ? 2 : 1);
+        QCOMPARE(geocoder.server.requestedPaths.size(), alt ? 2 : 1);
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // A card whose file could not be read whole is written neither by the
+    // review nor by the card window's close on the way: its file, its row and
+    // its table entry stay as the file holds them, and the end names it.
+    void reviewLeavesACardNotReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<bool>("gps"); // false: the plain review (Shift and Alt)
+        QTest::newRow("Latin-1 byte") << QByteArray() << true;
+        QTest::newRow("Latin-1 byte, another date order") << QByteArray("2") << true;
+        QTest::newRow("plain review, another date order") << QByteArray("2") << false;
+    }
+    void reviewLeavesACardNotReadWhole()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(bool, gps);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        const QList<Fixture> cards = {
+            {"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
+            {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", "", order, "T\xE9l\xE9phoner.\n"}};
+        Session s(cards);
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const int bravo = int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")));
+        QCOMPARE(T.damagedCards, QStringList{QStringLiteral("Bravo")});
+        const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
+        const QByteArray before = cardtest::readBytes(bravoFile);
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, !gps, !gps);
+        s.stepToEnd();
+        QVERIFY(s.idle());
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
+                 gps ? QStringLiteral("\t48.85660,2.35220") : QStringLiteral("\t"));
+        QCOMPARE(T.CPEtsGps.value(bravo), QStringLiteral("\t"));
+        QCOMPARE(cardtest::readBytes(bravoFile), before);
+        QCOMPARE(geocoder.server.requestedPaths.size(), gps ? 1 : 0);
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the cards not written
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(told.contains(QStringLiteral(" • Bravo : la fiche n'a pas pu être lue en entier")), qPrintable(told));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // A card that cannot be written stops the review there: its table entry
+    // keeps what its file holds (the list never shows a position that the
+    // next start would not find), the cause is told in French, and the cards
+    // after it are not looked up.
+    void gpsReviewStopsAtACardItCannotWrite()
+    {
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
+                   {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", ""},
+                   {"Charlie", "\tCharlie", "\t", "", "", "3 rue de Rivoli", "75001", "Paris", ""}});
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
+        QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, false, true);
+        s.stepToEnd();
+        QVERIFY(s.idle());
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
+                 QStringLiteral("\t48.85660,2.35220"));
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), QStringLiteral("\t"));
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")))), QStringLiteral("\t"));
+        QCOMPARE(geocoder.server.requestedPaths.size(), 2);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the card not written
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(told.contains(QStringLiteral(" • Bravo : « Bravo.txt » n'est pas un fichier ordinaire")),
+                 qPrintable(told));
+        if (editor::WinFiche* w = editor::WinFiche::instance())
+            w->deleteLater();
     }
 };
 

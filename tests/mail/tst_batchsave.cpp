@@ -4,6 +4,7 @@
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "core/Localisation.h"
 #include "mail/BatchRun.h"
 
 #include <QTemporaryDir>
@@ -18,15 +19,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("written");
-        QTest::newRow("written") << "" << true;
-        QTest::newRow("read damaged: never written over") << "damaged" << false;
-        QTest::newRow("database folder gone") << "gone" << false;
-        QTest::newRow("folder in place of the card file") << "folder" << false;
+        QTest::addColumn<QString>("cause"); // its beginning, in French
+        QTest::newRow("written") << "" << true << "";
+        QTest::newRow("read damaged: never written over") << "damaged" << false
+                                                          << "la fiche n'a pas pu être lue en entier";
+        QTest::newRow("database folder gone") << "gone" << false << Localisation::Txt_DossBdDerr();
+        QTest::newRow("folder in place of the card file") << "folder" << false
+                                                          << "« Alpha.txt » n'est pas un fichier ordinaire";
     }
     void repairedOrderClearedOnlyByAWrite()
     {
         QFETCH(QString, failure);
         QFETCH(bool, written);
+        QFETCH(QString, cause);
         QTemporaryDir tmp;
         const QString db = tmp.filePath(QStringLiteral("BdD"));
         QVERIFY(QDir().mkpath(db));
@@ -48,7 +53,15 @@ private Q_SLOTS:
         else if (failure == "folder")
             QVERIFY(QFile::remove(file) && QDir().mkdir(file));
 
-        QCOMPARE(mail::SauvFicheBatch(T, 0, db), written);
+        const QByteArray before = cardtest::readBytes(file);
+        QString told;
+        QCOMPARE(mail::SauvFicheBatch(T, 0, db, &told), written);
+        QVERIFY2(written ? told.isEmpty() : told.startsWith(cause), qPrintable(told));
+        if (!written && failure != "folder")
+            QCOMPARE(cardtest::readBytes(file), before);
+        // The run tells the cause itself, once, at its end.
+        QVERIFY(merovant_test::testPlatform().dialogs.boxes.isEmpty());
+        QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
 
         QCOMPARE(T.orderRepairedCards.contains(QStringLiteral("Alpha")), !written);
         QVERIFY(T.orderRepairedCards.contains(QStringLiteral("Beta")));

@@ -3,11 +3,13 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/CardTable.h"
+#include "core/Localisation.h"
 #include "revenue/RevenueSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <sys/stat.h>
@@ -132,8 +134,10 @@ private Q_SLOTS:
         QCOMPARE(save(t), SaveOutcome::Failed);
         QCOMPARE(m_T.CP_ChiAff.at(0), QString());
         QCOMPARE(fakes().sounds.beeps, 3);
-        QCOMPARE(fakes().dialogs.plainMessages.size(), 1);
-        QVERIFY(fakes().dialogs.plainMessages.first().contains(QStringLiteral("Problem while writing file!")));
+        QVERIFY(fakes().dialogs.plainMessages.isEmpty());
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QVERIFY(fakes().dialogs.boxes.first().text.startsWith(Localisation::Txt_PbEcritFich()));
+        QVERIFY(fakes().dialogs.boxes.first().text.contains(QStringLiteral("n'est pas un fichier ordinaire")));
 
         QVERIFY(QDir(revenueFile()).removeRecursively());
         QCOMPARE(save(t), SaveOutcome::Written);

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <functional>
+
 using editor::WinFiche;
 using mainwin::WinMain;
 
@@ -42,6 +44,7 @@ public:
     QString dupontExtension = QStringLiteral(".txt"); // of Dupont's file, written by start
     QByteArray dupontOrder = "1";                      // its "Format date" line
     QString dupontGps;                                 // its establishment's GPS cell
+    std::function<void(QByteArray&)> editDupont;       // its file as edited by hand before the start
 
     bool start()
     {
@@ -59,8 +62,10 @@ public:
         v.etsGps = QLatin1Char('\t') + dupontGps;
         v.etsVille = QStringLiteral("\tLyon");
         cardtest::appendCard(t, v);
-        const QByteArray text = t.CreerTxtFiche(0).toUtf8().replace("Format date : \t 1\n",
-                                                                    "Format date : \t " + dupontOrder + '\n');
+        QByteArray text = t.CreerTxtFiche(0).toUtf8().replace("Format date : \t 1\n",
+                                                              "Format date : \t " + dupontOrder + '\n');
+        if (editDupont)
+            editDupont(text);
         if (!cardtest::writeBytes(file(QStringLiteral("Dupont") + dupontExtension), text))
             return false;
         const QString prefsDir = QDir(Fncts::AppDataFolder()).filePath(Fncts::NomDossPref());
@@ -184,6 +189,25 @@ class EditCycleTest : public QObject {
         if (!s->close(w))
             return -1;
         return int(s->window->T.CP_NomFich.indexOf(QStringLiteral("Martin")));
+    }
+
+    // Dupont's notes typed by hand and saved in Latin-1, with a report whose
+    // date line is as typed, and the type given.
+    void startWithLatin1Dupont(const QByteArray& type)
+    {
+        s.reset();
+        s = std::make_unique<Session>();
+        s->editDupont = [type](QByteArray& text) {
+            text.replace("Type : \t Cl \t", "Type : \t " + type + " \t");
+            text.replace("============== Notes :============================\n",
+                         "============== Notes :============================\n"
+                         "Note tap\xE9" "e \xE0 la main, tr\xE8s importante.\n");
+            text.replace("============== Rapports :=========================\n",
+                         "============== Rapports :=========================\n12/04/2024 09:30\nAppel de Jean.\n");
+        };
+        QVERIFY(s->start());
+        QCOMPARE(s->window->T.damagedCards, QStringList{QStringLiteral("Dupont")});
+        QCOMPARE(s->window->T.CP_Note.at(0), QStringLiteral("Note tape  la main, trs importante."));
     }
 
 private Q_SLOTS:
@@ -397,25 +421,123 @@ private Q_SLOTS:
         QCOMPARE(s->window->T.FinFiches, 0);
     }
 
+    // A failed write is no fault of the program's: the box says what to mend.
+    void aFailedWriteKeepsTheEditsAndTheOldFile_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("disk full") << false << QStringLiteral("a échoué");
+        QTest::newRow("folder in place of the card file") << true
+                                                          << QStringLiteral("n'est pas un fichier ordinaire");
+    }
     void aFailedWriteKeepsTheEditsAndTheOldFile()
     {
-        const QByteArray before = bytesOf(s->file(QStringLiteral("Dupont.txt")));
+        QFETCH(bool, folder);
+        QFETCH(QString, cause);
+        const QString path = s->file(QStringLiteral("Dupont.txt"));
+        const QByteArray before = bytesOf(path);
         WinFiche* w = s->open(QStringLiteral("Dupont"));
         QVERIFY(w);
         w->TextAreaNotes()->setPlainText(QStringLiteral("Nouvelle note"));
-        {
+        if (folder) {
+            QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+            w->close();
+            QVERIFY(QDir().rmdir(path) && cardtest::writeBytes(path, before));
+        } else {
             merovant_test::FileSizeLimit full(16);
             w->close();
         }
         QCOMPARE(WinFiche::instance(), w);
-        QVERIFY(s->platform->dialogs.plainMessages.join(QString()).contains(QStringLiteral("Problem while writing file!")));
-        QCOMPARE(bytesOf(s->file(QStringLiteral("Dupont.txt"))), before);
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.last().text.startsWith(Localisation::Txt_PbEcritFich()));
+        QVERIFY2(s->platform->dialogs.boxes.last().text.contains(cause), qPrintable(s->platform->dialogs.boxes.last().text));
+        QCOMPARE(bytesOf(path), before);
         QCOMPARE(s->window->T.CP_Note.at(0), QString());
         QCOMPARE(w->TextAreaNotes()->toPlainText(), QStringLiteral("Nouvelle note"));
         // The next closing still knows what is to be saved.
         QVERIFY(s->close(w));
         QVERIFY(bytesOf(s->file(QStringLiteral("Dupont.txt"))).contains("Nouvelle note"));
         QCOMPARE(s->window->T.CP_Note.at(0), QStringLiteral("Nouvelle note"));
+    }
+
+    // A card edited by hand in another editor that saves Latin-1 cannot be
+    // read whole: its accented letters are dropped when read. Opening it says
+    // so once; closing it unchanged leaves its file as it is, whatever the
+    // window would have tidied (a report's date line, a type renamed since).
+    void notReadWholeCardClosedUnchangedKeepsItsFile_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("Latin-1 notes") << QByteArray("Cl");
+        QTest::newRow("Latin-1 notes, type renamed since") << QByteArray("Cli");
+    }
+    void notReadWholeCardClosedUnchangedKeepsItsFile()
+    {
+        QFETCH(QByteArray, type);
+        startWithLatin1Dupont(type);
+        const QString path = s->file(QStringLiteral("Dupont.txt"));
+        const QByteArray before = bytesOf(path);
+        const QDateTime stored = s->window->T.CP_DateModif.at(0);
+        s->platform->dialogs.boxes.clear();
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.boxes.first().text.contains(QStringLiteral("n'a pas pu être lue en entier")));
+        QVERIFY(s->close(w));
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(s->window->T.CP_DateModif.at(0), stored);
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
+    // Changed, such a card is written only when the user agrees to replace
+    // the file by what could be read; once written it is whole again and no
+    // longer kept out of the rewrites of every card.
+    void notReadWholeCardChangedAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Revenir") << 1 << true << false;
+        QTest::newRow("Ne pas enregistrer") << 2 << false << false;
+        QTest::newRow("box closed") << 0 << false << false;
+        QTest::newRow("Remplacer le fichier") << 3 << false << true;
+    }
+    void notReadWholeCardChangedAsksBeforeReplacing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, stays);
+        QFETCH(bool, written);
+        startWithLatin1Dupont("Cl");
+        const QString path = s->file(QStringLiteral("Dupont.txt"));
+        const QByteArray before = bytesOf(path);
+        cards::CardTable& T = s->window->T;
+        WinFiche* w = s->open(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        w->TextFieldCodeClient()->setText(QStringLiteral("ZZ9"));
+        s->platform->dialogs.boxes.clear();
+        s->platform->dialogs.answers = {answer};
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s->platform->dialogs.boxes.size(), 1);
+        const platform::MessageBoxSpec& question = s->platform->dialogs.boxes.first();
+        QVERIFY(question.text.contains(QStringLiteral("n'a pas pu être lue en entier")));
+        QVERIFY(question.text.contains(QStringLiteral("est perdu")));
+        QCOMPARE(question.action, Localisation::Btn_Revenir());
+        QCOMPARE(question.cancel, Localisation::Btn_NePasEnreg());
+        QCOMPARE(WinFiche::instance() != nullptr, stays);
+        if (stays)
+            QCOMPARE(w->TextFieldCodeClient()->text(), QStringLiteral("ZZ9"));
+        QCOMPARE(T.CP_CodeClient.at(0), written ? QStringLiteral("ZZ9") : QStringLiteral("CL1"));
+        QCOMPARE(T.damagedCards.contains(QStringLiteral("Dupont")), !written);
+        if (written) {
+            const QByteArray after = bytesOf(path);
+            QVERIFY(after.contains("Code Client : \t ZZ9"));
+            QVERIFY(after.contains("Note tape  la main, trs importante."));
+        } else {
+            QCOMPARE(bytesOf(path), before);
+        }
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
     }
 
     // Persons who leave a card give up their slots, new ones get new slots,
