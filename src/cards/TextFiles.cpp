@@ -548,12 +548,11 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
     }
 
     const QString target = childPath(Folder, FileName);
-    errno = 0;
-    const bool written = plainFileName(FileName) && WriteWholeFile(target, CardFileBytes(Text));
+    int error = EINVAL;
+    const bool written = plainFileName(FileName) && WriteWholeFile(target, CardFileBytes(Text), &error);
     if (!written) {
         // A failed write is the disk's or the folder's doing, never the
         // program's: the user is told what to mend.
-        const int error = plainFileName(FileName) ? errno : EINVAL;
         if (Error)
             *Error = error;
         Fncts::BeepNbT(3);
