@@ -67,6 +67,9 @@ private Q_SLOTS:
         QFETCH(QString, strict);
         QCOMPARE(PurgeCoordGps(text, false), loose);
         QCOMPARE(PurgeCoordGps(text, true), strict == QLatin1String("=") ? loose : strict);
+        // What the card window stores always names its position for every reader.
+        if (loose.size() > 1)
+            QCOMPARE(geo::UnambiguousPosition(loose), loose);
     }
 
     // The stored form is a fixed point of the normaliser, also for the longest value.
