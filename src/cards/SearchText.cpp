@@ -281,23 +281,14 @@ qint32 GpsUnitsOf(QStringView Text) { return TruncToInt32(ReadDecimalOf(Text) * 
 std::vector<GpsPoint> ReadGpsPoints(QStringView all)
 {
     std::vector<GpsPoint> points;
-    QString point;
     qsizetype start = all.indexOf(u'\t');
     while (start >= 0) {
         const qsizetype end = all.indexOf(u'\t', start + 1);
-        QStringView f = end < 0 ? all.mid(start + 1) : all.mid(start + 1, end - start - 1);
+        const QStringView f = end < 0 ? all.mid(start + 1) : all.mid(start + 1, end - start - 1);
         start = end;
         // A marked position takes part like the others.
-        if (!f.isEmpty() && (f[0] == u'§' || f[0] == u'°' || f[0] == u'£'))
-            f = f.mid(1);
-        point.clear();
-        for (QChar ch : f)
-            if (ch != u' ')
-                point.append(ch);
-        const qsizetype comma = point.indexOf(u',');
-        if (point.isEmpty() || comma < 0 || point.indexOf(u',', comma + 1) >= 0)
-            continue;
-        points.push_back({GpsUnitsOf(QStringView(point).left(comma)), GpsUnitsOf(QStringView(point).mid(comma + 1))});
+        if (const std::optional<GpsPoint> p = GpsPositionOf(f))
+            points.push_back(*p);
     }
     return points;
 }

@@ -20,6 +20,8 @@
 //
 // The texts live in memory only: each load, card change or import makes them
 // anew, so nothing built by an older way of folding outlives a restart.
+#include "cards/GpsPosition.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -42,16 +44,10 @@ enum SearchPart : int {
     SP_Count
 };
 
-// A card's positions, in 100000ths of a degree, as the radius search reads them.
-struct GpsPoint {
-    qint32 lat;
-    qint32 lon;
-};
-
 struct CardSearchText {
     std::string text;                       // UTF-8, folded
     std::array<uint32_t, SP_Count + 1> at{}; // where each part starts; at[SP_Count] = text size
-    std::vector<GpsPoint> points;           // the positions that can be read
+    std::vector<GpsPoint> points;           // the positions the GPS texts name
 
     // Part p without the blank that follows it.
     std::string_view part(int p) const
@@ -96,9 +92,8 @@ qint32 TruncToInt32(double v);
 // The same number, read as it is (0 for none).
 double ReadDecimalOf(QStringView Text);
 
-// The readable positions of a card's GPS field: each TAB value, a leading
-// "§", "°" or "£" mark dropped and blanks removed, made of exactly two
-// ","-separated numbers.
+// The positions of a card's GPS field: each TAB value that names one
+// (GpsPositionOf), marked or not; any other value gives none.
 std::vector<GpsPoint> ReadGpsPoints(QStringView etsGps);
 
 } // namespace cards

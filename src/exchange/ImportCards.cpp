@@ -216,9 +216,11 @@ QString ImportedGps(const QString& text, bool* cut)
 {
     // A whole file gets no second look: only a text that names one position
     // without doubt is rewritten; any other stays as written, and the exports
-    // and the neighbour search tell it apart from a position.
-    const QString position = geo::UnambiguousPosition(text);
-    return ImportedValue(position.isEmpty() ? text : position, kFieldMax, cut);
+    // and the searches tell it apart from a position. What is judged is what
+    // the card will hold, cleaned and cut, as every later reader will see it.
+    const QString kept = ImportedValue(text, kFieldMax, cut);
+    const QString position = geo::UnambiguousPosition(kept);
+    return position.isEmpty() ? kept : position;
 }
 
 cards::ParsedCard NewCardValues(const QString& name, const ImportedRecord& r)

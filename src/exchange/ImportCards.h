@@ -184,9 +184,10 @@ QString PhoneWithoutSeparators(const QString& text);
 // the card file will.
 QString ImportedTown(const QString& text, bool pasEspVill, bool* cut = nullptr);
 QString ImportedPhone(const QString& text, bool pasSepTel, bool* cut = nullptr);
-// A text that names one position without doubt in the stored form, its marker
-// as written ("48,8566;2,3522" and "48.8566 2.3522" are positions); any other
-// text ("n/a", "48,8566", "48°51'N 2°21'E") as it stands.
+// The text cleaned and cut as any value; when it then names one position
+// without doubt, that position in the stored form, its marker as written
+// ("48,8566;2,3522" and "48.8566 2.3522" are positions); any other text
+// ("n/a", "48,8566", "75 008", "48°51'N 2°21'E") as it stands.
 QString ImportedGps(const QString& text, bool* cut = nullptr);
 
 } // namespace exchange

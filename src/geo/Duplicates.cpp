@@ -1,6 +1,7 @@
 #include "Duplicates.h"
 
 #include "cards/CardTable.h"
+#include "cards/GpsPosition.h"
 #include "core/DialogBox.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
@@ -370,22 +371,45 @@ QString withOthers(const QString& name, qint64 others)
 constexpr double kUnitsPerRadian = 5729578.0;
 constexpr double kEarthRadius = 6378137.0;
 
-QString nearList(const cards::CardTable& T, int limitMetres, StopPoll& poll, qsizetype lineLimit)
+// Each value of a multi-value field, from the second TAB field on.
+template <class F>
+void forEachValue(const QString& field, F&& f)
+{
+    qsizetype start = field.indexOf(u'\t');
+    while (start >= 0) {
+        const qsizetype end = field.indexOf(u'\t', start + 1);
+        f(end < 0 ? QStringView(field).mid(start + 1) : QStringView(field).mid(start + 1, end - start - 1));
+        start = end;
+    }
+}
+
+QString nearList(const cards::CardTable& T, int limitMetres, StopPoll& poll, qsizetype lineLimit, QString* unread)
 {
     struct Position {
-        Slice text;
+        Slice text; // the position in the stored form, without its marker
         qint32 lat, lon;
     };
     QString texts;
     reserveLarge(texts, totalSize(T.CPEtsGps));
     std::vector<Position> positions;
     for (qint32 n = 0; n <= T.FinFiches; ++n) {
-        forEachCleanValue(T.CPEtsGps.at(n), n, texts, [&](const Slice& s) {
-            const QStringView v = sliceOf(texts, s);
-            const qsizetype comma = v.indexOf(u',');
-            if (comma < 0 || v.indexOf(u',', comma + 1) >= 0)
+        forEachValue(T.CPEtsGps.at(n), [&](QStringView v) {
+            // A marked position takes part like the others.
+            if (const std::optional<cards::GpsPoint> p = cards::GpsPositionOf(v)) {
+                const qsizetype at = texts.size();
+                cards::AppendGpsStoredForm(texts, *p);
+                positions.push_back({{qint32(at), qint32(texts.size() - at), n}, p->lat, p->lon});
                 return;
-            positions.push_back({s, GpsUnits(v.left(comma)), GpsUnits(v.mid(comma + 1))});
+            }
+            // Nothing, or a mark alone, is no position to tell of.
+            const QStringView t = v.trimmed();
+            if (unread && !t.isEmpty() && !(t.size() == 1 && cards::IsGpsMarker(t.front()))) {
+                *unread += QStringLiteral(" • ");
+                *unread += T.CP_NomFich.at(n);
+                *unread += QStringLiteral(" : ");
+                *unread += v;
+                *unread += u'\n';
+            }
         });
         poll.orThrow();
     }
@@ -544,9 +568,11 @@ std::optional<QString> ExactDuplicates(const cards::CardTable& T, const StopChec
 }
 
 std::optional<QString> NearEstablishments(const cards::CardTable& T, int limitMetres, const StopCheck& stop,
-                                          qsizetype lineLimit)
+                                          qsizetype lineLimit, QString* unread)
 {
-    return stoppable(stop, [&](StopPoll& poll) { return nearList(T, limitMetres, poll, lineLimit); });
+    if (unread)
+        unread->clear();
+    return stoppable(stop, [&](StopPoll& poll) { return nearList(T, limitMetres, poll, lineLimit, unread); });
 }
 
 void FichierDetectDbl(const cards::CardTable& T, QWidget* parent)
@@ -592,9 +618,15 @@ void FichierDetectDbl(const cards::CardTable& T, QWidget* parent)
     if (!near)
         return;
 
-    const auto pairs = run([&T](const StopCheck& s) { return NearEstablishments(T, kNearLimitMetres, s); });
+    QString unread;
+    const auto pairs =
+        run([&](const StopCheck& s) { return NearEstablishments(T, kNearLimitMetres, s, kNearLineLimit, &unread); });
     if (!pairs)
         return;
+    if (!unread.isEmpty() && Fncts::MyDialogBox(Localisation::Txt_GpsSansPosition(), ShownList(unread),
+                                                Localisation::Btn_PressPap(), Localisation::Btn_Ok(), QString(), 0,
+                                                parent, true) == 1)
+        copyList(unread);
     if (pairs->isEmpty()) {
         Fncts::MyDialogBox(filled(Localisation::Txt_ProchePasTrouv(), kNearLimitMetres), QString(),
                            Localisation::Btn_Ok(), QString(), QString(), 0, parent, true);

@@ -37,8 +37,10 @@ inline constexpr qsizetype kNearLineLimit = 10000;
 
 // One line per pair of positions less than limitMetres apart, nearest first:
 // the card of the later position, TAB, the card of the earlier, TAB, the two
-// positions joined by " / ", TAB, the distance in whole metres, LF. Markers
-// and blanks are dropped; a position without exactly one comma takes no part.
+// positions in the stored form joined by " / ", TAB, the distance in whole
+// metres, LF. Only a text that names a position (cards::GpsPositionOf) takes
+// part, marked or not; unread, when given, gets a line for each other text
+// that is neither empty nor a mark alone: " • ", the card, " : ", the text, LF.
 // Establishments at one position (equal to the 100000th of a degree) are one
 // point: held by two, they give the line of a pair at 0 m; held by more, one
 // line whose earlier card is followed by " et N autres"; and in their pairs
@@ -48,7 +50,7 @@ inline constexpr qsizetype kNearLineLimit = 10000;
 // compared in a window sorted by latitude, so the work grows with the number
 // of points close to each other, not with the square of all positions.
 std::optional<QString> NearEstablishments(const cards::CardTable& T, int limitMetres, const StopCheck& stop = {},
-                                          qsizetype lineLimit = kNearLineLimit);
+                                          qsizetype lineLimit = kNearLineLimit, QString* unread = nullptr);
 
 // Told the end of each phase of the two passes, by name ("exact: sort"…), so
 // that the benchmark can say where the time goes; empty: nothing is told.
@@ -56,7 +58,9 @@ using DuplicatesPhaseLog = std::function<void(const char* phase)>;
 void SetDuplicatesPhaseLog(DuplicatesPhaseLog log);
 
 // The File menu command: the exact duplicates, then on request the
-// neighbours, each shown with the offer to copy the list. Escape stops it.
+// neighbours, each shown with the offer to copy the list; the texts that name
+// no position, when there are, are shown first, with the same offer. Escape
+// stops it.
 // Does nothing while the program is busy.
 void FichierDetectDbl(const cards::CardTable& T, QWidget* parent);
 

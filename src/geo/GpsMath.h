@@ -15,6 +15,9 @@ qint32 ToInt32Trunc(double v);
 
 // 100000 × the decimal number at the start of Text, truncated toward zero and
 // kept within 32 bits. Anything else ends the number; no number reads as 0.
+// For one coordinate of a text already brought to the stored form (the radius
+// search's centre); a card's GPS text is read by cards::GpsPositionOf, which
+// takes no text that names no position for a point.
 qint32 GpsUnits(QStringView Text);
 
 // An angle in 100000ths of a degree, in radians (100000 × 180/π units each).

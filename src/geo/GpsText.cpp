@@ -1,12 +1,12 @@
 #include "GpsText.h"
 
+#include "cards/GpsPosition.h"
 #include "core/TextCleaning.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace geo {
 
@@ -103,8 +103,8 @@ QString coordinateText(const Coordinate& c, qint64 limit, bool& bounded)
 }
 
 // A number of degrees within limit, written as a sign, digits and, with
-// decimals, a "." (or a "," where comma is allowed) followed by digits.
-bool isDegrees(QStringView v, bool comma, int limit)
+// decimals, a "." followed by digits.
+bool isDegrees(QStringView v, int limit)
 {
     if (v.startsWith(u'+') || v.startsWith(u'-'))
         v = v.mid(1);
@@ -114,23 +114,18 @@ bool isDegrees(QStringView v, bool comma, int limit)
     if (digitsBefore == 0)
         return false;
     if (digitsBefore < v.size()) {
-        const QChar mark = v[digitsBefore];
-        if (mark != u'.' && !(comma && mark == u','))
+        if (v[digitsBefore] != u'.')
             return false;
         const QStringView decimals = v.mid(digitsBefore + 1);
         if (decimals.isEmpty() || !std::all_of(decimals.begin(), decimals.end(), isDigit))
             return false;
     }
-    QString number = v.toString();
-    number.replace(u',', u'.');
-    return std::abs(number.toDouble()) <= limit;
+    return std::abs(v.toDouble()) <= limit;
 }
-
-bool isNumberText(QStringView v, bool comma) { return isDegrees(v, comma, std::numeric_limits<int>::max()); }
 
 } // namespace
 
-bool IsGpsMarker(QChar c) { return c == u'§' || c == u'°' || c == u'£'; }
+bool IsGpsMarker(QChar c) { return cards::IsGpsMarker(c); }
 
 QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded)
 {
@@ -195,50 +190,17 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded)
 
 QString UnambiguousPosition(const QString& Text)
 {
-    QStringView t = QStringView(Text).trimmed();
-    QString marker;
-    if (!t.isEmpty() && IsGpsMarker(t.front())) {
-        marker = t.first(1).toString();
-        t = t.mid(1).trimmed();
-    }
-    // Every place where the two numbers could part: a "," (which may also be a
-    // decimal comma), a ";" or a run of blanks. Exactly one must leave a
-    // number on each side.
-    QStringView lat, lon;
-    qsizetype split = -1;
-    int readings = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        qsizetype after = i + 1;
-        if (t[i].isSpace()) {
-            if (i > 0 && t[i - 1].isSpace())
-                continue;
-            while (after < t.size() && t[after].isSpace())
-                ++after;
-        } else if (t[i] != u',' && t[i] != u';') {
-            continue;
-        }
-        const QStringView a = t.left(i).trimmed(), b = t.mid(after).trimmed();
-        if (isNumberText(a, true) && isNumberText(b, true)) {
-            ++readings;
-            lat = a;
-            lon = b;
-            split = i;
-        }
-    }
-    if (readings != 1 || !isDegrees(lat, true, 90) || !isDegrees(lon, true, 180))
+    QChar marker;
+    const std::optional<cards::GpsPoint> p = cards::GpsPositionOf(Text, &marker);
+    if (!p)
         return QString();
-    // "48,85" is as likely one number written with a decimal comma as two
-    // whole degrees: only a blank, a decimal or a sign says which.
-    const auto whole = [](QStringView v) { return std::all_of(v.begin(), v.end(), isDigit); };
-    if (t[split] == u',' && !t[split - 1].isSpace() && !t[split + 1].isSpace()
-        && whole(lat.startsWith(u'+') || lat.startsWith(u'-') ? lat.mid(1) : lat) && whole(lon))
-        return QString();
-    QString plain = lat.toString() + u';' + lon.toString();
-    plain.replace(u',', u'.');
-    plain.replace(u';', u',');
-    return marker + PurgeCoordGps(plain, false);
+    QString stored;
+    if (!marker.isNull())
+        stored += marker;
+    cards::AppendGpsStoredForm(stored, *p);
+    return stored;
 }
 
-bool IsDegreesText(const QString& Text, int limit) { return isDegrees(QStringView(Text).trimmed(), false, limit); }
+bool IsDegreesText(const QString& Text, int limit) { return isDegrees(QStringView(Text).trimmed(), limit); }
 
 } // namespace geo

@@ -31,13 +31,8 @@ bool IsGpsMarker(QChar c);
 // 180 degrees (no position on Earth is read from such a text).
 QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr);
 
-// The stored form of a text that names one position without doubt, "" for any
-// other. Such a text is an optional marker (kept as written), then the latitude
-// and the longitude, each an optional sign, digits and optional decimals after
-// a point or a comma, separated by ",", ";" or blanks (blanks around "," and
-// ";" allowed), within 90 and 180 degrees. A text that reads two ways, such as
-// "48,85,2", names none; nor does "48,85", two whole numbers parted by a lone
-// "," with no blank, which may be one number with a decimal comma.
+// The stored form of a text that names one position without doubt
+// (cards::GpsPositionOf), its marker kept as written; "" for any other text.
 QString UnambiguousPosition(const QString& Text);
 
 // A coordinate written as a decimal number (an optional sign, digits and

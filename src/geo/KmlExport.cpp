@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "cards/CardTable.h"
+#include "cards/GpsPosition.h"
 #include "cards/TextFiles.h"
 #include "cards/WriteFailure.h"
 #include "core/DialogBox.h"
@@ -175,25 +176,23 @@ bool isStoredCoordinate(QStringView v, int limit)
 namespace {
 
 // The latitude and longitude of a position, as views into gps or, when the
-// text had to be brought to the stored form, into stored; false when it gives
-// no point.
+// text is not in the stored form, into stored; false when it names no position
+// or is marked.
 bool pointOf(QStringView gps, QString& stored, QStringView& lat, QStringView& lon)
 {
-    // Most positions are stored as the card window writes them.
+    QChar marker;
+    const std::optional<cards::GpsPoint> p = cards::GpsPositionOf(gps, &marker);
+    if (!p || !marker.isNull())
+        return false;
+    // Most positions are stored as the card window writes them, and are
+    // written as they stand.
     if (const qsizetype comma = gps.indexOf(u',');
         comma > 0 && isStoredCoordinate(gps.left(comma), 90) && isStoredCoordinate(gps.mid(comma + 1), 180)) {
         lat = gps.left(comma);
         lon = gps.mid(comma + 1);
         return true;
     }
-    QString t = gps.toString();
-    t.remove(u' ');
-    if (!t.isEmpty() && IsGpsMarker(t.at(0)))
-        return false;
-    bool bounded = false;
-    stored = PurgeCoordGps(t, true, &bounded);
-    if (bounded || stored.startsWith(u'\t'))
-        return false;
+    cards::AppendGpsStoredForm(stored, *p);
     const qsizetype comma = stored.indexOf(u',');
     lat = QStringView(stored).left(comma);
     lon = QStringView(stored).mid(comma + 1);

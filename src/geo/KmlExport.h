@@ -28,9 +28,9 @@ struct KmlSettings {
 int KmlGroup(const QString& type, const QString& rank, const KmlSettings& settings);
 
 // The point of a position as a placemark writes it, longitude "," latitude in
-// the stored form; "" when the text is marked, cannot be read as a position
-// without a repair (blanks aside) or lies beyond 90 or 180 degrees. A
-// decimal-comma text such as "48,8566;2,3522" is read.
+// the stored form; "" when the text is marked or names no position
+// (cards::GpsPositionOf). A decimal-comma text such as "48,8566;2,3522" is
+// read; "48,85", "n/a" and "91.5,2.3" are not.
 QString KmlPoint(const QString& gps);
 
 // Text escaped for XML: "&", "<", ">", the double quote and the apostrophe;

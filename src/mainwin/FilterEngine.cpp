@@ -134,13 +134,12 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
         // TAB, the sign, then "lat,lon:radius".
         const QStringView rest = QStringView(t).mid(std::min<qsizetype>(2, t.size()));
         const qsizetype colon = rest.indexOf(u':');
-        const QStringView point = colon < 0 ? rest : rest.left(colon);
-        const qsizetype comma = point.indexOf(u',');
-        c.centreLat = GpsUnits(comma < 0 ? point : point.left(comma));
-        if (comma >= 0) {
-            const QStringView lon = point.mid(comma + 1);
-            const qsizetype next = lon.indexOf(u',');
-            c.centreLon = GpsUnits(next < 0 ? lon : lon.left(next));
+        // The centre is read as the cards' positions are, so that a card at
+        // the centre is at 0 m from it.
+        const std::optional<cards::GpsPoint> centre = cards::GpsPositionOf(colon < 0 ? rest : rest.left(colon));
+        if (centre) {
+            c.centreLat = centre->lat;
+            c.centreLon = centre->lon;
         }
         QStringView radius;
         if (colon >= 0) {
@@ -149,7 +148,8 @@ Compiled compile(const SearchCriteria& crit, const QStringList& diffTypes)
             if (next >= 0)
                 radius = radius.left(next);
         }
-        c.limit = geo::ToInt32Trunc(geo::ReadDecimal(radius) + 1.0);
+        // A centre that names no position has no card near it.
+        c.limit = centre ? geo::ToInt32Trunc(geo::ReadDecimal(radius) + 1.0) : 0;
         c.gpsOn = c.limit != -1;
         c.latReach = geo::GpsLatitudeReach(c.limit);
         const double a = geo::GpsRadians(c.centreLat);

@@ -327,14 +327,23 @@ private Q_SLOTS:
         QTest::newRow("not available") << "n/a" << "n/a" << "" << true;
         QTest::newRow("a word") << "inconnu" << "inconnu" << "" << true;
         QTest::newRow("one decimal-comma number") << "48,8566" << "48,8566" << "" << true;
-        // Kept as written; a card holding it is then read as the card format
-        // reads it, one value each side of the comma.
-        QTest::newRow("whole numbers, lone comma") << "48,85" << "48,85" << "85.00000,48.00000" << false;
-        QTest::newRow("whole numbers, lone comma, one digit") << "48,2" << "48,2" << "2.00000,48.00000" << false;
-        QTest::newRow("whole numbers, blank") << "48 2" << "48.00000,2.00000" << "2.00000,48.00000" << false;
-        QTest::newRow("whole numbers, comma and blank") << "48, 2" << "48.00000,2.00000" << "2.00000,48.00000"
-                                                        << false;
-        QTest::newRow("whole numbers, semicolon") << "48;2" << "48.00000,2.00000" << "2.00000,48.00000" << false;
+        // Whole numbers name no position: "48,85" may be one decimal-comma
+        // number, "75 008" a postcode in the wrong column.
+        QTest::newRow("whole numbers, lone comma") << "48,85" << "48,85" << "" << true;
+        QTest::newRow("whole numbers, lone comma, one digit") << "48,2" << "48,2" << "" << true;
+        QTest::newRow("whole numbers, blank") << "48 2" << "48 2" << "" << true;
+        QTest::newRow("whole numbers, comma and blank") << "48, 2" << "48, 2" << "" << true;
+        QTest::newRow("whole numbers, semicolon") << "48;2" << "48;2" << "" << true;
+        QTest::newRow("a postcode") << "75 008" << "75 008" << "" << true;
+        QTest::newRow("whole numbers, blank, two digits") << "12 34" << "12 34" << "" << true;
+        QTest::newRow("one number with decimals") << "48.5 2" << "48.5 2" << "" << true;
+        // "1,2" and "3000000000" is a reading too, however far beyond 90 degrees.
+        QTest::newRow("reads two ways, one number too large") << "1,2,3000000000" << "1,2,3000000000" << "" << true;
+        // Judged as the card will hold it: cleaned, then cut to 60 characters.
+        QTest::newRow("a control character dropped") << QStringLiteral("48.5\u0001,2.3") << "48.50000,2.30000"
+                                                      << "2.30000,48.50000" << false;
+        QTest::newRow("cut at 60 characters") << QStringLiteral("48.5,2.3") + QString(52, u' ') + QStringLiteral("n/a")
+                                              << "48.50000,2.30000" << "2.30000,48.50000" << false;
         QTest::newRow("reads two ways") << "48,85,2" << "48,85,2" << "" << true;
         QTest::newRow("three numbers") << "48.1 2.3 7" << "48.1 2.3 7" << "" << true;
         QTest::newRow("latitude beyond 90") << "91.5,2.3" << "91.5,2.3" << "" << true;

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "core/Flags.h"
+#include "cards/GpsPosition.h"
 #include "geo/Duplicates.h"
 #include "geo/GpsMath.h"
 #include "geo/ListText.h"
@@ -80,10 +81,68 @@ private Q_SLOTS:
                 QStringLiteral("\t48.85661,2.35222\t48.85840,2.35222"));
         addCard(m_t, QStringLiteral("Far"), QString(), QString(), QString(),
                 QStringLiteral("\t48.85841,2.36222\t-48.85661,-177.64778\t48.85661\t1,2,3"));
-        addCard(m_t, QStringLiteral("P2"), QString(), QString(), QString(), QStringLiteral("\t£48.85 841,2.35222"));
+        addCard(m_t, QStringLiteral("P2"), QString(), QString(), QString(), QStringLiteral("\t£48.85841, 2.35222"));
         const QString list = NearEstablishments(m_t, 200).value_or(QStringLiteral("stopped"));
         QCOMPARE(list, QStringLiteral("P2\tP1\t48.85841,2.35222 / 48.85840,2.35222\t9\n"
                                       "P1\tP1\t48.85840,2.35222 / 48.85661,2.35222\t199\n"));
+    }
+
+    // Only texts that name a position take part: words, brackets, whole
+    // numbers and a latitude beyond 90 degrees are no point at 0, 0 or at
+    // their first numbers.
+    void nearSkipsTextsThatNameNoPosition()
+    {
+        const QStringList texts{QStringLiteral("n/a, inconnu"), QStringLiteral("abc,def"), QStringLiteral("(48.5, 2.3)"),
+                                QStringLiteral("91.5,2.3"), QStringLiteral("48,85"), QStringLiteral("0.00000,0.00000")};
+        for (qsizetype n = 0; n < texts.size(); ++n)
+            addCard(m_t, QStringLiteral("C%1").arg(n), QString(), QString(), QString(), u'\t' + texts.at(n));
+        // Blanks and a marker do not matter; nothing and a mark alone are not told.
+        addCard(m_t, QStringLiteral("Near"), QString(), QString(), QString(),
+                QStringLiteral("\t°0.00001, 0.00001\t\t§\t "));
+        QString unread = QStringLiteral("left from before");
+        QCOMPARE(NearEstablishments(m_t, 200, {}, kNearLineLimit, &unread).value_or(QStringLiteral("stopped")),
+                 QStringLiteral("Near\tC5\t0.00001,0.00001 / 0.00000,0.00000\t9\n"));
+        QCOMPARE(unread, QStringLiteral(" • C0 : n/a, inconnu\n • C1 : abc,def\n • C2 : (48.5, 2.3)\n"
+                                        " • C3 : 91.5,2.3\n • C4 : 48,85\n"));
+    }
+
+    // The command tells of the texts that name no position before its
+    // result, and offers to copy their list.
+    void commandTellsOfTextsThatNameNoPosition_data()
+    {
+        QTest::addColumn<QString>("gps");
+        QTest::addColumn<int>("answer"); // to the box that tells of them
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("result");
+        const QString none = QStringLiteral("Aucun établissements proches n'ont été détectés (distance < 200 mètres).");
+        QTest::newRow("copied") << "\tn/a" << 1 << " • B : n/a\n" << none;
+        QTest::newRow("ok") << "\tn/a" << 2 << "" << none;
+        QTest::newRow("beside a pair")
+            << "\t48,85\t1.00000,1.00100" << 2 << ""
+            << QStringLiteral("Des établissements semblent proches (distance < 200 mètres), la liste peut être "
+                              "copiée dans le presse-papiers.\n \nB\tA\t1.00000,1.00100 / 1.00000,1.00000\t112");
+    }
+    void commandTellsOfTextsThatNameNoPosition()
+    {
+        QFETCH(QString, gps);
+        QFETCH(int, answer);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, result);
+        addCard(m_t, QStringLiteral("A"), QString(), QString(), QString(), QStringLiteral("\t1.00000,1.00000"));
+        addCard(m_t, QStringLiteral("B"), QString(), QString(), QString(), gps);
+        auto& p = merovant_test::testPlatform();
+        p.dialogs.answers = {2, answer, 1};
+        FichierDetectDbl(m_t, nullptr);
+        QCOMPARE(p.dialogs.boxes.size(), 3);
+        const QString unread = gps.contains(u'n') ? QStringLiteral(" • B : n/a") : QStringLiteral(" • B : 48,85");
+        QCOMPARE(p.dialogs.boxes.at(1).text,
+                 QStringLiteral("Les coordonnées Gps de certains établissements ne désignent aucune position, ils ne "
+                                "sont pas comparés ; la liste peut être copiée dans le presse-papiers.\n \n") +
+                     unread);
+        QCOMPARE(p.dialogs.boxes.at(1).action, QStringLiteral("Presse-papiers"));
+        QCOMPARE(p.clipboard.content, clipboard);
+        QCOMPARE(p.dialogs.boxes.at(2).text, result);
+        QCOMPARE(p.sounds.beeps, 0);
     }
 
     // The latitude window finds exactly the pairs that comparing every
@@ -104,7 +163,7 @@ private Q_SLOTS:
         QList<P> all;
         for (qint32 n = 0; n <= m_t.FinFiches; ++n)
             for (const QString& f : m_t.CPEtsGps.at(n).split(u'\t', Qt::SkipEmptyParts))
-                all.append({f, n, GpsUnits(f.section(u',', 0, 0)), GpsUnits(f.section(u',', 1, 1))});
+                all.append({f, n, cards::GpsPositionOf(f)->lat, cards::GpsPositionOf(f)->lon});
         struct Pair {
             qsizetype p, q;
             qint64 d;
@@ -140,22 +199,22 @@ private Q_SLOTS:
         QTest::newRow("five at one point and a neighbour")
             << QStringList{p, q, p, p, p, p} << 10
             << QStringLiteral("C5\tC0 et 3 autres\t%1 / %1\t0\n"
-                              "C1\tC0 et 4 autres\t%2 / %1\t110\n")
+                              "C1\tC0 et 4 autres\t%2 / %1\t112\n")
                    .arg(p, q);
         QTest::newRow("a marker and blanks do not make another point")
             << QStringList{p, QStringLiteral("§1.00000, 1.00000"), p} << 10
             << QStringLiteral("C2\tC0 et 1 autre\t%1 / %1\t0\n").arg(p);
         QTest::newRow("limit: the nearest, then the count")
             << QStringList{p, q, r} << 2
-            << QStringLiteral("C2\tC1\t%3 / %2\t57\nC1\tC0\t%2 / %1\t110\n"
+            << QStringLiteral("C2\tC1\t%3 / %2\t56\nC1\tC0\t%2 / %1\t112\n"
                               "… et 1 autre paire plus éloignée, non listée\n")
                    .arg(p, q, r);
         QTest::newRow("limit: two left out")
             << QStringList{p, q, r} << 1
-            << QStringLiteral("C2\tC1\t%2 / %1\t57\n… et 2 autres paires plus éloignées, non listées\n").arg(q, r);
+            << QStringLiteral("C2\tC1\t%2 / %1\t56\n… et 2 autres paires plus éloignées, non listées\n").arg(q, r);
         QTest::newRow("within the limit: no count")
             << QStringList{p, q, r} << 3
-            << QStringLiteral("C2\tC1\t%3 / %2\t57\nC1\tC0\t%2 / %1\t110\nC2\tC0\t%3 / %1\t167\n").arg(p, q, r);
+            << QStringLiteral("C2\tC1\t%3 / %2\t56\nC1\tC0\t%2 / %1\t112\nC2\tC0\t%3 / %1\t167\n").arg(p, q, r);
     }
     void nearGroups()
     {
@@ -257,7 +316,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard");
         QTest::newRow("copy duplicates: no neighbours") << QList<int>{2} << 1 << kExactList;
         QTest::newRow("neighbours, then copy them")
-            << QList<int>{3, 2} << 2 << QStringLiteral("B\tA\t1.00000,1.00100 / 1.00000,1.00000\t110\n");
+            << QList<int>{3, 2} << 2 << QStringLiteral("B\tA\t1.00000,1.00100 / 1.00000,1.00000\t112\n");
         QTest::newRow("ok ends") << QList<int>{1} << 1 << QString();
     }
     void commandCopiesTheList()
@@ -277,7 +336,7 @@ private Q_SLOTS:
         if (boxes == 2)
             QCOMPARE(p.dialogs.boxes.at(1).text,
                      QStringLiteral("Des établissements semblent proches (distance < 200 mètres), la liste peut être "
-                                    "copiée dans le presse-papiers.\n \nB\tA\t1.00000,1.00100 / 1.00000,1.00000\t110"));
+                                    "copiée dans le presse-papiers.\n \nB\tA\t1.00000,1.00100 / 1.00000,1.00000\t112"));
         QCOMPARE(p.sounds.beeps, 0);
     }
 

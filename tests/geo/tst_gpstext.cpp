@@ -67,6 +67,9 @@ private Q_SLOTS:
         QFETCH(QString, strict);
         QCOMPARE(PurgeCoordGps(text, false), loose);
         QCOMPARE(PurgeCoordGps(text, true), strict == QLatin1String("=") ? loose : strict);
+        // What the card window stores always names its position for every reader.
+        if (loose.size() > 1)
+            QCOMPARE(geo::UnambiguousPosition(loose), loose);
     }
 
     // The stored form is a fixed point of the normaliser, also for the longest value.
@@ -76,6 +79,47 @@ private Q_SLOTS:
             QCOMPARE(PurgeCoordGps(v, true), v);
             QCOMPARE(PurgeCoordGps(v, false), v);
         }
+    }
+
+    // The one reading of a GPS text as a position, which the import, the KML
+    // export, the neighbour search and the radius search share.
+    void gpsPositionOf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // "" for no position
+        QTest::newRow("stored form") << "48.85660,2.35220" << "48.85660,2.35220";
+        QTest::newRow("stored form at 0, 0") << "0.00000,0.00000" << "0.00000,0.00000";
+        QTest::newRow("stored form at the bounds") << "§-90.00000,-180.00000" << "§-90.00000,-180.00000";
+        QTest::newRow("blanks at the ends and after the marker") << " ° 48.1 ; 2.2 " << "°48.10000,2.20000";
+        QTest::newRow("decimal commas, semicolon") << "48,8566;2,3522" << "48.85660,2.35220";
+        QTest::newRow("decimal commas, comma") << "48,5,2,3" << "48.50000,2.30000";
+        QTest::newRow("parted by blanks") << "48.8566   2.3522" << "48.85660,2.35220";
+        QTest::newRow("rounded half away from zero") << "-33.868805,+151.2093" << "-33.86881,151.20930";
+        QTest::newRow("rounded to zero has no sign") << "-0.000004,0.0" << "0.00000,0.00000";
+        QTest::newRow("latitude just beyond 90") << "90.000001,2.0" << "";
+        QTest::newRow("latitude beyond 90") << "91.5,2.3" << "";
+        QTest::newRow("longitude beyond 180") << "45.1;-181.0" << "";
+        QTest::newRow("words") << "n/a, inconnu" << "";
+        QTest::newRow("letters around a comma") << "abc,def" << "";
+        QTest::newRow("in brackets") << "(48.5, 2.3)" << "";
+        QTest::newRow("whole numbers, lone comma") << "48,85" << "";
+        QTest::newRow("a postcode") << "75 008" << "";
+        QTest::newRow("one whole number") << "48.5 2" << "";
+        QTest::newRow("reads two ways") << "48,85,2" << "";
+        QTest::newRow("reads two ways, one number too large") << "1,2,3000000000" << "";
+        QTest::newRow("three numbers") << "48.1 2.3 7.0" << "";
+        QTest::newRow("a latitude alone") << "48.8566" << "";
+        QTest::newRow("an exponent") << "1e5,2.0" << "";
+        QTest::newRow("a marker alone") << "§" << "";
+        QTest::newRow("a second marker") << "§§48.1,2.2" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void gpsPositionOf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QCOMPARE(geo::UnambiguousPosition(text), stored);
+        QCOMPARE(cards::ReadGpsPoints(u'\t' + text).size(), stored.isEmpty() ? 0u : 1u);
     }
 
     // Reading a coordinate into 100000ths of a degree: the quick reading of

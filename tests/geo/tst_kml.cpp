@@ -212,7 +212,18 @@ private Q_SLOTS:
         QTest::newRow("letters") << "N 48.8566 E 2.3522" << "";
         QTest::newRow("a value cut by a stray separator") << "8566;2,48" << "";
         QTest::newRow("beyond 180 degrees") << "45,200" << "";
-        QTest::newRow("at the bounds") << "-90,180" << "180.00000,-90.00000";
+        QTest::newRow("at the bounds") << "-90.0,180.0" << "180.00000,-90.00000";
+        // Texts that name no position are no point, never 0 or a guess.
+        QTest::newRow("whole numbers at the bounds") << "-90,180" << "";
+        QTest::newRow("two whole numbers, lone comma") << "48,85" << "";
+        QTest::newRow("two whole numbers, blank") << "48 2" << "";
+        QTest::newRow("words") << "n/a, inconnu" << "";
+        QTest::newRow("letters around a comma") << "abc,def" << "";
+        QTest::newRow("in brackets") << "(48.5, 2.3)" << "";
+        QTest::newRow("latitude beyond 90") << "91.5,2.3" << "";
+        QTest::newRow("reads two ways") << "1,2,3000000000" << "";
+        QTest::newRow("at 0, 0") << "0.00000,0.00000" << "0.00000,0.00000";
+        QTest::newRow("decimals parted by blanks") << "48.8566 2.3522" << "2.35220,48.85660";
         QTest::newRow("stored form at the bounds") << "-90.00000,180.00000" << "180.00000,-90.00000";
         QTest::newRow("stored form beyond the bounds") << "90.00001,2.00000" << "";
         QTest::newRow("negative zero") << "-0.00000,2.00000" << "2.00000,0.00000";

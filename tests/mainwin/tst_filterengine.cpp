@@ -257,9 +257,24 @@ private Q_SLOTS:
                                                       << kAllTypes << "" << "" << true;
         QTest::newRow("position with one value skipped") << Fields{{"gps", "\t45.01000"}} << centre + "9000000" << none
                                                          << kAllTypes << "" << "" << false;
-        QTest::newRow("position with three values skipped") << Fields{{"gps", "\t45.01,5,0"}} << centre + "9000000"
+        QTest::newRow("position with three values skipped") << Fields{{"gps", "\t45.01,5.00,0.00"}} << centre + "9000000"
                                                             << none << kAllTypes << "" << "" << false;
         QTest::newRow("no position") << Fields{} << centre + "9000000" << none << kAllTypes << "" << "" << false;
+        // A text that names no position is no point, not one at 0° or at its
+        // first numbers.
+        const QString zero = "\t⌖0.00000,0.00000:1000";
+        QTest::newRow("words are no point at 0, 0") << Fields{{"gps", "\tn/a, inconnu"}} << zero << none << kAllTypes
+                                                    << "" << "" << false;
+        QTest::newRow("letters around a comma are no point") << Fields{{"gps", "\tabc,def"}} << zero << none
+                                                             << kAllTypes << "" << "" << false;
+        QTest::newRow("brackets are no point") << Fields{{"gps", "\t(48.5, 2.3)"}} << "\t⌖0.00000,2.30000:1000" << none
+                                               << kAllTypes << "" << "" << false;
+        QTest::newRow("two whole numbers are no point") << Fields{{"gps", "\t48,85"}} << "\t⌖48.00000,85.00000:1000"
+                                                        << none << kAllTypes << "" << "" << false;
+        QTest::newRow("the position at 0, 0 is one") << Fields{{"gps", "\t0.00000,0.00000"}} << zero << none
+                                                     << kAllTypes << "" << "" << true;
+        QTest::newRow("decimals parted by blanks") << Fields{{"gps", "\t45.01 5.00"}} << centre + "2000" << none
+                                                   << kAllTypes << "" << "" << true;
         QTest::newRow("radius 0 keeps the centre itself") << Fields{{"gps", "\t45.00000,5.00000"}} << centre + "0"
                                                           << none << kAllTypes << "" << "" << true;
         QTest::newRow("antipode is not near") << Fields{{"gps", "\t-45.00000,-175.00000"}} << centre + "1000" << none
