@@ -62,6 +62,10 @@ private:
     bool m_owner = false;
 };
 
+// Whether Name (a file name, no folder) is that of a temporary file this
+// program makes beside a file it writes.
+bool IsOwnTemporaryName(QByteArrayView Name);
+
 // The bytes SauvTxt writes for Text: LF line ends, a final LF, UTF-8.
 QByteArray CardFileBytes(const QString& Text);
 
