@@ -203,6 +203,21 @@ QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
 
 } // namespace
 
+bool CardFileReadWhole(const RawFile& Raw, QByteArrayView Text, bool ClosingHeading)
+{
+    if (!Raw.ok || Raw.hadInvalid || Raw.hadNul || Text.isEmpty())
+        return false;
+    // The card's end is there: nothing after it is read.
+    if (ClosingHeading)
+        return true;
+    // Without it the reports run to the end of the file, which the format
+    // allows (a file edited by hand). A cut that the system left (a power cut
+    // before it had written the file out) falls anywhere, the header too: it
+    // ends inside a line, or at the end of a disk block the system had written.
+    constexpr qint64 kBlock = 4096;
+    return Text.back() == '\n' && Raw.size % kBlock != 0;
+}
+
 void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByteArray& sepBytes, ReaderContext& ctx,
                    ParsedCard& out, bool mayYield)
 {
@@ -213,7 +228,6 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     else
         ctx.text.truncate(0);
     out.modified = raw.modified();
-    out.damaged = !raw.ok || raw.hadInvalid || raw.hadNul;
     const SV text(ctx.text.constData(), size_t(ctx.text.size()));
     const SV sep(sepBytes.constData(), size_t(sepBytes.size()));
 
@@ -232,11 +246,7 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
             headings += start != SV::npos;
         }
     }
-    // Every card file this program writes ends with its closing heading. One
-    // without a byte, or with headings but not the last, was cut short (a
-    // power cut before the system had written it out): only part of its card.
-    if (raw.ok && (text.empty() || (headings > 0 && headings < 6)))
-        out.damaged = true;
+    out.damaged = !CardFileReadWhole(raw, QByteArrayView(ctx.text), headings == 6);
 
     SV head[5];
     splitLines(sec[0], head, 5);

@@ -396,6 +396,7 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     }
     buf.truncate(got);
     r.ok = true;
+    r.size = got;
     r.hadNul = std::memchr(buf.constData(), '\0', size_t(buf.size())) != nullptr;
     if (!QByteArrayView(buf).isValidUtf8()) {
         bool dropped = false;

@@ -468,13 +468,25 @@ private Q_SLOTS:
         QCOMPARE(run.trashFiles().size(), 1);
     }
 
-    // A damaged card file stays in the trash, and nothing is entered.
+    // A card file not read whole stays in the trash, and nothing is entered;
+    // one that lacks only its closing heading (edited by hand) is a whole card.
+    void damagedFileInTheTrash_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("restored");
+        const QByteArray header = "Code client : \t C-7\nType : \t Cl \t  \t Rang : \t 3\n";
+        QTest::newRow("bytes that are not text") << QByteArray("Code client :\t \xff\xfe\x00 abc\n", 24) << false;
+        QTest::newRow("cut inside its header") << header + "Site Web : \t www" << false;
+        QTest::newRow("without its closing heading")
+            << header + "Site Web : \t www\n\n============== Notes :============================\nÀ rappeler.\n" << true;
+    }
     void damagedFileInTheTrash()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, restored);
         Run run;
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Abîmée" + kStamp + ".txt"),
-                                     QByteArray("Code client :\t \xff\xfe\x00 abc\n", 24)));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Abîmée" + kStamp + ".txt"), bytes));
         mainwin::WinMain& w = run.start();
         AppMenus().action("WinFhSuppMenu")->trigger();
         trash::WinFhSupp* win = trash::WinFhSupp::instance();
@@ -482,6 +494,14 @@ private Q_SLOTS:
         selectIn(win, "Abîmée");
         run.platform->dialogs.answers = {1, 1};
         win->PushButtRecupFiche()->click();
+        if (restored) {
+            QCOMPARE(w.FinFiches, 0);
+            QCOMPARE(w.T.CP_CodeClient.at(0), QStringLiteral("C-7"));
+            QVERIFY(w.T.damagedCards.isEmpty());
+            QCOMPARE(run.trashFiles().size(), 0);
+            QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Abîmée.txt")), bytes);
+            return;
+        }
         QCOMPARE(w.FinFiches, -1);
         QCOMPARE(run.trashFiles().size(), 1);
         QCOMPARE(win->texte().blocks().size(), 1);
