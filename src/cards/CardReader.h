@@ -11,6 +11,7 @@
 #include "TextFiles.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cards {
@@ -43,6 +44,12 @@ struct ReaderContext {
     // building a local date-time asks the system for its time zone each time.
     QHash<quint64, QDateTime> dates;
 };
+
+// Field Idx (1-based) of one line of a card file whose fields are separated by
+// a TAB with blanks beside it (the header, a postcode and town, a first name
+// and surname): its bytes are Line[Start, End). False when the line has no
+// such field. Every reader of those lines cuts them here.
+bool CardLineField(std::string_view Line, int Idx, size_t& Start, size_t& End);
 
 // Whether a card file was read whole: all of what was written to it, and
 // UTF-8 text only. Raw is what reading it gave, Text its bytes as read (line

@@ -194,6 +194,12 @@ private Q_SLOTS:
         QTest::newRow("blank before the TAB only") << t.replace(" \t ", " \t");
         t = g;
         QTest::newRow("blank after the TAB only") << t.replace(" \t ", "\t ");
+        t = g;
+        QTest::newRow("two blanks each side of the TAB") << t.replace(" \t ", "  \t  ");
+        t = g;
+        QTest::newRow("no-break spaces beside the TAB") << t.replace(" \t ", "\u00A0\t\u00A0");
+        t = g;
+        QTest::newRow("blanks and no-break spaces beside the TAB") << t.replace(" \t ", " \u00A0 \t\u00A0 ");
     }
     void readerToleratesVariants()
     {

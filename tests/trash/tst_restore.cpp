@@ -241,6 +241,18 @@ private Q_SLOTS:
         QTest::newRow("60-character client code") << 0 << "Code Client : \t " + k60 << "Code Client : \t " + k60
                                                   << "Code Client : \t " + k60.left(58) + "-1"
                                                   << "Ce code client existe déjà, il a été indexé.";
+        // A hand edit's separator: the value is where the reader takes it.
+        QTest::newRow("client code after a bare TAB") << 0 << QByteArray("Code Client :\tC-0042")
+                                                      << QByteArray("Code Client : \t C-0042")
+                                                      << QByteArray("Code Client :\tC-0042-1")
+                                                      << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("client code between two blanks each side") << 0 << QByteArray("Code Client :  \t  C-0042")
+                                                                  << QByteArray("Code Client : \t C-0042")
+                                                                  << QByteArray("Code Client :  \t  C-0042-1")
+                                                                  << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("client code beside no-break spaces")
+            << 0 << QByteArray("Code Client :\u00A0\t\u00A0C-0042") << QByteArray("Code Client : \t C-0042")
+            << QByteArray("Code Client :\u00A0\t\u00A0C-0042-1") << "Ce code client existe déjà, il a été indexé.";
         QTest::newRow("access identifier") << 3 << QByteArray("Id - Code d'accès : \t dupont:abc")
                                            << QByteArray("Id - Code d'accès : \t dupont:xyz")
                                            << QByteArray("Id - Code d'accès : \t dupont-1:abc") << "Cet identifiant";
@@ -267,7 +279,7 @@ private Q_SLOTS:
         const QByteArray written = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
         QCOMPARE(written, withLine(bytes, line, restored));
         QVERIFY(written.endsWith(extra));
-        const QString value = QString::fromUtf8(restored.mid(restored.indexOf(" \t ") + 3));
+        const QString value = QString::fromUtf8(restored.mid(restored.indexOf('\t') + 1)).trimmed();
         if (line == 0) {
             QCOMPARE(w.T.CP_CodeClient.at(a), value);
             QVERIFY(value.size() <= 60);
