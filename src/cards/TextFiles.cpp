@@ -231,12 +231,37 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
         return true;
     const bool hadOld = found == 0 && S_ISREG(old.st_mode);
     QByteArray temp;
+    bool ok = false;
+#ifdef O_TMPFILE
+    // Written unnamed and given its temporary name only once whole (as
+    // QSaveFile does): a cut leaves a temporary file only in that moment.
+    const qsizetype slash = target.lastIndexOf('/');
+    const int unnamed = ::open(slash <= 0 ? (slash == 0 ? "/" : ".") : target.left(slash).constData(),
+                               O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        if (hadOld)
+            (void)::fchmod(unnamed, old.st_mode & 07777);
+        ok = writeAll(unnamed, bytes) && (!syncNow || ::fdatasync(unnamed) == 0);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        bool linked = false;
+        for (int attempt = 0; ok && !linked && attempt < 16; ++attempt) {
+            temp = target.first(slash + 1) + temporaryNameFor(QByteArrayView(target).sliced(slash + 1));
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0;
+            ok = linked || errno == EEXIST;
+        }
+        ok = (::close(unnamed) == 0) && ok && linked;
+        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok && linked)
+            ::unlink(temp.constData());
+        return ok;
+    }
+#endif
     const int fd = openTempBeside(target, temp);
     if (fd < 0)
         return false;
     if (hadOld)
         (void)::fchmod(fd, old.st_mode & 07777);
-    bool ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0);
+    ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
     if (!ok)
