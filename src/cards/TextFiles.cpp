@@ -153,6 +153,23 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+#ifdef O_TMPFILE
+// A file without a name in target's folder; -1 where the system cannot make one.
+int openUnnamedBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// The unnamed file fd given the name path (never in place of an entry).
+bool linkUnnamed(int fd, const QByteArray& path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 // A new file written unnamed in its folder, then linked under its name: it
 // appears whole in one step, at half the cost of a temporary name and a
 // rename (an import writes tens of thousands). False, with nothing left
@@ -160,17 +177,13 @@ bool writeAll(int fd, const QByteArray& bytes)
 bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes, bool syncNow)
 {
 #ifdef O_TMPFILE
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = openUnnamedBeside(target);
     if (fd < 0)
         return false;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     // The disk is left to the batch's one sync: starting it on each file
     // (sync_file_range) costs a request to the device per file, which took
     // an import's writers longer than the sync it spared.
-    const bool ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0) &&
-                    ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+    const bool ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0) && linkUnnamed(fd, target);
     ::close(fd);
     return ok;
 #else
@@ -202,14 +215,18 @@ QByteArray temporaryNameFor(QByteArrayView fileName)
     return name;
 }
 
+// A temporary path beside target (a path).
+QByteArray temporaryPathBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.first(slash + 1) + temporaryNameFor(QByteArrayView(target).sliced(slash + 1));
+}
+
 // A new temporary file beside target, its name in temp; -1 when none could be made.
 int openTempBeside(const QByteArray& target, QByteArray& temp)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.first(slash + 1);
-    const QByteArrayView name = QByteArrayView(target).sliced(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = folder + temporaryNameFor(name);
+        temp = temporaryPathBeside(target);
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -235,18 +252,15 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
 #ifdef O_TMPFILE
     // Written unnamed and given its temporary name only once whole (as
     // QSaveFile does): a cut leaves a temporary file only in that moment.
-    const qsizetype slash = target.lastIndexOf('/');
-    const int unnamed = ::open(slash <= 0 ? (slash == 0 ? "/" : ".") : target.left(slash).constData(),
-                               O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int unnamed = openUnnamedBeside(target);
     if (unnamed >= 0) {
         if (hadOld)
             (void)::fchmod(unnamed, old.st_mode & 07777);
         ok = writeAll(unnamed, bytes) && (!syncNow || ::fdatasync(unnamed) == 0);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
         bool linked = false;
         for (int attempt = 0; ok && !linked && attempt < 16; ++attempt) {
-            temp = target.first(slash + 1) + temporaryNameFor(QByteArrayView(target).sliced(slash + 1));
-            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0;
+            temp = temporaryPathBeside(target);
+            linked = linkUnnamed(unnamed, temp);
             ok = linked || errno == EEXIST;
         }
         ok = (::close(unnamed) == 0) && ok && linked;
