@@ -48,26 +48,10 @@ SV lineAt(SV text, int idx)
 }
 
 // Field number idx (1-based) of a line split at its TABs; empty when missing.
-// The writer puts a blank on either side of each TAB, a hand edit or another
-// tool may leave either out: one blank next to a TAB belongs to the separator,
-// any other blank to the value. Values never hold a TAB.
 SV fieldAt(SV line, int idx)
 {
-    size_t start = 0;
-    for (int i = 1; i < idx; ++i) {
-        const size_t tab = line.find('\t', start);
-        if (tab == SV::npos)
-            return {};
-        start = tab + 1;
-        if (start < line.size() && line[start] == ' ')
-            ++start;
-    }
-    size_t end = line.find('\t', start);
-    if (end == SV::npos)
-        return line.substr(start);
-    if (end > start && line[end - 1] == ' ')
-        --end;
-    return line.substr(start, end - start);
+    size_t start = 0, end = 0;
+    return CardLineField(line, idx, start, end) ? line.substr(start, end - start) : SV();
 }
 
 // The first `count` lines of text split at LF (missing ones empty).
@@ -203,6 +187,62 @@ QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
 
 } // namespace
 
+// The writer puts a blank on either side of each TAB; a hand edit or another
+// tool may leave them out, double them or type no-break spaces (U+00A0, the
+// bytes C2 A0, never part of another character): every blank and no-break
+// space next to a TAB belongs to the separator. Values never hold a TAB.
+bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
+{
+    const auto blankAt = [&line](size_t at) {
+        if (line[at] == ' ')
+            return size_t(1);
+        return at + 1 < line.size() && line[at] == '\xC2' && line[at + 1] == '\xA0' ? size_t(2) : size_t(0);
+    };
+    const auto blankBefore = [&line](size_t at) {
+        if (line[at - 1] == ' ')
+            return size_t(1);
+        return at >= 2 && line[at - 2] == '\xC2' && line[at - 1] == '\xA0' ? size_t(2) : size_t(0);
+    };
+    start = 0;
+    for (int i = 1; i < idx; ++i) {
+        const size_t tab = line.find('\t', start);
+        if (tab == SV::npos)
+            return false;
+        start = tab + 1;
+        while (start < line.size())
+            if (const size_t k = blankAt(start))
+                start += k;
+            else
+                break;
+    }
+    end = line.find('\t', start);
+    if (end == SV::npos) {
+        end = line.size();
+        return true;
+    }
+    while (end > start)
+        if (const size_t k = blankBefore(end))
+            end -= k;
+        else
+            break;
+    return true;
+}
+
+bool CardFileReadWhole(const RawFile& Raw, QByteArrayView Text, bool ClosingHeading)
+{
+    if (!Raw.ok || Raw.hadInvalid || Raw.hadNul || Text.isEmpty())
+        return false;
+    // The card's end is there: nothing after it is read.
+    if (ClosingHeading)
+        return true;
+    // Without it the reports run to the end of the file, which the format
+    // allows (a file edited by hand). A cut that the system left (a power cut
+    // before it had written the file out) falls anywhere, the header too: it
+    // ends inside a line, or at the end of a disk block the system had written.
+    constexpr qint64 kBlock = 4096;
+    return Text.back() == '\n' && Raw.size % kBlock != 0;
+}
+
 void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByteArray& sepBytes, ReaderContext& ctx,
                    ParsedCard& out, bool mayYield)
 {
@@ -213,7 +253,6 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     else
         ctx.text.truncate(0);
     out.modified = raw.modified();
-    out.damaged = !raw.ok || raw.hadInvalid || raw.hadNul;
     const SV text(ctx.text.constData(), size_t(ctx.text.size()));
     const SV sep(sepBytes.constData(), size_t(sepBytes.size()));
 
@@ -232,11 +271,7 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
             headings += start != SV::npos;
         }
     }
-    // Every card file this program writes ends with its closing heading. One
-    // without a byte, or with headings but not the last, was cut short (a
-    // power cut before the system had written it out): only part of its card.
-    if (raw.ok && (text.empty() || (headings > 0 && headings < 6)))
-        out.damaged = true;
+    out.damaged = !CardFileReadWhole(raw, QByteArrayView(ctx.text), headings == 6);
 
     SV head[5];
     splitLines(sec[0], head, 5);

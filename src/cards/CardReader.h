@@ -8,8 +8,10 @@
 #include <QString>
 
 #include "SearchText.h"
+#include "TextFiles.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cards {
@@ -27,7 +29,7 @@ struct ParsedCard {
     QString note, rapport, chiAff;
     QByteArray noteUtf8, rapportUtf8;
     qint16 order = 0;
-    bool damaged = false; // unreadable, or not plain UTF-8 text
+    bool damaged = false; // not read whole (CardFileReadWhole)
     bool orderRepaired = false; // its date order was none of 0..5, read as 1
     CardSearchText search; // its folded searchable text, made by the reader's thread
 };
@@ -42,6 +44,18 @@ struct ReaderContext {
     // building a local date-time asks the system for its time zone each time.
     QHash<quint64, QDateTime> dates;
 };
+
+// Field Idx (1-based) of one line of a card file whose fields are separated by
+// a TAB with blanks beside it (the header, a postcode and town, a first name
+// and surname): its bytes are Line[Start, End). False when the line has no
+// such field. Every reader of those lines cuts them here.
+bool CardLineField(std::string_view Line, int Idx, size_t& Start, size_t& End);
+
+// Whether a card file was read whole: all of what was written to it, and
+// UTF-8 text only. Raw is what reading it gave, Text its bytes as read (line
+// ends made LF), ClosingHeading whether they hold the card's closing heading.
+// Every reader that marks a card as not read whole decides it here.
+bool CardFileReadWhole(const RawFile& Raw, QByteArrayView Text, bool ClosingHeading);
 
 // Reads the card file nativeFile (nullptr: none) and the revenue file
 // nativeRevenue (nullptr: none), paths in the file system's encoding, with the

@@ -475,17 +475,14 @@ bool hasTxtExtension(const char* name, size_t len)
     return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' && (ext[3] | 0x20) == 't';
 }
 
-// The temporary file of a write that never ended ("Card.txt.Ab12Cd", left by
-// a crash or a power cut): removed once it is a day old, so that a write
-// going on right now in another copy of the folder's user is never touched.
+// The temporary file of a write that never ended, left by a crash or a power
+// cut: removed once it is a day old, so that a write going on right now in
+// another copy of the folder's user is never touched. Only the program's own
+// naming is taken: a user's "Card.txt.backup" is the user's.
 bool isStaleTemporary(const QByteArray& dirPath, const char* name, size_t len)
 {
-    constexpr size_t kSuffix = 7; // "." and six letters or digits
-    if (len < 5 + kSuffix || name[len - kSuffix] != '.' || !hasTxtExtension(name, len - kSuffix))
+    if (!IsOwnTemporaryName(QByteArrayView(name, qsizetype(len))))
         return false;
-    for (size_t i = len - kSuffix + 1; i < len; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
     const std::string path = std::string(dirPath.constData(), size_t(dirPath.size())) + '/' + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -541,6 +538,8 @@ void CardTable::LireTsFichs(const QString& DossBdD)
                 chiAffUsable = true;
                 while (const dirent* e = ::readdir(d)) {
                     platform::CoopThread::yield();
+                    if (isStaleTemporary(ca, e->d_name, std::strlen(e->d_name)))
+                        continue;
                     if (kindOf(ca, e) != EntryKind::Link)
                         revenueNames.emplace(e->d_name);
                 }

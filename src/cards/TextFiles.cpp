@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
@@ -156,38 +155,80 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+#ifdef O_TMPFILE
+// A file without a name in target's folder; -1 where the system cannot make one.
+int openUnnamedBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// The unnamed file fd given the name path (never in place of an entry).
+bool linkUnnamed(int fd, const QByteArray& path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 // A new file written unnamed in its folder, then linked under its name: it
 // appears whole in one step, at half the cost of a temporary name and a
 // rename (an import writes tens of thousands). False, with nothing left
 // behind, where the system cannot or the name has been taken meanwhile.
-bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes)
+bool writeUnnamedThenLink(const QByteArray& target, const QByteArray& bytes, bool syncNow)
 {
 #ifdef O_TMPFILE
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = openUnnamedBeside(target);
     if (fd < 0)
         return false;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     // The disk is left to the batch's one sync: starting it on each file
     // (sync_file_range) costs a request to the device per file, which took
     // an import's writers longer than the sync it spared.
-    const bool ok = writeAll(fd, bytes) &&
-                    ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+    const bool ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0) && linkUnnamed(fd, target);
     ::close(fd);
     return ok;
 #else
     Q_UNUSED(target);
     Q_UNUSED(bytes);
+    Q_UNUSED(syncNow);
     return false;
 #endif
+}
+
+// The one naming of the temporary files the program makes beside a file it
+// writes: ".~", the file's name, ".", six lower-case letters or digits, "~".
+// Hidden, never a ".txt" (no list takes it for a card or a trashed card), and
+// in a form no one gives a file of their own, so that the load's clean-up can
+// tell them from the user's files ("Card.txt.backup"). It adds 10 bytes to
+// the name: a card name of 60 characters of four bytes each still fits.
+constexpr char kTempLead[] = ".~";
+constexpr qsizetype kTempLeadLen = 2;
+constexpr qsizetype kTempRandomLen = 6;
+constexpr char kTempDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+QByteArray temporaryNameFor(QByteArrayView fileName)
+{
+    QByteArray name = QByteArray(kTempLead) + fileName.toByteArray() + '.';
+    quint64 r = QRandomGenerator::global()->generate64();
+    for (qsizetype i = 0; i < kTempRandomLen; ++i, r /= 36)
+        name += kTempDigits[r % 36];
+    name += '~';
+    return name;
+}
+
+// A temporary path beside target (a path).
+QByteArray temporaryPathBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.first(slash + 1) + temporaryNameFor(QByteArrayView(target).sliced(slash + 1));
 }
 
 // A new temporary file beside target, its name in temp; -1 when none could be made.
 int openTempBeside(const QByteArray& target, QByteArray& temp)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        temp = temporaryPathBeside(target);
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -195,28 +236,61 @@ int openTempBeside(const QByteArray& target, QByteArray& temp)
     return -1;
 }
 
-// The file replaced in one step as QSaveFile does (a temporary file beside it,
-// the old file's permissions, then a rename), but left to the system to write
-// out: the batch syncs once at its end.
-bool writeThenRename(const QString& path, const QByteArray& bytes)
+// Removes a temporary file after a failed write; errno still tells why the
+// write failed, for the caller's message.
+void unlinkKeepingErrno(const QByteArray& temp)
+{
+    const int error = errno;
+    ::unlink(temp.constData());
+    errno = error;
+}
+
+// The file replaced in one step: a temporary file beside it, the old file's
+// permissions, then a rename (a new file is written unnamed and linked under
+// its name). With syncNow the bytes are on the disk before the file takes its
+// name; without, they are left to the system to write out and the batch
+// syncs once at its end.
+bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat old;
     const int found = ::lstat(target.constData(), &old);
-    if (found != 0 && errno == ENOENT && writeUnnamedThenLink(target, bytes))
+    if (found != 0 && errno == ENOENT && writeUnnamedThenLink(target, bytes, syncNow))
         return true;
     const bool hadOld = found == 0 && S_ISREG(old.st_mode);
     QByteArray temp;
+    bool ok = false;
+#ifdef O_TMPFILE
+    // Written unnamed and given its temporary name only once whole (as
+    // QSaveFile does): a cut leaves a temporary file only in that moment.
+    const int unnamed = openUnnamedBeside(target);
+    if (unnamed >= 0) {
+        if (hadOld)
+            (void)::fchmod(unnamed, old.st_mode & 07777);
+        ok = writeAll(unnamed, bytes) && (!syncNow || ::fdatasync(unnamed) == 0);
+        bool linked = false;
+        for (int attempt = 0; ok && !linked && attempt < 16; ++attempt) {
+            temp = temporaryPathBeside(target);
+            linked = linkUnnamed(unnamed, temp);
+            ok = linked || errno == EEXIST;
+        }
+        ok = (::close(unnamed) == 0) && ok && linked;
+        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok && linked)
+            unlinkKeepingErrno(temp);
+        return ok;
+    }
+#endif
     const int fd = openTempBeside(target, temp);
     if (fd < 0)
         return false;
     if (hadOld)
         (void)::fchmod(fd, old.st_mode & 07777);
-    bool ok = writeAll(fd, bytes);
+    ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
     if (!ok)
-        ::unlink(temp.constData());
+        unlinkKeepingErrno(temp);
     return ok;
 }
 
@@ -372,6 +446,7 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     }
     buf.truncate(got);
     r.ok = true;
+    r.size = got;
     r.hadNul = std::memchr(buf.constData(), '\0', size_t(buf.size())) != nullptr;
     if (!QByteArrayView(buf).isValidUtf8()) {
         bool dropped = false;
@@ -382,6 +457,18 @@ RawFile ReadTextBytesNative(const char* nativePath, QByteArray& buf, bool follow
     }
     normalizeLineEndBytes(buf);
     return r;
+}
+
+bool IsOwnTemporaryName(QByteArrayView Name)
+{
+    const qsizetype len = Name.size();
+    if (len < kTempLeadLen + 1 + 1 + kTempRandomLen + 1 || !Name.startsWith(kTempLead) || Name.back() != '~' ||
+        Name.at(len - kTempRandomLen - 2) != '.')
+        return false;
+    for (qsizetype i = len - kTempRandomLen - 1; i < len - 1; ++i)
+        if (!std::memchr(kTempDigits, Name.at(i), sizeof kTempDigits - 1))
+            return false;
+    return true;
 }
 
 bool EntryExists(const QString& path) { return entryExists(path); }
@@ -421,18 +508,15 @@ bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error)
     if (isSymLinkEntry(Path))
         return failed(ELOOP);
     if (t_batch) {
-        if (!writeThenRename(Path, Bytes))
+        if (!writeThenRename(Path, Bytes, false))
             return failed(errno);
         noteBatchWrite(*t_batch, Path);
         return true;
     }
-    QSaveFile file(Path);
-    // commit() alone would rename a short file into place when the disk fills
-    // up: the flush is what reports the failed write.
-    if (!(file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush()))
-        return failed(errno);
-    ++g_fileSyncs; // commit() waits for the disk
-    return file.commit() || failed(errno);
+    // Not QSaveFile: its temporary name ("Card.txt.Ab12Cd") cannot be chosen,
+    // and a user's "Card.txt.backup" looks the same to a clean-up.
+    ++g_fileSyncs;
+    return writeThenRename(Path, Bytes, true) || failed(errno);
 }
 
 SyncBatch::SyncBatch()
@@ -484,7 +568,7 @@ bool WriteNewFile(const QString& Path, const QByteArray& Bytes, int* Error)
     if (Path.isEmpty())
         return failed(EINVAL);
     const QByteArray target = QFile::encodeName(Path);
-    if (writeUnnamedThenLink(target, Bytes))
+    if (writeUnnamedThenLink(target, Bytes, false))
         return true;
     if (entryExists(Path))
         return failed(EEXIST);

@@ -66,6 +66,10 @@ private:
     bool m_owner = false;
 };
 
+// Whether Name (a file name, no folder) is that of a temporary file this
+// program makes beside a file it writes.
+bool IsOwnTemporaryName(QByteArrayView Name);
+
 // The bytes SauvTxt writes for Text: LF line ends, a final LF, UTF-8.
 QByteArray CardFileBytes(const QString& Text);
 
@@ -124,6 +128,7 @@ struct RawFile {
     bool ok = false;          // the file was opened and read whole
     bool hadInvalid = false;  // invalid UTF-8 bytes were dropped
     bool hadNul = false;      // NUL bytes: the file is not text
+    qint64 size = 0;          // the bytes read, as the file holds them
     bool hasModified = false; // the file's modification time is known
     qint64 modifiedMs = 0;    // ms since 1970 UTC
     // The modification date-time in local time; invalid when unknown.

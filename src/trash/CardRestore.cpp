@@ -72,13 +72,11 @@ QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, 
         qsizetype lineEnd = text.indexOf('\n', from);
         if (lineEnd < 0)
             lineEnd = text.size();
-        const qsizetype sep = text.indexOf(" \t ", from);
-        if (sep < 0 || sep >= lineEnd)
+        size_t s = 0, e = 0;
+        if (!cards::CardLineField(std::string_view(text.constData() + from, size_t(lineEnd - from)), 2, s, e))
             return false;
-        start = sep + 3;
-        end = text.indexOf(" \t ", start);
-        if (end < 0 || end > lineEnd)
-            end = lineEnd;
+        start = from + qsizetype(s);
+        end = from + qsizetype(e);
         return true;
     };
     qsizetype start = 0, end = 0;

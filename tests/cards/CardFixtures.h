@@ -71,7 +71,9 @@ inline void appendCard(cards::CardTable& t, const CardValues& v)
 }
 
 // The card of data/card_full.txt: two establishments, two persons (the second
-// without a birth date), brands, notes and reports. Its persons' birth dates
+// without a birth date), brands, notes and reports, in the form the program
+// writes it (data/card_full_handtyped.txt is the same card as typed by hand:
+// its reports without the leading TAB, in the order they were typed). Its persons' birth dates
 // are appended to TabDateNaiss.
 inline void appendFullCard(cards::CardTable& t)
 {
@@ -85,7 +87,7 @@ inline void appendFullCard(cards::CardTable& t)
     v.rang = QStringLiteral("4☆");
     v.siteWeb = QStringLiteral("www.dupont.fr , shop.dupont.fr");
     v.accesId = QStringLiteral("dupont");
-    v.accesCd = QStringLiteral("Xy9!abc");
+    v.accesCd = QStringLiteral("!|{v!t!]{d{p!c"); // "Xy9!abc" scrambled, as stored
     v.noFormDate = 1;
     v.marque = QStringLiteral("Acme    Zénith");
     v.etsNom = QStringLiteral("\tDupont SA\tDupont Lyon");
@@ -103,8 +105,8 @@ inline void appendFullCard(cards::CardTable& t)
     v.persEmail = QStringLiteral("\tjean@dupont.fr\t°elodie@dupont.fr");
     v.persDateId = QStringLiteral("\t%1\t%2").arg(base).arg(base + 1);
     v.note = QStringLiteral("Client fidèle.\nRelancer en mars.");
-    v.rapport = QStringLiteral("5/03/2024 14:07\nVisite du site.\n") + QString(50, QLatin1Char('-')) +
-                QStringLiteral("\n12/04/2024 09:30\nDevis envoyé.");
+    v.rapport = QStringLiteral("\t12/04/2024 09:30\nDevis envoyé.\n") + QString(50, QLatin1Char('-')) +
+                QStringLiteral("\n\t5/03/2024 14:07\nVisite du site.\n");
     appendCard(t, v);
 }
 

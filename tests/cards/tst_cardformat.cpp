@@ -66,6 +66,25 @@ QString multi(QRandomGenerator& rng, int count)
     return v;
 }
 
+// The blanks and no-break spaces of a value beside a TAB belong to the
+// separator: the reader drops them on the sides where the value has one (for
+// each value of a multi-value list). Changed tells whether any was dropped.
+QString besideSeparator(const QString& value, bool before, bool after, bool multiValue, bool& changed)
+{
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); };
+    QStringList parts = multiValue ? value.split(QLatin1Char('\t')) : QStringList{value};
+    for (qsizetype i = multiValue ? 1 : 0; i < parts.size(); ++i) {
+        QString& v = parts[i];
+        const qsizetype size = v.size();
+        while (before && !v.isEmpty() && blank(v.front()))
+            v.remove(0, 1);
+        while (after && !v.isEmpty() && blank(v.back()))
+            v.chop(1);
+        changed = changed || v.size() != size;
+    }
+    return parts.join(QLatin1Char('\t'));
+}
+
 } // namespace
 
 class CardFormatTest : public QObject {
@@ -121,38 +140,51 @@ private Q_SLOTS:
             t.CreerTabFiche(QStringLiteral("back"), path, QString(), CardTable::SepSections());
             QCOMPARE(t.FinFiches, 1);
 
+            bool trimmed = false;
+            const auto sepd = [&](const QString& v, bool before, bool after) {
+                return besideSeparator(cards::CardLineValue(v), before, after, false, trimmed);
+            };
+            const auto sepdList = [&](const QString& v, bool before, bool after) {
+                return besideSeparator(v, before, after, true, trimmed);
+            };
             const QString where = QStringLiteral("round %1").arg(round);
             const auto same = [&](const auto& list, const QString& expected, const char* field) {
                 if (list.value(1) != expected)
                     QFAIL(qPrintable(where + QStringLiteral(", ") + QLatin1String(field) + QStringLiteral(": ") +
                                      list.value(1) + QStringLiteral(" ≠ ") + expected));
             };
-            same(t.CP_CodeClient, cards::CardLineValue(raw.codeClient), "code");
-            same(t.CP_Type, cards::CardLineValue(raw.type), "type");
-            same(t.CP_Rang, cards::CardLineValue(raw.rang), "rank");
-            same(t.CP_SiteWeb, cards::CardLineValue(raw.siteWeb), "sites");
+            same(t.CP_CodeClient, sepd(raw.codeClient, true, false), "code");
+            same(t.CP_Type, sepd(raw.type, true, true), "type");
+            same(t.CP_Rang, sepd(raw.rang, true, false), "rank");
+            same(t.CP_SiteWeb, sepd(raw.siteWeb, true, false), "sites");
             if (!raw.accesId.isEmpty() || !raw.accesCd.isEmpty()) {
-                same(t.CP_AccesId, cards::CardLineValue(raw.accesId), "access id");
+                same(t.CP_AccesId, sepd(raw.accesId, true, false), "access id");
                 same(t.CP_AccesCd, cards::CardLineValue(raw.accesCd), "access code");
             }
             same(t.CP_Marque, cards::CardLineValue(raw.marque), "brands");
             same(t.CPEtsNom, raw.etsNom, "ets name");
             same(t.CPEtsRue, raw.etsRue, "street");
             same(t.CPEtsRuZip, raw.etsRuZip, "street 2");
-            same(t.CPEtsCodePost, raw.etsCodePost, "postcode");
-            same(t.CPEtsVille, raw.etsVille, "town");
+            same(t.CPEtsCodePost, sepdList(raw.etsCodePost, false, true), "postcode");
+            same(t.CPEtsVille, sepdList(raw.etsVille, true, false), "town");
             same(t.CPEtsPays, raw.etsPays, "country");
             same(t.CPEtsGps, raw.etsGps, "gps");
             same(t.CPPersFnct, raw.persFnct, "function");
-            same(t.CPPersPrenom, raw.persPrenom, "first name");
-            same(t.CPPersNom, raw.persNom, "surname");
+            same(t.CPPersPrenom, sepdList(raw.persPrenom, false, true), "first name");
+            same(t.CPPersNom, sepdList(raw.persNom, true, false), "surname");
             same(t.CPPersTel, raw.persTel, "phone");
             same(t.CPPersPort, raw.persPort, "mobile");
             same(t.CPPersEmail, raw.persEmail, "e-mail");
             same(t.CP_Note, cards::CardBlockText(raw.note, true), "notes");
             same(t.CP_Rapport, cards::CardBlockText(raw.rapport, false), "reports");
-            // And the text it gives now is the text it was written from.
-            QCOMPARE(t.CreerTxtFiche(1), text);
+            // And the text it gives now is the text it was written from, but
+            // for blanks that the separators took; read again, it stays.
+            const QString again = t.CreerTxtFiche(1);
+            if (!trimmed)
+                QCOMPARE(again, text);
+            QVERIFY(writeBytes(path, again.toUtf8()));
+            t.CreerTabFiche(QStringLiteral("again"), path, QString(), CardTable::SepSections());
+            QCOMPARE(t.CreerTxtFiche(2), again);
         }
         QVERIFY(merovant_test::testPlatform().dialogs.plainMessages.isEmpty());
     }

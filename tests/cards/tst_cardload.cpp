@@ -197,8 +197,8 @@ private Q_SLOTS:
         const QByteArray sep = CardTable::SepSections().toUtf8();
         QTest::newRow("no byte") << "New.txt" << QByteArray() << true << true;
         QTest::newRow("cut in its persons") << "New.txt" << whole.left(whole.indexOf("Nom 1")) << true << true;
-        QTest::newRow("cut before its closing heading") << "New.txt" << whole.left(whole.lastIndexOf(sep)) << true
-                                                        << true;
+        QTest::newRow("cut before its closing heading") << "New.txt" << whole.left(whole.lastIndexOf(sep)).chopped(1)
+                                                        << true << true;
         QTest::newRow("NUL bytes") << "New.txt" << QByteArray(whole.size(), '\0') << true << true;
         QTest::newRow("temporary file") << "New.txt.k3j9a" << whole << false << false;
         QTest::newRow("whole") << "New.txt" << whole << true << false;
@@ -220,6 +220,65 @@ private Q_SLOTS:
         const qsizetype old = t.CP_NomFich.indexOf(QStringLiteral("Old"));
         QCOMPARE(t.CP_CodeClient.at(old), QStringLiteral("Old"));
         QCOMPARE(t.CP_Note.at(old), QStringLiteral("Note de Old"));
+    }
+
+    // What a power cut leaves (no byte, NUL bytes, a last line without its
+    // end, a length of whole 4096-byte blocks, wherever the cut falls) and
+    // bytes that are not UTF-8 are marked as not read whole; a file that
+    // lacks only its closing heading is a whole card, as the format allows.
+    void whatIsReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("code"); // the client code read
+        const QByteArray whole = cardText(QStringLiteral("C-1"), 2);
+        const QByteArray sep = CardTable::SepSections().toUtf8();
+        const QByteArray open = whole.left(whole.lastIndexOf(sep) + 1); // up to the closing heading, LF ended
+        QVERIFY(open.endsWith("\n"));
+        // Notes long enough that the file is one byte short of 4096 with its
+        // closing heading, or cut at 4096 bytes right after a line end.
+        const qsizetype notesAt = whole.indexOf("Note de C-1");
+        QByteArray exact = whole;
+        exact.insert(notesAt, QByteArray(4096 - whole.size() - 1, 'n') + "\n");
+        QCOMPARE(exact.size(), 4096);
+        QByteArray blockCut = whole.left(notesAt) + QByteArray(4096 - notesAt - 1, 'n') + "\n";
+        QCOMPARE(blockCut.size(), 4096);
+        QByteArray longSite = whole;
+        longSite.insert(longSite.indexOf("\n", longSite.indexOf("Site Web")), QByteArray(5000, 'w'));
+
+        QTest::newRow("program-written") << whole << false << "C-1";
+        QTest::newRow("program-written, 4096 bytes long") << exact << false << "C-1";
+        QTest::newRow("without closing heading, LF end") << open << false << "C-1";
+        QTest::newRow("without closing heading, CR LF end") << QByteArray(open).replace("\n", "\r\n") << false
+                                                            << "C-1";
+        QTest::newRow("header only, LF end") << whole.left(whole.indexOf(sep) + 1) << false << "C-1";
+        QByteArray noLf = open;
+        while (noLf.endsWith('\n'))
+            noLf.chop(1);
+        QTest::newRow("without closing heading, no LF end") << noLf << true << "C-1";
+        QTest::newRow("NUL tail") << whole.left(whole.size() / 2) + QByteArray(whole.size() / 2, '\0') << true
+                                  << "C-1";
+        QTest::newRow("4096-byte cut after a line end") << blockCut << true << "C-1";
+        QTest::newRow("cut inside the header") << longSite.left(4096) << true << "C-1";
+        QTest::newRow("empty") << QByteArray() << true << "";
+        QTest::newRow("Latin-1 byte") << QByteArray(whole).replace("Note de", "Not\xE9 de") << true << "C-1";
+    }
+    void whatIsReadWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, damaged);
+        QFETCH(QString, code);
+        QVERIFY(writeBytes(path(QStringLiteral("Card.txt")), bytes));
+        CardTable t;
+        t.LireTsFichs(m_db);
+        QCOMPARE(t.FinFiches, 0);
+        QCOMPARE(t.damagedCards, damaged ? QStringList{QStringLiteral("Card")} : QStringList());
+        QCOMPARE(t.CP_CodeClient.at(0), code);
+        // The card read one by one (a restore, an import) is marked the same.
+        CardTable one;
+        one.CreerTabFiche(QStringLiteral("Card"), path(QStringLiteral("Card.txt")), QString(),
+                          CardTable::SepSections());
+        QCOMPARE(one.damagedCards, t.damagedCards);
     }
 
     // Many cards are read ahead by helper threads: the table must be exactly

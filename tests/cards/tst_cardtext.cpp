@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(t.CreerTxtFiche(n).toUtf8(), golden);
         QCOMPARE(t.CP_NomFich[n], QStringLiteral("card"));
         QCOMPARE(t.CP_AccesId[n], QStringLiteral("dupont"));
-        QCOMPARE(t.CP_AccesCd[n], QStringLiteral("Xy9!abc"));
+        QCOMPARE(t.CP_AccesCd[n], QStringLiteral("!|{v!t!]{d{p!c"));
         QCOMPARE(t.CPEtsRuZip[n], QStringLiteral("\tBâtiment B\t"));
         QCOMPARE(t.CPPersDateId[n], QStringLiteral("\t1\t2"));
         QCOMPARE(t.TabDateNaiss.size(), 3);
@@ -159,7 +159,10 @@ private Q_SLOTS:
         t = g;
         QTest::newRow("lone CR line ends") << t.replace("\n", "\r");
         t = g;
-        QTest::newRow("no empty line before headings") << t.replace("\n\n=", "\n=");
+        t.replace("\n\n=", "\n=");
+        // The empty line before the closing heading is the reports' own line end.
+        t.insert(t.lastIndexOf("\n" + QByteArray(14, '=')), '\n');
+        QTest::newRow("no empty line before headings") << t;
 
         t = g;
         t.replace("Code Client :", "Customer code:").replace("Type :", "Kind").replace("Rang :", "Rank")
@@ -194,6 +197,12 @@ private Q_SLOTS:
         QTest::newRow("blank before the TAB only") << t.replace(" \t ", " \t");
         t = g;
         QTest::newRow("blank after the TAB only") << t.replace(" \t ", "\t ");
+        t = g;
+        QTest::newRow("two blanks each side of the TAB") << t.replace(" \t ", "  \t  ");
+        t = g;
+        QTest::newRow("no-break spaces beside the TAB") << t.replace(" \t ", "\u00A0\t\u00A0");
+        t = g;
+        QTest::newRow("blanks and no-break spaces beside the TAB") << t.replace(" \t ", " \u00A0 \t\u00A0 ");
     }
     void readerToleratesVariants()
     {

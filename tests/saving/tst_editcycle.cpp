@@ -326,6 +326,45 @@ private Q_SLOTS:
         QCOMPARE(s->platform->sounds.beeps, 0);
     }
 
+    // A card the program wrote comes back from the card window byte for byte
+    // but for the one value changed; a card whose reports were typed by hand
+    // (no leading TAB, no line end after the last) gets the program's form.
+    void fullCardRoundTripIsByteExact_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("written");
+        const auto data = [](const char* name) {
+            return cardtest::readBytes(QDir::cleanPath(QStringLiteral(MEROVANT_TEST_DATA "/../../cards/data/") +
+                                                       QLatin1String(name)));
+        };
+        const QByteArray program = data("card_full.txt");
+        QTest::newRow("program-written") << program << program;
+        const QByteArray typed = data("card_full_handtyped.txt");
+        QVERIFY(!program.isEmpty() && !typed.isEmpty());
+        QByteArray programForm = typed;
+        programForm.replace("\n5/03/2024 14:07\n", "\n\t5/03/2024 14:07\n")
+            .replace("\n12/04/2024 09:30\n", "\n\t12/04/2024 09:30\n")
+            .replace("Devis envoyé.\n", "Devis envoyé.\n\n");
+        QTest::newRow("reports typed by hand") << typed << programForm;
+    }
+    void fullCardRoundTripIsByteExact()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, written);
+        s = std::make_unique<Session>();
+        QVERIFY(QDir().mkpath(s->db()));
+        QVERIFY(cardtest::writeBytes(s->file(QStringLiteral("Dupont SA.txt")), file));
+        QVERIFY(s->start());
+        AppProps().NoFormDate = 1;
+        s->window->TabMarques = {QStringLiteral("Acme"), QStringLiteral("Zénith")};
+        WinFiche* w = s->open(QStringLiteral("Dupont SA"));
+        QVERIFY(w);
+        w->TextFieldCodeClient()->setText(QStringLiteral("C-0043"));
+        QVERIFY(s->close(w));
+        QCOMPARE(bytesOf(s->file(QStringLiteral("Dupont SA.txt"))), QByteArray(written).replace("C-0042", "C-0043"));
+        QVERIFY(s->platform->dialogs.plainMessages.isEmpty());
+    }
+
     // A GPS cell that names no position, as an import keeps it, stays as it
     // was read while nobody touches it; once edited it is cleaned as typed.
     void gpsCellKeptUntilEdited_data()

@@ -300,6 +300,18 @@ private Q_SLOTS:
         QTest::newRow("60-character client code") << 0 << "Code Client : \t " + k60 << "Code Client : \t " + k60
                                                   << "Code Client : \t " + k60.left(58) + "-1"
                                                   << "Ce code client existe déjà, il a été indexé.";
+        // A hand edit's separator: the value is where the reader takes it.
+        QTest::newRow("client code after a bare TAB") << 0 << QByteArray("Code Client :\tC-0042")
+                                                      << QByteArray("Code Client : \t C-0042")
+                                                      << QByteArray("Code Client :\tC-0042-1")
+                                                      << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("client code between two blanks each side") << 0 << QByteArray("Code Client :  \t  C-0042")
+                                                                  << QByteArray("Code Client : \t C-0042")
+                                                                  << QByteArray("Code Client :  \t  C-0042-1")
+                                                                  << "Ce code client existe déjà, il a été indexé.";
+        QTest::newRow("client code beside no-break spaces")
+            << 0 << QByteArray("Code Client :\u00A0\t\u00A0C-0042") << QByteArray("Code Client : \t C-0042")
+            << QByteArray("Code Client :\u00A0\t\u00A0C-0042-1") << "Ce code client existe déjà, il a été indexé.";
         QTest::newRow("access identifier") << 3 << QByteArray("Id - Code d'accès : \t dupont:abc")
                                            << QByteArray("Id - Code d'accès : \t dupont:xyz")
                                            << QByteArray("Id - Code d'accès : \t dupont-1:abc") << "Cet identifiant";
@@ -326,7 +338,7 @@ private Q_SLOTS:
         const QByteArray written = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
         QCOMPARE(written, withLine(bytes, line, restored));
         QVERIFY(written.endsWith(extra));
-        const QString value = QString::fromUtf8(restored.mid(restored.indexOf(" \t ") + 3));
+        const QString value = QString::fromUtf8(restored.mid(restored.indexOf('\t') + 1)).trimmed();
         if (line == 0) {
             QCOMPARE(w.T.CP_CodeClient.at(a), value);
             QVERIFY(value.size() <= 60);
@@ -588,13 +600,25 @@ private Q_SLOTS:
         QCOMPARE(run.trashFiles().size(), 1);
     }
 
-    // A damaged card file stays in the trash, and nothing is entered.
+    // A card file not read whole stays in the trash, and nothing is entered;
+    // one that lacks only its closing heading (edited by hand) is a whole card.
+    void damagedFileInTheTrash_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("restored");
+        const QByteArray header = "Code client : \t C-7\nType : \t Cl \t  \t Rang : \t 3\n";
+        QTest::newRow("bytes that are not text") << QByteArray("Code client :\t \xff\xfe\x00 abc\n", 24) << false;
+        QTest::newRow("cut inside its header") << header + "Site Web : \t www" << false;
+        QTest::newRow("without its closing heading")
+            << header + "Site Web : \t www\n\n============== Notes :============================\nÀ rappeler.\n" << true;
+    }
     void damagedFileInTheTrash()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, restored);
         Run run;
         QVERIFY(QDir().mkpath(run.trashDir()));
-        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Abîmée" + kStamp + ".txt"),
-                                     QByteArray("Code client :\t \xff\xfe\x00 abc\n", 24)));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Abîmée" + kStamp + ".txt"), bytes));
         mainwin::WinMain& w = run.start();
         AppMenus().action("WinFhSuppMenu")->trigger();
         trash::WinFhSupp* win = trash::WinFhSupp::instance();
@@ -602,6 +626,14 @@ private Q_SLOTS:
         selectIn(win, "Abîmée");
         run.platform->dialogs.answers = {1, 1};
         win->PushButtRecupFiche()->click();
+        if (restored) {
+            QCOMPARE(w.FinFiches, 0);
+            QCOMPARE(w.T.CP_CodeClient.at(0), QStringLiteral("C-7"));
+            QVERIFY(w.T.damagedCards.isEmpty());
+            QCOMPARE(run.trashFiles().size(), 0);
+            QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Abîmée.txt")), bytes);
+            return;
+        }
         QCOMPARE(w.FinFiches, -1);
         QCOMPARE(run.trashFiles().size(), 1);
         QCOMPARE(win->texte().blocks().size(), 1);
