@@ -120,7 +120,9 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QVERIFY(result.timedOut);
         QVERIFY(!result.error.isEmpty());
-        QVERIFY2(clock.elapsed() < 5000, "the time limit ends the request");
+        // Its own limit ended it, well before the default one would have: the
+        // widest bound that tells them apart, so a busy machine passes too.
+        QVERIFY2(clock.elapsed() < platform::Http::kDefaultTimeoutMs, "the time limit ends the request");
         QCOMPARE(server.requestedPaths.size(), 1);
     }
 

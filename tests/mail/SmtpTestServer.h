@@ -8,10 +8,23 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
+namespace mail {
+class WinMessage;
+}
+
 namespace merovant_test {
+
+// A bound for a wait whose outcome is "it arrives": long enough that no busy
+// machine misses it, spent only by a test that fails anyway.
+inline constexpr int kArrivesMs = 120000;
+// The window's time-out of these tests, in seconds: no send to the local
+// server takes a minute, however loaded the machine. A test of the time-out
+// itself ends the wait through TimeOutWhenHeld, never by a shorter setting.
+inline constexpr int kMailTimeOutS = 60;
 
 // Certificates for the runs, made by openssl once per test executable:
 // "trusted" (the tests add it to the trusted authorities) and "stranger"
@@ -32,7 +45,7 @@ struct SmtpServerOptions {
     QString auth;                            // "user:password": login required
     QStringList refuseRecipients;
     bool refuseData = false;
-    int stallFirst = 0;                      // DATA of the first n messages never answered
+    int stallFirst = 0;                      // DATA of the first n messages never answered (held)
     bool drop = false;                       // connection dropped at DATA
 };
 
@@ -51,7 +64,10 @@ public:
     QList<QJsonObject> received() const;
     QByteArray rawMessage(int index) const;
     // Waits (bounded) until at least n messages have arrived.
-    bool waitForMessages(int n, int timeoutMs = 15000) const;
+    bool waitForMessages(int n, int timeoutMs = kArrivesMs) const;
+    // The messages received whole and held unanswered so far (stallFirst).
+    int held() const;
+    bool waitForHeld(int n, int timeoutMs = kArrivesMs) const;
 
 private:
     QTemporaryDir m_dir;
@@ -60,9 +76,28 @@ private:
     QString m_error;
 };
 
-// Fresh fakes and the settings of a first run: no stored rectangle, a
-// 10-second time-out, nothing queued, no batch run.
+// Fresh fakes and the settings of a first run: no stored rectangle, nothing
+// queued, no batch run; the time-out is kMailTimeOutS.
 void resetMailSettings();
+
+// The time-out of the e-mail window comes when the server holds a message,
+// not after a guessed time: each time the server holds one more, the wait of
+// the window then sending (its time-out armed) ends at once, as its timer
+// would after the whole time-out. Every other wait keeps the setting's whole time, so a
+// test of the time-out hangs on no machine's pace.
+// The window's time-out comes now, as its timer would bring it; false when
+// none was armed.
+bool timeOutNow(mail::WinMessage* w);
+
+class TimeOutWhenHeld {
+public:
+    explicit TimeOutWhenHeld(const SmtpTestServer& server);
+    int fired() const { return m_fired; }
+
+private:
+    QTimer m_poll;
+    int m_fired = 0;
+};
 
 // A message parsed back by tests/mail/parse_message.py (Python's email
 // package); an empty object when Python failed.

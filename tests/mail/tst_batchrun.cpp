@@ -60,7 +60,7 @@ public:
     explicit Session(const QList<Fixture>& cards) : m_cards(cards)
     {
         AppProps().WinMessC = {-1, -1, 500, 540};
-        AppProps().BatchTmOutEml = 10;
+        AppProps().BatchTmOutEml = kMailTimeOutS;
         mail::Etat() = mail::MailState{};
     }
     ~Session()
@@ -127,7 +127,7 @@ public:
         AppProperties& a = AppProps();
         a.BatchTempGps = 0;
         a.BatchTempEml = 0;
-        a.BatchTmOutEml = 10;
+        a.BatchTmOutEml = kMailTimeOutS;
         a.ExpEmail = QStringLiteral("André <andre@exemple.fr>");
         return true;
     }
@@ -342,7 +342,7 @@ private Q_SLOTS:
         Session s({{"A-Alpha", "\tAlpha", "\talpha@x.fr"}, {"B-Bravo", "\tBravo", "\tbravo@x.fr"}});
         QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 0;
-        AppProps().BatchTmOutEml = 1;
+        TimeOutWhenHeld timeOut(server); // the time-out comes once the server holds the message
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
         mail::Etat().MemEmailCorps = QStringLiteral("Corps");
         WindowGuard guard;
@@ -350,7 +350,7 @@ private Q_SLOTS:
         s.press({1, 1});
         QCOMPARE(s.stepToEnd(), 4);
         QVERIFY(s.idle());
-        QVERIFY(server.waitForMessages(2, 5000));
+        QVERIFY(server.waitForMessages(2));
         QTest::qWait(300);
         QCOMPARE(recipientsOf(server), (QStringList{"alpha@x.fr", "bravo@x.fr"}));
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("ErreurDG"))); // the time-out was heard
@@ -502,8 +502,8 @@ private Q_SLOTS:
         AppProps().BatchTempGps = 1;
         s.selectAll();
         s.press({3}, true, true);
-        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, kArrivesMs));
+        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, kArrivesMs));
         QVERIFY(!s.run().TimerBatchEm.isActive());
         QCOMPARE(s.run().TimerBatchEm.interval(), 100);
         QVERIFY(editor::WinFiche::instance() == nullptr);
