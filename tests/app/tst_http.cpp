@@ -103,7 +103,7 @@ private Q_SLOTS:
             result = r;
         });
         QVERIFY2(!called, "the callback comes from the event loop, never from inside get()");
-        QTRY_VERIFY(called);
+        QTRY_VERIFY_WITH_TIMEOUT(called, merovant_test::kArrivesMs);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
     }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         {
             platform::Http http;
             http.get(server.baseUrl(), [&](const platform::HttpResult&) { called = true; }, 300);
-            QTRY_COMPARE(server.requestedPaths.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths.size(), 1, merovant_test::kArrivesMs);
         }
         QTest::qWait(500);
         QVERIFY(!called);

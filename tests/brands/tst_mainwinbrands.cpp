@@ -151,7 +151,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 120000));
         } else {
             m_win->PostRequest(8, 0);
-            QTRY_VERIFY(!m_win->TimerThr.isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_win->TimerThr.isActive(), merovant_test::kArrivesMs);
         }
         QVERIFY(asked);
         QVERIFY(eventsSeen.contains(QStringLiteral("Rappeler Garage")));

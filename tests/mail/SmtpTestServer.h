@@ -2,6 +2,8 @@
 // The real SMTP server of the e-mail tests: tests/mail/smtp_server.py (aiosmtpd)
 // run with /usr/bin/python3 on 127.0.0.1, killed when the object goes. What it
 // accepted is read back as the email package parsed it.
+#include "TestSupport.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -18,9 +20,6 @@ class WinMessage;
 
 namespace merovant_test {
 
-// A bound for a wait whose outcome is "it arrives": long enough that no busy
-// machine misses it, spent only by a test that fails anyway.
-inline constexpr int kArrivesMs = 120000;
 // The window's time-out of these tests, in seconds: no send to the local
 // server takes a minute, however loaded the machine. A test of the time-out
 // itself ends the wait through TimeOutWhenHeld, never by a shorter setting.

@@ -205,7 +205,7 @@ QStringList recipientsOf(const SmtpTestServer& server)
 // Answers every dialog that a window may leave up in a failing test.
 struct WindowGuard {
     QTimer timer;
-    WindowGuard(int ms = 60000)
+    WindowGuard(int ms = kArrivesMs)
     {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [] {
@@ -316,13 +316,14 @@ private Q_SLOTS:
         Session s(cards);
         QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 49;
+        AppProps().BatchTmOutEml = 10 * kMailTimeOutS; // one time-out for a lot of fifty
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
-        WindowGuard guard(120000);
+        WindowGuard guard(1200000);
         s.selectAll();
         s.press({1, 1});
         QCOMPARE(s.stepToEnd(400), 302);
         QVERIFY(s.idle());
-        QVERIFY(server.waitForMessages(270, 30000));
+        QVERIFY(server.waitForMessages(270));
         QStringList got = recipientsOf(server);
         QCOMPARE(got.size(), 270);
         got.sort();
@@ -422,7 +423,7 @@ private Q_SLOTS:
         AppProps().SignaturEm = QStringLiteral("-- \nAndré");
         s.selectAll();
         s.press({1, 1}); // Envoyer, Email modèle
-        WindowGuard guard(30000);
+        WindowGuard guard;
         QString bodyShown;
         QTimer::singleShot(0, [&] {
             mail::WinMessage* w = mail::WinMessage::Current();
