@@ -79,19 +79,18 @@ private:
 // queued, no batch run; the time-out is kMailTimeOutS.
 void resetMailSettings();
 
-// The time-out of the e-mail window comes when the server holds a message,
-// not after a guessed time: each time the server holds one more, the wait of
-// the window then sending (its time-out armed) ends at once, as its timer
-// would after the whole time-out. Every other wait keeps the setting's whole time, so a
-// test of the time-out hangs on no machine's pace.
 // The window's time-out comes now, as its timer would bring it; false when
 // none was armed.
 bool timeOutNow(mail::WinMessage* w);
 
+// The time-out of the e-mail window comes when the server holds a message,
+// not after a guessed time: each time the server holds one more, the wait of
+// the window then sending (its time-out armed) ends at once, as its timer
+// would after the whole time-out. Every other wait keeps the setting's whole
+// time, so a test of the time-out hangs on no machine's pace.
 class TimeOutWhenHeld {
 public:
     explicit TimeOutWhenHeld(const SmtpTestServer& server);
-    int fired() const { return m_fired; }
 
 private:
     QTimer m_poll;
