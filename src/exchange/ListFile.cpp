@@ -241,6 +241,7 @@ ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
             // either. A CR LF pair split here only adds an empty line, which
             // the reader skips like every blank one.
             const QByteArrayView fresh = QByteArrayView(pending).sliced(carried);
+            r.scanned += fresh.size();
             const qsizetype cut = std::max(fresh.lastIndexOf('\n'), fresh.lastIndexOf('\r'));
             if (cut < 0) {
                 yield();
@@ -252,6 +253,7 @@ ListRead ReadListFile(const QString& path, const std::function<void()>& yield)
         if (block.contains('\0'))
             r.hadNul = true;
         bool dropped = false;
+        r.scanned += block.size();
         QString text = Fncts::DecodeUtf8Clean(block, &dropped);
         if (!first && block.startsWith("\xEF\xBB\xBF"))
             text.prepend(QChar(0xFEFF)); // only the file's own mark is no part of the text

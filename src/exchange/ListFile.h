@@ -71,6 +71,9 @@ struct ListRead {
     bool hadInvalid = false; // invalid UTF-8 bytes were dropped, one by one
     bool hadNul = false;     // NUL bytes: not a text file
     QStringList lines;       // the kept lines (KeptListLines)
+    // The bytes looked at: searched for a line end, then decoded. Twice the
+    // file's size at most, whatever its line ends: the read stays linear.
+    qint64 scanned = 0;
 };
 
 // Reads the list file block by block, each block ending at a line end, with

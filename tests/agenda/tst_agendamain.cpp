@@ -79,7 +79,7 @@ public:
     bool quit()
     {
         window->close();
-        const bool quitted = QTest::qWaitFor([this] { return quits > 0; }, 5000);
+        const bool quitted = QTest::qWaitFor([this] { return quits > 0; }, 120000);
         window.reset();
         Fncts::ResetFlags();
         AppProps() = AppProperties();

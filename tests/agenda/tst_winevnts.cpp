@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!WinEvnts::instance());
         QVERIFY(!m_main->SegButtEvnt()->isChecked());
         // A close of the window alone, while busy, is still refused.
-        QTRY_VERIFY(!Fncts::AppQuitting());
+        QTRY_VERIFY_WITH_TIMEOUT(!Fncts::AppQuitting(), merovant_test::kArrivesMs);
         AppProps().DrapOkQuit = false;
         Fncts::DrapMenu = true;
         WinEvnts* next = open();

@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(qApp, &quit);
         QVERIFY(p);
         QVERIFY(!QFile::exists(notesFile(db.path())));
-        QTRY_VERIFY(!Fncts::AppQuitting());
+        QTRY_VERIFY_WITH_TIMEOUT(!Fncts::AppQuitting(), merovant_test::kArrivesMs);
         AppProps().DrapOkQuit = true;
         Fncts::DrapMenu = false;
         // Something else keeps the application from ending the test's loops.

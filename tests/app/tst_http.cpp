@@ -103,7 +103,7 @@ private Q_SLOTS:
             result = r;
         });
         QVERIFY2(!called, "the callback comes from the event loop, never from inside get()");
-        QTRY_VERIFY(called);
+        QTRY_VERIFY_WITH_TIMEOUT(called, merovant_test::kArrivesMs);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
     }
@@ -120,7 +120,9 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QVERIFY(result.timedOut);
         QVERIFY(!result.error.isEmpty());
-        QVERIFY2(clock.elapsed() < 5000, "the time limit ends the request");
+        // Its own limit ended it, well before the default one would have: the
+        // widest bound that tells them apart, so a busy machine passes too.
+        QVERIFY2(clock.elapsed() < platform::Http::kDefaultTimeoutMs, "the time limit ends the request");
         QCOMPARE(server.requestedPaths.size(), 1);
     }
 
@@ -133,7 +135,7 @@ private Q_SLOTS:
         {
             platform::Http http;
             http.get(server.baseUrl(), [&](const platform::HttpResult&) { called = true; }, 300);
-            QTRY_COMPARE(server.requestedPaths.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.requestedPaths.size(), 1, merovant_test::kArrivesMs);
         }
         QTest::qWait(500);
         QVERIFY(!called);

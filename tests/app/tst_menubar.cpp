@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         field->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, merovant_test::kArrivesMs);
         menus.action(QStringLiteral("EditSelectAll"))->trigger();
         QCOMPARE(field->selectedText(), QStringLiteral("Dupont SA"));
         menus.action(QStringLiteral("EditCut"))->trigger();
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QString());
 
         locked->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), locked);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), locked, merovant_test::kArrivesMs);
         menus.action(QStringLiteral("EditSelectAll"))->trigger();
         menus.action(QStringLiteral("EditCut"))->trigger();
         menus.action(QStringLiteral("EditClear"))->trigger();

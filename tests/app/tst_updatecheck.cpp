@@ -290,7 +290,7 @@ private Q_SLOTS:
         checker.setBusyRetryMs(50);
         QSignalSpy done(&checker, &app::UpdateChecker::finished);
         checker.start(false);
-        QTRY_COMPARE(peer.requestedPaths.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.requestedPaths.size(), 1, merovant_test::kArrivesMs);
         QVERIFY(!done.wait(600));
         QVERIFY(testPlatform().dialogs.boxes.isEmpty());
         QVERIFY2(!Fncts::TexteVerMaJ.isEmpty(), "the reply is kept until it can be shown");

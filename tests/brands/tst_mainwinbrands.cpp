@@ -109,7 +109,7 @@ private Q_SLOTS:
 
         // The shut-down runs it again and changes nothing.
         m_win->close();
-        QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 120000));
         QCOMPARE(cardtest::readBytes(m_access), built);
     }
 
@@ -148,10 +148,10 @@ private Q_SLOTS:
         fakes().dialogs.answers = {1};
         if (shutDown) {
             m_win->close();
-            QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&quits] { return quits > 0; }, 120000));
         } else {
             m_win->PostRequest(8, 0);
-            QTRY_VERIFY(!m_win->TimerThr.isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_win->TimerThr.isActive(), merovant_test::kArrivesMs);
         }
         QVERIFY(asked);
         QVERIFY(eventsSeen.contains(QStringLiteral("Rappeler Garage")));

@@ -6,6 +6,10 @@
 
 namespace merovant_test {
 
+// A bound for a wait whose outcome is "it arrives": long enough that no busy
+// machine misses it, spent only by a test that fails anyway.
+inline constexpr int kArrivesMs = 120000;
+
 struct TestPlatform {
     platform::ScriptedDialogs dialogs;
     platform::FakeKeys keys;

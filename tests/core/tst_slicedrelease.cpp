@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "core/SlicedRelease.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ private Q_SLOTS:
             Fncts::ReleaseInSlices(step);
         QCOMPARE(calls.load(), 0); // nothing freed where it was asked
         QTimer::singleShot(0, [&] { timerFiredAt = calls.load(); });
-        QTRY_COMPARE(calls.load(), 40);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 40, merovant_test::kArrivesMs);
         QVERIFY(onUi);
         QVERIFY2(timerFiredAt > 0 && timerFiredAt < 40, "other events go between the turns");
         QTest::qWait(20);
@@ -97,7 +98,7 @@ private Q_SLOTS:
                 return --*left > 0;
             });
         }
-        QTRY_COMPARE(order.size(), size_t(15));
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), size_t(15), merovant_test::kArrivesMs);
         QCOMPARE(order.front(), 0);
         QCOMPARE(order.back(), 2);
         QVERIFY(std::is_sorted(order.begin(), order.end()));

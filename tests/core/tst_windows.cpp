@@ -504,19 +504,19 @@ private Q_SLOTS:
         QCOMPARE(cover->geometry(), b.rect());
         QVERIFY(!a.LabBlockUI(1)->isVisible());
         b.resize(500, 380);
-        QTRY_COMPARE(cover->geometry(), QRect(0, 0, 500, 380));
+        QTRY_COMPARE_WITH_TIMEOUT(cover->geometry(), QRect(0, 0, 500, 380), merovant_test::kArrivesMs);
 
         // Activating the covered window beeps and hands the front back to A.
         clock.advance(13);
         b.activateWindow();
-        QTRY_COMPARE(b.activations.size(), 1);
-        QTRY_VERIFY(a.isActiveWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(b.activations.size(), 1, merovant_test::kArrivesMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.isActiveWindow(), merovant_test::kArrivesMs);
         QCOMPARE(testPlatform().sounds.beeps, 1);
         QCOMPARE(b.activations.last(), false);
         // Again within 12 ticks: A comes back without a beep.
         b.activateWindow();
-        QTRY_COMPARE(b.activations.size(), 2);
-        QTRY_VERIFY(a.isActiveWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(b.activations.size(), 2, merovant_test::kArrivesMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.isActiveWindow(), merovant_test::kArrivesMs);
         QCOMPARE(testPlatform().sounds.beeps, 1);
 
         QVERIFY(!Fncts::CtrlDsFenetrDiag(&a, false));
@@ -596,7 +596,7 @@ private Q_SLOTS:
         const QList<MvWindow*> before = Fncts::OpenWindows();
         Fncts::TteFenPplan();
         QVERIFY(!c.isVisible());
-        QTRY_VERIFY(a.isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(a.isActiveWindow(), merovant_test::kArrivesMs);
         QCOMPARE(Fncts::OpenWindows(), before);
     }
 

@@ -33,8 +33,10 @@ fail() {
 }
 
 # Polls (every 0.05 s, at most $2 s) until the state has a line matching $1.
+# What is awaited comes in a blink; the bound only ends a run that failed, so
+# it is long enough for the busiest machine.
 await() {
-  local pattern=$1 limit=$(( ${2:-10} * 20 ))
+  local pattern=$1 limit=$(( ${2:-60} * 20 ))
   for ((i = 0; i < limit; i++)); do
     grep -qE "$pattern" "$state" 2>/dev/null && return 0
     sleep 0.05
@@ -62,12 +64,12 @@ start_probe() {
   rm -f "$state"
   HOME=$work QT_QPA_PLATFORM=xcb "$probe" "$state" "$1" >"$work/probe-$1.log" 2>&1 &
   pids+=($!)
-  timeout 20 xdotool search --sync --onlyvisible --name "$2" >/dev/null || fail "no window '$2'"
-  await '^ready$' 10 || fail "the probe never got ready"
+  timeout 120 xdotool search --sync --onlyvisible --name "$2" >/dev/null || fail "no window '$2'"
+  await '^ready$' || fail "the probe never got ready"
 }
 
 start_probe revenue "Chiffre"
-await '^columns ' 5 || fail "no list"
+await '^columns ' || fail "no list"
 before=$(columns)
 
 # Alt+click: openbox takes it to move the window; the program sees nothing.
@@ -85,7 +87,7 @@ choose() {
   read -r x y <<<"$(button_at "$1")"
   [ -n "$x" ] || fail "no control $1"
   xdotool mousemove --sync "$x" "$y" click 3
-  await "^menu .*\\| $2\$" 5 || fail "no entry '$2' in the menu of $1"
+  await "^menu .*\\| $2\$" || fail "no entry '$2' in the menu of $1"
   [ -n "$shot" ] && import -window root "$shot"
   read -r x y <<<"$(entry_at "$2")"
   xdotool mousemove --sync "$x" "$y" click 1
@@ -93,25 +95,25 @@ choose() {
 # Answers the question that comes first (as for the Alt+click) with button $1.
 answer() {
   local x y
-  await "^box .*\\| $1\$" 5 || fail "no question answered by '$1'"
+  await "^box .*\\| $1\$" || fail "no question answered by '$1'"
   read -r x y <<<"$(box_at "$1")"
   xdotool mousemove --sync "$x" "$y" click 1
 }
 
 choose PushButtAddCol 'Supprimer la dernière colonne'
 answer Supprimer
-await "^columns $((before - 1))\$" 5 || fail "the last column was not removed"
+await "^columns $((before - 1))\$" || fail "the last column was not removed"
 echo "ok: the menu removed the last year column ($before -> $((before - 1)) columns)"
 
 choose PushButtRevelFich 'Ouvrir le fichier dans un éditeur de texte'
-await '^opened .*Alpha_\$\.txt$' 5 || fail "the revenue file was not opened"
+await '^opened .*Alpha_\$\.txt$' || fail "the revenue file was not opened"
 echo "ok: the menu opened the revenue file"
 kill "${pids[-1]}"
 
 start_probe card "Fiche"
-await '^birthdate [0-9]' 5 || fail "no birth date to clear"
+await '^birthdate [0-9]' || fail "no birth date to clear"
 choose BirthDate 'Supprimer la date de naissance'
 answer Supprimer
-await '^birthdate $' 5 || fail "the birth date was not cleared"
+await '^birthdate $' || fail "the birth date was not cleared"
 echo "ok: the menu cleared the birth date"
 exit 0

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QString focusedIn;
         QTimer::singleShot(0, [&] {
             WinCalend* c = WinCalend::instance();
-            if (!c || !QTest::qWaitForWindowActive(c))
+            if (!c || !QTest::qWaitForWindowActive(c, 120000))
                 return;
             if (focus == "day clicked")
                 clickDay(*c->DateTimePickT(), 20);
@@ -462,7 +462,7 @@ private Q_SLOTS:
             if (WinCalend* c = WinCalend::instance())
                 c->PushBtnAnnul()->click();
         });
-        guard.start(5000);
+        guard.start(120000); // long enough for the busiest machine: it only ends a failed run
         const QDateTime got = WinCalend::GetDate(dt(2024, 2, 29, 17, 45, 31, 900), false, mode, 10, 10);
         QVERIFY2(!focusedIn.isEmpty(), "the focus was not inside the picker");
         QVERIFY2(guard.isActive(), qPrintable("the key left the picker open, focus in " + focusedIn));

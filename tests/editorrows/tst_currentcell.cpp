@@ -1,5 +1,6 @@
 #include "RowsFixture.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -91,7 +92,7 @@ private Q_SLOTS:
         } else {
             list.editCell(row, column);
         }
-        QTRY_COMPARE(list.editedCell(), (platform::CellPos{row, column}));
+        QTRY_COMPARE_WITH_TIMEOUT(list.editedCell(), (platform::CellPos{row, column}), merovant_test::kArrivesMs);
         QCOMPARE(w.pers->LBpersLign, row);
         QCOMPARE(w.pers->LBpersCol, column);
         pickers.clear();

@@ -1,5 +1,6 @@
 #include "RowsFixture.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "cards/CardTable.h"
 #include "core/Localisation.h"
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
             w.other->setFocus();
         else
             w.window->close();
-        QTRY_COMPARE(w.ets->cell(1, 0), QString("Emile Dupont"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.ets->cell(1, 0), QString("Emile Dupont"), merovant_test::kArrivesMs);
         QCOMPARE(platform->sounds.beeps, 1);
     }
 

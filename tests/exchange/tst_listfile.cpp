@@ -125,7 +125,9 @@ private Q_SLOTS:
 
     // Every line-end form is read in blocks of the same size, with a yield to
     // the user interface between them: a list with lone CR ends, or with no
-    // line end at all, is not one block of the whole file.
+    // line end at all, is not one block of the whole file; and each byte is
+    // looked at a bounded number of times (a line still unfinished is not
+    // searched again after each block: that cost grows as the square).
     void eachLineEndReadInBlocks_data()
     {
         QTest::addColumn<QByteArray>("eol");
@@ -154,6 +156,7 @@ private Q_SLOTS:
         QVERIFY(r.ok);
         QCOMPARE(r.lines, expected);
         QVERIFY2(yields >= bytes.size() >> 16, qPrintable(QString::number(yields)));
+        QVERIFY2(r.scanned <= 2 * bytes.size(), qPrintable(QString::number(r.scanned)));
     }
 
     // A list of several blocks: lines, multi-byte characters and CR LF pairs

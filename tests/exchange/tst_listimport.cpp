@@ -16,6 +16,34 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The folder whose flushes are counted, and their count.
+std::atomic<dev_t> g_watchedDev{0};
+std::atomic<ino_t> g_watchedIno{0};
+std::atomic<int> g_watchedSyncs{0};
+} // namespace
+
+// Every syncfs() of this test program passes here, then goes to the system as
+// usual: a test counts the flushes of a folder that really reach the system,
+// not what the code around them says it did.
+extern "C" int syncfs(int fd) noexcept
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_dev == g_watchedDev && st.st_ino == g_watchedIno)
+        ++g_watchedSyncs;
+    return int(::syscall(SYS_syncfs, fd));
+}
+
+
 using namespace exchange;
 using exchangetest::Base;
 using exchangetest::Recorder;
@@ -34,6 +62,22 @@ QByteArray line(const QStringList& fields)
 }
 
 int cardNamed(const cards::CardTable& t, const QString& name) { return int(t.CP_NomFich.indexOf(name)); }
+
+// Counts, while it lives, the syncfs() calls made on the file system through
+// that folder.
+struct FlushesOf {
+    explicit FlushesOf(const QString& folder)
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder).constData(), &st) == 0) {
+            g_watchedDev = st.st_dev;
+            g_watchedIno = st.st_ino;
+        }
+        g_watchedSyncs = 0;
+    }
+    ~FlushesOf() { g_watchedDev = 0, g_watchedIno = 0; }
+    int count() const { return g_watchedSyncs; }
+};
 
 // The card files of the folder are exactly those of the table's cards.
 void checkTableMatchesFolder(const exchangetest::Base& b)
@@ -435,7 +479,8 @@ private Q_SLOTS:
     // The flush that writes an import's files out meanwhile goes on every
     // interval until told to stop, then starts no more; it ends when told,
     // not after its interval, so that the end of a run never waits for it; a
-    // folder it cannot open gives no flush at all.
+    // folder it cannot open gives no flush at all. Each flush it counts is one
+    // syncfs() of the folder's file system.
     void backgroundFlushEndsWhenStopped_data()
     {
         QTest::addColumn<bool>("folderExists");
@@ -450,13 +495,16 @@ private Q_SLOTS:
         {
             BackgroundFlush flush(folder, std::chrono::hours(1));
         } // would wait an hour if its end went unheard
-        BackgroundFlush flush(folder, std::chrono::milliseconds(1));
+        const FlushesOf synced(b.folder);
+        std::optional<BackgroundFlush> flush(std::in_place, folder, std::chrono::milliseconds(1));
         if (folderExists)
-            QTRY_VERIFY(flush.flushes() >= 2);
-        flush.stop();
-        const int atStop = flush.flushes();
-        QTest::qWait(30); // thirty intervals
-        QCOMPARE(flush.flushes(), atStop);
+            QTRY_VERIFY_WITH_TIMEOUT(flush->flushes() >= 2, 120000);
+        else
+            QTest::qWait(30); // thirty intervals, for a flush that should not be
+        flush->stop();
+        const int atStop = flush->flushes();
+        flush.reset(); // the flush in progress ends; none starts after the stop
+        QCOMPARE(synced.count(), atStop);
         if (!folderExists)
             QCOMPARE(atStop, 0);
     }
@@ -648,7 +696,7 @@ private Q_SLOTS:
                 sched.step();
             QCOMPARE(beeps, 1);
             QCOMPARE(b.T.FinFiches, 99);
-            QTRY_VERIFY(b.cardFiles().size() > 100); // written, not in the table
+            QTRY_VERIFY_WITH_TIMEOUT(b.cardFiles().size() > 100, 120000); // written, not in the table
             worker.stop();
             QVERIFY(sched.runUntilIdle());
             QCOMPARE(worker.state(), platform::CoopThread::State::NotRunning);

@@ -102,7 +102,7 @@ public:
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 15000);
+        return QTest::qWaitFor([this] { return Fncts::DrapMenu && !window->ProcessEnCours; }, 120000);
     }
     QString path(const QString& name) const { return world.path(name); }
 

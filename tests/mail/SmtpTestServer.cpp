@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "mail/MailRules.h"
+#include "mail/WinMessage.h"
 #include "platform/Http.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ void resetMailSettings()
     installTestPlatform();
     AppProps() = AppProperties{};
     AppProps().WinMessC = {-1, -1, 500, 540};
-    AppProps().BatchTmOutEml = 10;
+    AppProps().BatchTmOutEml = kMailTimeOutS;
     mail::Etat() = mail::MailState{};
 }
 
@@ -180,6 +181,34 @@ QByteArray SmtpTestServer::rawMessage(int index) const
 bool SmtpTestServer::waitForMessages(int n, int timeoutMs) const
 {
     return waitUntil([&] { return received().size() >= n; }, timeoutMs);
+}
+
+int SmtpTestServer::held() const
+{
+    return int(QDir(m_dir.path()).entryList({QStringLiteral("*.held")}, QDir::Files).size());
+}
+
+bool SmtpTestServer::waitForHeld(int n, int timeoutMs) const
+{
+    return waitUntil([&] { return held() >= n; }, timeoutMs);
+}
+
+bool timeOutNow(mail::WinMessage* w)
+{
+    if (!w || !w->TimerTimeOut.isActive())
+        return false;
+    w->TimerTimeOut.stop();
+    w->TimerTimeOut_Action();
+    return true;
+}
+
+TimeOutWhenHeld::TimeOutWhenHeld(const SmtpTestServer& server)
+{
+    QObject::connect(&m_poll, &QTimer::timeout, [this, &server] {
+        if (m_fired < server.held() && timeOutNow(mail::WinMessage::Current()))
+            ++m_fired;
+    });
+    m_poll.start(10);
 }
 
 } // namespace merovant_test

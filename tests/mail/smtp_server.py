@@ -4,6 +4,8 @@
 Prints "READY <port>" once it listens, then serves until killed. Every message
 it accepts is written into --outdir as <n>.eml (the bytes received) and
 <n>.json (the envelope and the message parsed back with the email package).
+Every message it stalls leaves <n>.held there once it is wholly received, so
+that a test acts when the server holds it rather than after a guessed time.
 
 Modes: plain, starttls (STARTTLS offered and required), tls (implicit TLS).
 """
@@ -26,6 +28,7 @@ class Handler:
         self.count = 0
         self.connections = 0
         self.stalls_left = args.stall_first
+        self.held = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.args.refuse_rcpt:
@@ -39,6 +42,8 @@ class Handler:
             return "421 closing"
         if self.stalls_left > 0:
             self.stalls_left -= 1
+            self.held += 1
+            open(os.path.join(self.args.outdir, "%03d.held" % self.held), "w").close()
             await asyncio.sleep(3600)
         if self.args.refuse_data:
             return "554 5.6.0 Message refused"

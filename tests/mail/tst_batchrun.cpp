@@ -63,7 +63,7 @@ public:
     explicit Session(const QList<Fixture>& cards) : m_cards(cards)
     {
         AppProps().WinMessC = {-1, -1, 500, 540};
-        AppProps().BatchTmOutEml = 10;
+        AppProps().BatchTmOutEml = kMailTimeOutS;
         mail::Etat() = mail::MailState{};
     }
     ~Session()
@@ -135,7 +135,7 @@ public:
         AppProperties& a = AppProps();
         a.BatchTempGps = 0;
         a.BatchTempEml = 0;
-        a.BatchTmOutEml = 10;
+        a.BatchTmOutEml = kMailTimeOutS;
         a.ExpEmail = QStringLiteral("André <andre@exemple.fr>");
         return true;
     }
@@ -213,7 +213,7 @@ QStringList recipientsOf(const SmtpTestServer& server)
 // Answers every dialog that a window may leave up in a failing test.
 struct WindowGuard {
     QTimer timer;
-    WindowGuard(int ms = 60000)
+    WindowGuard(int ms = kArrivesMs)
     {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [] {
@@ -345,13 +345,14 @@ private Q_SLOTS:
         Session s(cards);
         QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 49;
+        AppProps().BatchTmOutEml = 10 * kMailTimeOutS; // one time-out for a lot of fifty
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
-        WindowGuard guard(120000);
+        WindowGuard guard(1200000);
         s.selectAll();
         s.press({1, 1});
         QCOMPARE(s.stepToEnd(400), 302);
         QVERIFY(s.idle());
-        QVERIFY(server.waitForMessages(270, 30000));
+        QVERIFY(server.waitForMessages(270));
         QStringList got = recipientsOf(server);
         QCOMPARE(got.size(), 270);
         got.sort();
@@ -371,7 +372,7 @@ private Q_SLOTS:
         Session s({{"A-Alpha", "\tAlpha", "\talpha@x.fr"}, {"B-Bravo", "\tBravo", "\tbravo@x.fr"}});
         QVERIFY(s.startWith(server));
         AppProps().FinTraitEmailsLot = 0;
-        AppProps().BatchTmOutEml = 1;
+        TimeOutWhenHeld timeOut(server); // the time-out comes once the server holds the message
         mail::Etat().MemEmailObj = QStringLiteral("Objet");
         mail::Etat().MemEmailCorps = QStringLiteral("Corps");
         WindowGuard guard;
@@ -379,7 +380,7 @@ private Q_SLOTS:
         s.press({1, 1});
         QCOMPARE(s.stepToEnd(), 4);
         QVERIFY(s.idle());
-        QVERIFY(server.waitForMessages(2, 5000));
+        QVERIFY(server.waitForMessages(2));
         QTest::qWait(300);
         QCOMPARE(recipientsOf(server), (QStringList{"alpha@x.fr", "bravo@x.fr"}));
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("ErreurDG"))); // the time-out was heard
@@ -451,7 +452,7 @@ private Q_SLOTS:
         AppProps().SignaturEm = QStringLiteral("-- \nAndré");
         s.selectAll();
         s.press({1, 1}); // Envoyer, Email modèle
-        WindowGuard guard(30000);
+        WindowGuard guard;
         QString bodyShown;
         QTimer::singleShot(0, [&] {
             mail::WinMessage* w = mail::WinMessage::Current();
@@ -531,8 +532,8 @@ private Q_SLOTS:
         AppProps().BatchTempGps = 1;
         s.selectAll();
         s.press({3}, true, true);
-        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return editor::WinFiche::instance() != nullptr; }, kArrivesMs));
+        QVERIFY(QTest::qWaitFor([&] { return s.idle(); }, kArrivesMs));
         QVERIFY(!s.run().TimerBatchEm.isActive());
         QCOMPARE(s.run().TimerBatchEm.interval(), 100);
         QVERIFY(editor::WinFiche::instance() == nullptr);

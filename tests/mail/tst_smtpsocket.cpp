@@ -113,7 +113,7 @@ private Q_SLOTS:
         configure(socket, server.port(), clientMode, password.isEmpty() ? QString() : QStringLiteral("jean"), password);
         socket.Messages.append(plainMessage(QStringLiteral("paul@exemple.fr")));
         socket.SendMail();
-        QVERIFY2(waitUntil([&] { return log.ended(); }, 20000), qPrintable(log.events.join(u'|')));
+        QVERIFY2(waitUntil([&] { return log.ended(); }, kArrivesMs), qPrintable(log.events.join(u'|')));
 
         if (expected == QLatin1String("sent")) {
             QCOMPARE(log.events, QStringList({"sent paul@exemple.fr", "mailsent"}));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         for (const char* to : {"un@exemple.fr", "refuse@exemple.fr", "trois@exemple.fr"})
             socket.Messages.append(plainMessage(QString::fromLatin1(to)));
         socket.SendMail();
-        QVERIFY(waitUntil([&] { return log.ended(); }, 20000));
+        QVERIFY(waitUntil([&] { return log.ended(); }, kArrivesMs));
         QCOMPARE(log.events, QStringList({"sent un@exemple.fr", "refused 550 refuse@exemple.fr",
                                           "sent trois@exemple.fr", "mailsent"}));
         QVERIFY(socket.Messages.isEmpty());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         configure(socket, server.port(), QStringLiteral("plain"), {}, {});
         socket.Messages.append(plainMessage(QStringLiteral("paul@exemple.fr")));
         socket.SendMail();
-        QVERIFY(waitUntil([&] { return log.ended(); }, 20000));
+        QVERIFY(waitUntil([&] { return log.ended(); }, kArrivesMs));
         QVERIFY2(log.events.constFirst().startsWith(expected), qPrintable(log.events.join(u'|')));
         QCOMPARE(server.received().size(), 0);
     }
@@ -190,7 +190,7 @@ private Q_SLOTS:
         configure(socket, server.port(), QStringLiteral("plain"), {}, {});
         socket.Messages.append(plainMessage(QStringLiteral("paul@exemple.fr")));
         socket.SendMail();
-        QTest::qWait(800);
+        QVERIFY(server.waitForHeld(1));
         QVERIFY(log.events.isEmpty());
         socket.DeleteAllMessages();
         socket.Purge();
@@ -202,7 +202,7 @@ private Q_SLOTS:
         // The next send is a new one and is reported in full.
         socket.Messages.append(plainMessage(QStringLiteral("marie@exemple.fr")));
         socket.SendMail();
-        QVERIFY(waitUntil([&] { return log.ended(); }, 20000));
+        QVERIFY(waitUntil([&] { return log.ended(); }, kArrivesMs));
         QCOMPARE(log.events, QStringList({"sent marie@exemple.fr", "mailsent"}));
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
             configure(socket, server.port(), QStringLiteral("plain"), {}, {});
             socket.Messages.append(plainMessage(QStringLiteral("paul@exemple.fr")));
             socket.SendMail();
-            QTest::qWait(300);
+            QVERIFY(server.waitForHeld(1));
         }
         QTest::qWait(300);
         QCOMPARE(events, 0);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         socket.Messages.append(plainMessage(QStringLiteral("paul@exemple.fr")));
         socket.SendMail();
         QVERIFY(log.events.isEmpty()); // never inside SendMail
-        QVERIFY(waitUntil([&] { return log.ended(); }, 5000));
+        QVERIFY(waitUntil([&] { return log.ended(); }, kArrivesMs));
         QCOMPARE(log.events, QStringList({"error 902"}));
     }
 };

@@ -207,7 +207,7 @@ private Q_SLOTS:
         w.PushButtonCancel()->click();
         QVERIFY(!w.PushButtonCancel()->isEnabled());
         QVERIFY(!w.PushButtonSend()->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, kArrivesMs));
         for (const QStringList* l : {&AppProps().WmessExped, &AppProps().WmessDestNom, &AppProps().WmessDestEmail,
                                      &AppProps().WmessDestEmCc, &AppProps().WmessDestEmBcc, &AppProps().WmessObjet,
                                      &AppProps().WmessCorpsM})
@@ -231,7 +231,7 @@ private Q_SLOTS:
         w.UpdtMeFenetr();
         w.show();
         w.PushButtonCancel()->click();
-        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, kArrivesMs));
         QCOMPARE(mail::Etat().MemEmailObj, QStringLiteral("Ancien"));
         QCOMPARE(mail::Etat().MemEmailCorps, QStringLiteral("Ancien corps"));
     }

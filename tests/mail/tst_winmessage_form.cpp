@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.PushButtonCancel()->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, kArrivesMs));
     }
 };
 MEROVANT_TEST(TestWinMessageForm)

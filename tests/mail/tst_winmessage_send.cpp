@@ -116,7 +116,7 @@ private Q_SLOTS:
                 w->close();
             }
         });
-        guard.start(30000);
+        guard.start(kArrivesMs);
         mail::WriteQueuedMessage();
         QVERIFY(guard.isActive());
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         mail::QueueMessage(m);
         RunningWindow run;
         run.w->PushButtonSend()->click();
-        QVERIFY(run.waitClosed(20000));
+        QVERIFY(run.waitClosed(kArrivesMs));
         QVERIFY(server.waitForMessages(1));
         QStringList rcpt;
         for (const auto& v : server.received().constFirst().value("rcpt_tos").toArray())
@@ -188,7 +188,7 @@ private Q_SLOTS:
         mail::QueueMessage(messageTo(QStringLiteral("Trois"), QStringLiteral("trois@exemple.fr")));
         RunningWindow run;
         run.w->PushButtonSend()->click();
-        QVERIFY(run.waitClosed(20000));
+        QVERIFY(run.waitClosed(kArrivesMs));
         QCOMPARE(mail::Etat().TxtLogErr, QStringLiteral(u"*\n \u2022 Deux - refuse@exemple.fr"));
         QCOMPARE(server.received().size(), 2);
         // The newest message goes first.
@@ -199,6 +199,11 @@ private Q_SLOTS:
         QVERIFY(AppProps().WmessDestEmail.isEmpty());
     }
 
+    // The server holds the first message unanswered: the time-out comes, the
+    // window tries again and the message goes out on the retry. The time-out
+    // comes when the server holds the message (not after a guessed second),
+    // and the retry has the setting's whole minute: a busy machine changes
+    // nothing.
     void batchStallTimesOutAndIsSentOnRetry()
     {
         SmtpServerOptions o;
@@ -206,16 +211,20 @@ private Q_SLOTS:
         SmtpTestServer server(o);
         QVERIFY2(server.ok(), qPrintable(server.error()));
         settingsFor(server, QStringLiteral("plain"));
-        AppProps().BatchTmOutEml = 1;
         mail::Etat().TxtLogErr = QStringLiteral("*");
         mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
         RunningWindow run;
         run.w->PushButtonSend()->click();
         QCOMPARE(run.w->EssaiEnvNo, qint16(1));
-        QVERIFY(waitUntil([&] { return run.w->TimerReEssai.isActive(); }, 5000));
+        QVERIFY(server.waitForHeld(1));
+        QCOMPARE(run.w->TimerTimeOut.interval(), kMailTimeOutS * 1000);
+        QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 0);
+        QVERIFY(timeOutNow(run.w));
         QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 1);
+        QVERIFY(run.w->TimerReEssai.isActive());
         QVERIFY(!run.w->PushButtonCancel()->isEnabled());
-        QVERIFY(run.waitClosed(20000));
+        QVERIFY(run.waitClosed(kArrivesMs));
+        QCOMPARE(run.w->EssaiEnvNo, qint16(2));
         QCOMPARE(server.received().size(), 1);
         QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 1);
         QCOMPARE(countPlayed(QStringLiteral("Mail_Sent_t")), 1);
@@ -233,7 +242,7 @@ private Q_SLOTS:
         RunningWindow run;
         run.w->PushButtonSend()->click();
         QCOMPARE(run.w->PushButtonCancel()->text(), QStringLiteral(u"Arr\u00eater"));
-        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 20000));
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, kArrivesMs));
         QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
         QCOMPARE(testPlatform().dialogs.boxes[0].text,
                  QStringLiteral("Erreur WM_SocketSMTP") + platform::platformEol() + QLatin1Char(' ') +
@@ -258,19 +267,22 @@ private Q_SLOTS:
         SmtpTestServer server(o);
         QVERIFY2(server.ok(), qPrintable(server.error()));
         settingsFor(server, QStringLiteral("plain"));
-        AppProps().BatchTmOutEml = 1;
         if (batch)
             mail::Etat().TxtLogErr = QStringLiteral("*");
         mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
         RunningWindow run;
         run.w->PushButtonSend()->click();
-        QTest::qWait(400);
+        QVERIFY(server.waitForHeld(1)); // the message is in the server's hands, unanswered
         QVERIFY(run.w->DrapEnvMail);
         run.w->PushButtonCancel()->click(); // "Arrêter"
         QVERIFY(!run.w->DrapEnvMail);
         QCOMPARE(run.w->PushButtonCancel()->text(), QStringLiteral("Annuler"));
         QCOMPARE(countPlayed(QStringLiteral("Zoum")), 1);
-        QTest::qWait(2500); // past the time-out
+        // Neither the time-out nor a retry is left to come later; what was
+        // already posted to the window is delivered meanwhile.
+        QVERIFY(!run.w->TimerTimeOut.isActive());
+        QVERIFY(!run.w->TimerReEssai.isActive());
+        QTest::qWait(200);
         QCOMPARE(countPlayed(QStringLiteral("ErreurDG")), 0);
         QVERIFY(testPlatform().dialogs.boxes.isEmpty());
         QVERIFY(run.w->PushButtonSend()->isEnabled());
@@ -325,12 +337,12 @@ private Q_SLOTS:
         }
         run.w->PushButtonSend()->click();
         if (batch) {
-            QVERIFY(run.waitClosed(20000));
+            QVERIFY(run.waitClosed(kArrivesMs));
             QCOMPARE(mail::Etat().TxtLogErr,
                      QStringLiteral(u"*\n \u2022 Jean - ") + path + QStringLiteral(" : ") + expected);
             QVERIFY(testPlatform().dialogs.boxes.isEmpty());
         } else {
-            QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 5000));
+            QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, kArrivesMs));
             QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
             QCOMPARE(testPlatform().dialogs.boxes[0].text,
                      expected + platform::platformEol() + QLatin1Char(' ') + platform::platformEol() + path);
@@ -370,7 +382,7 @@ private Q_SLOTS:
         mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
         RunningWindow run;
         run.w->PushButtonSend()->click();
-        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 20000));
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, kArrivesMs));
         QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
         const QStringList lines = testPlatform().dialogs.boxes[0].text.split(platform::platformEol());
         QCOMPARE(lines.size(), 4);
@@ -389,7 +401,7 @@ private Q_SLOTS:
         mail::QueueMessage(messageTo(QStringLiteral("Jean"), QStringLiteral("jean@exemple.fr")));
         RunningWindow run;
         run.w->PushButtonSend()->click();
-        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, 5000));
+        QVERIFY(waitUntil([&] { return run.w->PushButtonSend()->isEnabled(); }, kArrivesMs));
         QCOMPARE(testPlatform().dialogs.boxes.size(), 1);
         QVERIFY(testPlatform().dialogs.boxes[0].text.endsWith(Localisation::Txt_SmtpLoginSansTls()));
         QVERIFY(!testPlatform().dialogs.boxes[0].text.contains(QStringLiteral("secret")));

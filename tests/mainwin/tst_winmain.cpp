@@ -438,7 +438,7 @@ private Q_SLOTS:
         }
         const int beeps = s.platform->sounds.beeps;
         w.show();
-        QTRY_COMPARE(s.quitCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.quitCalls, 1, merovant_test::kArrivesMs);
 
         const auto& boxes = s.platform->dialogs.boxes;
         QCOMPARE(boxes.size(), 1);
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(QDir::cleanPath(s.savedPref(QStringLiteral("Chemin DossBdD"))),
                  QDir::cleanPath(AppProps().DossBdD));
 
-        QTRY_COMPARE(s.quitCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.quitCalls, 1, merovant_test::kArrivesMs);
         QVERIFY(!w.isVisible());
         QLockFile probe(s.lockPath());
         QVERIFY2(probe.tryLock(0), "the lock is released on the way out");
@@ -555,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(s.waitIdle());
         QCOMPARE(w.listModel().LastIndex(), 3);
         w.close();
-        QTRY_COMPARE(s.quitCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.quitCalls, 1, merovant_test::kArrivesMs);
         QVERIFY(QFileInfo::exists(s.prefsFile()));
     }
 
@@ -991,7 +991,7 @@ private Q_SLOTS:
         const int wantOpen = open == QLatin1String("-1") ? -1 : s.cardNo(cardName(open));
         QCOMPARE(w.NoFiche, wantOpen);
         // A refusal reselects the open card's row through a later request.
-        QTRY_COMPARE(s.selectedNames(), selected);
+        QTRY_COMPARE_WITH_TIMEOUT(s.selectedNames(), selected, merovant_test::kArrivesMs);
         QCOMPARE(s.platform->dialogs.plainMessages, QStringList());
         QCOMPARE(s.platform->dialogs.boxes.size(), 0);
     }
@@ -1183,7 +1183,7 @@ private Q_SLOTS:
         WinMain& w = s.create();
         Fncts::DrapDiagBox = true;
         QVERIFY(w.Event_Opening());
-        QTRY_COMPARE(w.ThreadLoad.state(), CoopThread::State::Paused);
+        QTRY_COMPARE_WITH_TIMEOUT(w.ThreadLoad.state(), CoopThread::State::Paused, merovant_test::kArrivesMs);
         QTest::qWait(450); // the dispatcher comes back more than once meanwhile
         QCOMPARE(w.ThreadLoad.state(), CoopThread::State::Paused);
         QVERIFY(w.TimerThr.isActive());
@@ -1198,7 +1198,7 @@ private Q_SLOTS:
         // The next request goes at the normal pace again.
         w.PostRequest(4, -1);
         QCOMPARE(w.TimerThr.interval(), 1);
-        QTRY_VERIFY(!w.TimerThr.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.TimerThr.isActive(), merovant_test::kArrivesMs);
     }
 
     // A worker's message box: beeps by ThrPn1, then the text.
@@ -1219,7 +1219,7 @@ private Q_SLOTS:
         CoopThread worker([&] { w.PostRequest(0, pn1, QStringLiteral("Carte illisible.")); });
         const int before = s.platform->sounds.beeps;
         QVERIFY(worker.start());
-        QTRY_COMPARE(s.platform->dialogs.plainMessages, QStringList{QStringLiteral("Carte illisible.")});
+        QTRY_COMPARE_WITH_TIMEOUT(s.platform->dialogs.plainMessages, QStringList{QStringLiteral("Carte illisible.")}, merovant_test::kArrivesMs);
         QCOMPARE(s.platform->sounds.beeps - before, beeps);
         QCOMPARE(w.ThrPn1, pn1);
     }
@@ -1262,7 +1262,7 @@ private Q_SLOTS:
         CoopThread worker([&] { got = w.PostRequest(1, pn1, QStringLiteral("Importer la liste ?"), captions); });
         const int before = s.platform->sounds.beeps;
         QVERIFY(worker.start());
-        QTRY_COMPARE(s.platform->dialogs.boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.platform->dialogs.boxes.size(), 1, merovant_test::kArrivesMs);
         const auto& box = s.platform->dialogs.boxes[0];
         QCOMPARE(box.text, QStringLiteral("Importer la liste ?"));
         QCOMPARE(box.icon, icon);
@@ -1271,10 +1271,10 @@ private Q_SLOTS:
         QCOMPARE(w.ThrPn1, answer);
         // The dispatcher resumes the window's own jobs; this stand-in job is
         // resumed here the same way and reads its answer.
-        QTRY_COMPARE(worker.state(), CoopThread::State::Paused);
+        QTRY_COMPARE_WITH_TIMEOUT(worker.state(), CoopThread::State::Paused, merovant_test::kArrivesMs);
         QCOMPARE(got, -99);
         worker.resume();
-        QTRY_COMPARE(worker.state(), CoopThread::State::NotRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(worker.state(), CoopThread::State::NotRunning, merovant_test::kArrivesMs);
         QCOMPARE(got, answer);
     }
 
@@ -1299,8 +1299,8 @@ private Q_SLOTS:
             w.PostRequest(0, 0, QStringLiteral("premier"));
             w.PostRequest(0, 0, QStringLiteral("second"));
         }
-        QTRY_COMPARE(s.platform->dialogs.plainMessages,
-                     QStringList({QStringLiteral("premier"), QStringLiteral("second")}));
+        QTRY_COMPARE_WITH_TIMEOUT(s.platform->dialogs.plainMessages,
+                     QStringList({QStringLiteral("premier"), QStringLiteral("second")}), merovant_test::kArrivesMs);
         QTest::qWait(20);
         QCOMPARE(s.platform->dialogs.plainMessages.size(), 2);
     }
@@ -1347,7 +1347,7 @@ private Q_SLOTS:
         QCOMPARE(w.ThreadFaireListe.state(), CoopThread::State::Paused);
 
         w.PostRequest(kind, pn1, pt1);
-        QTRY_VERIFY(!w.TimerThr.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.TimerThr.isActive(), merovant_test::kArrivesMs);
         QCOMPARE(s.platform->dialogs.plainMessages.size(), messages.size());
         if (resumed) {
             QVERIFY(w.ThreadFaireListe.state() != CoopThread::State::Paused);
@@ -1391,7 +1391,7 @@ private Q_SLOTS:
         w.ProcessEnCours = true;
         Fncts::ArretUrg = true;
         w.PostRequest(3, pn1);
-        QTRY_VERIFY(!w.TimerThr.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.TimerThr.isActive(), merovant_test::kArrivesMs);
         QCOMPARE(c.calls, calls);
         QCOMPARE(s.platform->dialogs.plainMessages, messages);
         QVERIFY(Fncts::DrapMenu);
@@ -1654,7 +1654,7 @@ private Q_SLOTS:
         QCOMPARE(s.savedPref(QStringLiteral("Rech CheckBoxs")), expected.join(QLatin1Char('\t')));
         QCOMPARE(s.savedPref(QStringLiteral("Rech Texte")).section(QLatin1Char('\t'), 0, 0),
                  QStringLiteral("⌖45,5:100"));
-        QTRY_COMPARE(s.quitCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.quitCalls, 1, merovant_test::kArrivesMs);
     }
 
     // The GPS button writes a radius search around the clipboard's point, or

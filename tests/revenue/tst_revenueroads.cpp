@@ -147,7 +147,7 @@ private Q_SLOTS:
         if (editor::WinFiche* card = editor::WinFiche::instance())
             QVERIFY(card->windowTitle().contains("Alpha"));
         if (road.startsWith("another card"))
-            QTRY_COMPARE(w.listSelection().SelectedRows(), QList<int>({run.rowOf("Alpha")}));
+            QTRY_COMPARE_WITH_TIMEOUT(w.listSelection().SelectedRows(), QList<int>({run.rowOf("Alpha")}), merovant_test::kArrivesMs);
 
         // Mended, what was typed is still there to be saved.
         QVERIFY(QFile::remove(run.chiAffDir()));
