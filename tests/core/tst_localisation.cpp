@@ -86,14 +86,14 @@ private Q_SLOTS:
                 byName = TextKind::Menu;
             QVERIFY2(e.kind == byName, e.name);
         }
-        QCOMPARE(seen.size(), 311);
+        QCOMPARE(seen.size(), 312);
     }
 
     void countPerKind_data()
     {
         QTest::addColumn<TextKind>("kind");
         QTest::addColumn<int>("expected");
-        QTest::newRow("messages Txt_") << TextKind::Message << 118;
+        QTest::newRow("messages Txt_") << TextKind::Message << 119;
         QTest::newRow("buttons Btn_") << TextKind::Button << 39;
         QTest::newRow("menus Menu_") << TextKind::Menu << 34;
         QTest::newRow("help tags _HT") << TextKind::HelpTag << 42;
