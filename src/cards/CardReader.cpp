@@ -188,9 +188,11 @@ QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
 } // namespace
 
 // The writer puts a blank on either side of each TAB; a hand edit or another
-// tool may leave them out, double them or type no-break spaces (U+00A0, the
-// bytes C2 A0, never part of another character): every blank and no-break
-// space next to a TAB belongs to the separator. Values never hold a TAB.
+// tool may leave them out, double them, type no-break spaces (U+00A0, the
+// bytes C2 A0, never part of another character) or leave some at the end of
+// the line: every blank and no-break space at either end of a field belongs
+// to the separator or to the line's end, never to the value. Values never
+// hold a TAB.
 bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
 {
     const auto blankAt = [&line](size_t at) {
@@ -209,17 +211,15 @@ bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
         if (tab == SV::npos)
             return false;
         start = tab + 1;
-        while (start < line.size())
-            if (const size_t k = blankAt(start))
-                start += k;
-            else
-                break;
     }
     end = line.find('\t', start);
-    if (end == SV::npos) {
+    if (end == SV::npos)
         end = line.size();
-        return true;
-    }
+    while (start < end)
+        if (const size_t k = blankAt(start))
+            start += k;
+        else
+            break;
     while (end > start)
         if (const size_t k = blankBefore(end))
             end -= k;

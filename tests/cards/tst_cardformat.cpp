@@ -66,9 +66,10 @@ QString multi(QRandomGenerator& rng, int count)
     return v;
 }
 
-// The blanks and no-break spaces of a value beside a TAB belong to the
-// separator: the reader drops them on the sides where the value has one (for
-// each value of a multi-value list). Changed tells whether any was dropped.
+// The blanks and no-break spaces at the ends of a TAB-parted field belong to
+// the separator or to the line's end: the reader drops them on the sides the
+// field has (for each value of a multi-value list). Changed tells whether any
+// was dropped.
 QString besideSeparator(const QString& value, bool before, bool after, bool multiValue, bool& changed)
 {
     const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); };
@@ -153,25 +154,26 @@ private Q_SLOTS:
                     QFAIL(qPrintable(where + QStringLiteral(", ") + QLatin1String(field) + QStringLiteral(": ") +
                                      list.value(1) + QStringLiteral(" ≠ ") + expected));
             };
-            same(t.CP_CodeClient, sepd(raw.codeClient, true, false), "code");
+            same(t.CP_CodeClient, sepd(raw.codeClient, true, true), "code");
             same(t.CP_Type, sepd(raw.type, true, true), "type");
-            same(t.CP_Rang, sepd(raw.rang, true, false), "rank");
-            same(t.CP_SiteWeb, sepd(raw.siteWeb, true, false), "sites");
+            same(t.CP_Rang, sepd(raw.rang, true, true), "rank");
+            same(t.CP_SiteWeb, sepd(raw.siteWeb, true, true), "sites");
             if (!raw.accesId.isEmpty() || !raw.accesCd.isEmpty()) {
                 same(t.CP_AccesId, sepd(raw.accesId, true, false), "access id");
-                same(t.CP_AccesCd, cards::CardLineValue(raw.accesCd), "access code");
+                // The field is the identifier, ":" and the code: the code ends it.
+                same(t.CP_AccesCd, sepd(raw.accesCd, false, true), "access code");
             }
             same(t.CP_Marque, cards::CardLineValue(raw.marque), "brands");
             same(t.CPEtsNom, raw.etsNom, "ets name");
             same(t.CPEtsRue, raw.etsRue, "street");
             same(t.CPEtsRuZip, raw.etsRuZip, "street 2");
-            same(t.CPEtsCodePost, sepdList(raw.etsCodePost, false, true), "postcode");
-            same(t.CPEtsVille, sepdList(raw.etsVille, true, false), "town");
+            same(t.CPEtsCodePost, sepdList(raw.etsCodePost, true, true), "postcode");
+            same(t.CPEtsVille, sepdList(raw.etsVille, true, true), "town");
             same(t.CPEtsPays, raw.etsPays, "country");
             same(t.CPEtsGps, raw.etsGps, "gps");
             same(t.CPPersFnct, raw.persFnct, "function");
-            same(t.CPPersPrenom, sepdList(raw.persPrenom, false, true), "first name");
-            same(t.CPPersNom, sepdList(raw.persNom, true, false), "surname");
+            same(t.CPPersPrenom, sepdList(raw.persPrenom, true, true), "first name");
+            same(t.CPPersNom, sepdList(raw.persNom, true, true), "surname");
             same(t.CPPersTel, raw.persTel, "phone");
             same(t.CPPersPort, raw.persPort, "mobile");
             same(t.CPPersEmail, raw.persEmail, "e-mail");

@@ -203,6 +203,19 @@ private Q_SLOTS:
         QTest::newRow("no-break spaces beside the TAB") << t.replace(" \t ", "\u00A0\t\u00A0");
         t = g;
         QTest::newRow("blanks and no-break spaces beside the TAB") << t.replace(" \t ", " \u00A0 \t\u00A0 ");
+        // Blanks a hand edit leaves at either end of a line belong to no value:
+        // "C-0042  " would be a client code apart from "C-0042".
+        t = g;
+        t.replace("C-0042\n", "C-0042  \n").replace("4☆\n", "4☆ \n").replace("shop.dupont.fr\n", "shop.dupont.fr \n")
+            .replace("\t 1\n", "\t 1   \n").replace("Paris\n", "Paris \n").replace("Jean \t Dupont\n", "Jean \t Dupont  \n");
+        QTest::newRow("blanks at the end of the line") << t;
+        t = g;
+        t.replace("C-0042\n", "C-0042\u00A0\n").replace("4☆\n", "4☆ \u00A0\n").replace("\t Lyon\n", "\t Lyon\u00A0 \u00A0\n")
+            .replace("Martin\n", "Martin\u00A0\n");
+        QTest::newRow("no-break spaces at the end of the line") << t;
+        t = g;
+        t.replace("\n75002 \t", "\n 75002 \t").replace("\nJean \t", "\n\u00A0 Jean \t");
+        QTest::newRow("blanks at the start of the line") << t;
     }
     void readerToleratesVariants()
     {
