@@ -245,11 +245,32 @@ void unlinkKeepingErrno(const QByteArray& temp)
     errno = error;
 }
 
+// Asked as the kernel asks for an open for writing: with the effective ids
+// (AT_EACCESS), so that the super-user's override counts and a set-id
+// program is judged as itself. Only the file's own refusal counts here: a
+// medium mounted read only fails the write by itself, with its own cause.
+bool refusesWrite(const QByteArray& path)
+{
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
+}
+
+// The old file's group and mode on the file that replaces it. The group
+// first: a change of group by its owner clears the set-id bits. A group this
+// user cannot give is left as the system made it.
+void takeOwnership(int fd, const struct stat& old)
+{
+    (void)::fchown(fd, uid_t(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
 // The file replaced in one step: a temporary file beside it, the old file's
-// permissions, then a rename (a new file is written unnamed and linked under
-// its name). With syncNow the bytes are on the disk before the file takes its
-// name; without, they are left to the system to write out and the batch
-// syncs once at its end.
+// group and permissions, then a rename (a new file is written unnamed and
+// linked under its name). A file this user may not write is left as it is
+// (errno kFileWriteProtected). With syncNow the bytes are on the disk before
+// the file takes its name; without, they are left to the system to write out
+// and the batch syncs once at its end.
 bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
 {
     const QByteArray target = QFile::encodeName(path);
@@ -258,6 +279,10 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
     if (found != 0 && errno == ENOENT && writeUnnamedThenLink(target, bytes, syncNow))
         return true;
     const bool hadOld = found == 0 && S_ISREG(old.st_mode);
+    if (hadOld && refusesWrite(target)) {
+        errno = kFileWriteProtected;
+        return false;
+    }
     QByteArray temp;
     bool ok = false;
 #ifdef O_TMPFILE
@@ -266,7 +291,7 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
     const int unnamed = openUnnamedBeside(target);
     if (unnamed >= 0) {
         if (hadOld)
-            (void)::fchmod(unnamed, old.st_mode & 07777);
+            takeOwnership(unnamed, old);
         ok = writeAll(unnamed, bytes) && (!syncNow || ::fdatasync(unnamed) == 0);
         bool linked = false;
         for (int attempt = 0; ok && !linked && attempt < 16; ++attempt) {
@@ -285,7 +310,7 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
     if (fd < 0)
         return false;
     if (hadOld)
-        (void)::fchmod(fd, old.st_mode & 07777);
+        takeOwnership(fd, old);
     ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
@@ -469,6 +494,11 @@ bool IsOwnTemporaryName(QByteArrayView Name)
         if (!std::memchr(kTempDigits, Name.at(i), sizeof kTempDigits - 1))
             return false;
     return true;
+}
+
+bool RefusesWrite(const QString& path)
+{
+    return !path.isEmpty() && refusesWrite(QFile::encodeName(path));
 }
 
 bool EntryExists(const QString& path) { return entryExists(path); }

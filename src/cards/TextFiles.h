@@ -29,10 +29,24 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 
 // Writes Bytes as the whole content of the file at Path, replacing it in one
 // step: a failed write leaves the old file as it was (or no file). A symbolic
-// link in place of the file is never written through. Reports nothing; Error,
-// when given, receives the system's error number of a failed write (ENOSPC for
-// a full disk, ELOOP for a link in place of the file).
+// link in place of the file is never written through, nor is a file this user
+// may not write replaced. Reports nothing; Error, when given, receives the
+// system's error number of a failed write (ENOSPC for a full disk, ELOOP for a
+// link in place of the file, kFileWriteProtected for a file that refuses).
+// A file replaced keeps its mode, and its group where the system allows.
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error = nullptr);
+
+// The error number a write reports when the file it would replace is one
+// this user may not write (its permissions, or a file made immutable): the
+// file's own refusal rather than the folder's, so that a run over many files
+// goes on past it. It lies beyond the system's error numbers.
+inline constexpr int kFileWriteProtected = 4096;
+
+// Whether the existing file or folder at path is one this user may not write,
+// asked of the system with the effective ids as opening it for writing would
+// be. A write never replaces such a file: the rename that puts the new file
+// in its place needs only the folder's permission.
+bool RefusesWrite(const QString& path);
 
 // Many files written in a row (an import, a rewrite of many cards). While a
 // SyncBatch lives on the calling thread, WriteWholeFile (and so SauvTxt) still

@@ -26,7 +26,9 @@ QString fileCause(const QString& file, const QString& shown, const QFileInfo& fo
 {
     if (EntryExists(file) && !IsRegularEntry(file))
         return quoted(shown) + QStringLiteral(" n'est pas un fichier ordinaire (un dossier porte ce nom).");
-    if (!folderInfo.isWritable())
+    if (Error == kFileWriteProtected || (IsRegularEntry(file) && RefusesWrite(file)))
+        return quoted(shown) + QStringLiteral(" est protégé en écriture.");
+    if (!folderInfo.isWritable() || RefusesWrite(folderInfo.filePath()))
         return QStringLiteral("Le dossier ") + quoted(folderInfo.filePath()) + QStringLiteral(" est protégé en écriture.");
     if (Error == ENOSPC || Error == EDQUOT)
         return QStringLiteral("L'écriture de ") + quoted(file) + QStringLiteral(" a échoué : le disque est plein.");

@@ -226,6 +226,8 @@ private Q_SLOTS:
             << "settings link" << "« @@_Settings » est un lien symbolique" << true;
         QTest::newRow("events file name taken by a folder, then mended")
             << "events folder" << "« @@_Settings/ListeEvenmts.txt » n'est pas un fichier ordinaire" << false;
+        QTest::newRow("read-only events file, then mended")
+            << "events read-only" << "« @@_Settings/ListeEvenmts.txt » est protégé en écriture." << false;
     }
     void eventsThatCannotBeSavedAtQuit()
     {
@@ -243,6 +245,9 @@ private Q_SLOTS:
             QVERIFY(cardtest::writeBytes(settings, "x"));
         else if (obstacle == "settings link")
             QVERIFY(QFile::link(elsewhere, settings));
+        else if (obstacle == "events read-only")
+            QVERIFY(QDir().mkpath(settings) && cardtest::writeBytes(run.eventsFile(), "x\n") &&
+                    QFile::setPermissions(run.eventsFile(), QFileDevice::ReadOwner));
         else
             QVERIFY(QDir().mkpath(run.eventsFile()));
 
@@ -267,7 +272,13 @@ private Q_SLOTS:
         if (leave)
             return;
 
-        QVERIFY(obstacle == "settings file" ? QFile::remove(settings) : QDir(run.eventsFile()).removeRecursively());
+        if (obstacle == "events read-only") {
+            QCOMPARE(cardtest::readBytes(run.eventsFile()), QByteArray("x\n"));
+            QVERIFY(QFile::setPermissions(run.eventsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        } else {
+            QVERIFY(obstacle == "settings file" ? QFile::remove(settings)
+                                                : QDir(run.eventsFile()).removeRecursively());
+        }
         QVERIFY(run.quit());
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(cardtest::readBytes(run.eventsFile()),

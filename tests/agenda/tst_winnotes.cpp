@@ -184,6 +184,8 @@ private Q_SLOTS:
         QTest::newRow("notes file is a link") << "notes link" << "« @@_Settings/Notes.txt » est un lien symbolique";
         QTest::newRow("notes name taken by a folder") << "notes folder"
                                                       << "« @@_Settings/Notes.txt » n'est pas un fichier ordinaire";
+        QTest::newRow("read-only notes file") << "notes read-only"
+                                              << "« @@_Settings/Notes.txt » est protégé en écriture.";
         QTest::newRow("database folder gone") << "no database"
                                               << "Le dossier contenant la base de données n'est plus accessible";
     }
@@ -207,6 +209,9 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(settingsPath) && QFile::link(QDir(elsewhere).filePath("Notes.txt"), notesFile(db)));
         else if (obstacle == "notes folder")
             QVERIFY(QDir().mkpath(notesFile(db)));
+        else if (obstacle == "notes read-only")
+            QVERIFY(QDir().mkpath(settingsPath) && cardtest::writeBytes(notesFile(db), "ancien\n") &&
+                    QFile::setPermissions(notesFile(db), QFileDevice::ReadOwner));
         else
             QVERIFY(QDir(db).removeRecursively());
 
@@ -230,6 +235,8 @@ private Q_SLOTS:
             QCOMPARE(box.cancel, QString("Ne pas enregistrer"));
         }
         QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("Notes.txt")));
+        if (obstacle == "notes read-only")
+            QCOMPARE(cardtest::readBytes(notesFile(db)), QByteArray("ancien\n"));
     }
 
     // A notes file that cannot be read is never replaced.

@@ -410,6 +410,25 @@ private Q_SLOTS:
         QCOMPARE(t.TabMarques, (QStringList{B, "New"})); // kept in memory
         QCOMPARE(fakes().dialogs.boxes.size(), 1);
     }
+
+    // A brand list file this user may not write is left as it is, and the
+    // box says it refused.
+    void readOnlyListFileIsToldAndKept()
+    {
+        BrandTable t = table({B, "acme"});
+        BrandList l = filled(t, "");
+        QVERIFY(QDir().mkpath(QFileInfo(listFile()).path()));
+        QVERIFY(cardtest::writeBytes(listFile(), "⊂  ⊃ Marque de base \t \nacme \t \n"));
+        QVERIFY(QFile::setPermissions(listFile(), QFileDevice::ReadOwner));
+        const QByteArray before = cardtest::readBytes(listFile());
+        l.rows[1].name = QStringLiteral("Acme");
+        QVERIFY(l.Validate(t, m_db));
+        QCOMPARE(cardtest::readBytes(listFile()), before);
+        QCOMPARE(fakes().dialogs.boxes.size(), 1);
+        QVERIFY2(fakes().dialogs.boxes.first().text.contains(
+                     QStringLiteral("« ListeMarques.txt » est protégé en écriture.")),
+                 qPrintable(fakes().dialogs.boxes.first().text));
+    }
 };
 
 MEROVANT_TEST(BrandListTest)

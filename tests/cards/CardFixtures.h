@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace cardtest {
 
 inline QString dataPath(const QString& name)
@@ -26,6 +28,14 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The permission bits of the file at path as the system holds them (-1 when
+// it is missing); QFile::permissions mixes in what this user may do.
+inline int fileMode(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // One card appended with every field given; multi-value fields as stored.

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/Localisation.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cards;
 using cardtest::readBytes;
@@ -25,6 +28,20 @@ class TextFilesTest : public QObject {
 
     QString path(const QString& name) const { return QDir(m_db).filePath(name); }
     merovant_test::TestPlatform& fakes() { return merovant_test::testPlatform(); }
+    // A group other than this user's own that a file of its may be given: any
+    // for the super-user, else one it belongs to; -1 when none.
+    static gid_t otherGroup()
+    {
+        const gid_t own = ::getegid();
+        if (::geteuid() == 0)
+            return own == 4242 ? 4243 : 4242;
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != own)
+                return groups[i];
+        return gid_t(-1);
+    }
 
 private Q_SLOTS:
     void init()
@@ -168,15 +185,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::newRow("folder in place of the file") << "folder" << "« f.txt » n'est pas un fichier ordinaire";
         QTest::newRow("link in place of the file") << "link" << "« f.txt » est un lien symbolique";
+        QTest::newRow("read-only file") << "readonly" << "« f.txt » est protégé en écriture.";
     }
     void failedWriteToldWithItsCause()
     {
         QFETCH(QString, entry);
         QFETCH(QString, cause);
-        if (entry == "folder")
+        if (entry == "folder") {
             QVERIFY(QDir().mkpath(path(QStringLiteral("f.txt"))));
-        else
+        } else if (entry == "readonly") {
+            QVERIFY(writeBytes(path(QStringLiteral("f.txt")), "old\n"));
+            QVERIFY(QFile::setPermissions(path(QStringLiteral("f.txt")), QFileDevice::ReadOwner));
+        } else {
             QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("elsewhere.txt")), path(QStringLiteral("f.txt"))));
+        }
         bool written = true;
         QCOMPARE(SauvTxt(QStringLiteral("x"), m_db, QStringLiteral("f.txt"), QString(), true, false, &written), false);
         QVERIFY(!written);
@@ -204,6 +226,99 @@ private Q_SLOTS:
         QCOMPARE(readBytes(outside), QByteArray("precious\n"));
         QVERIFY(QFileInfo(path(QStringLiteral("card.txt"))).isSymLink());
         QCOMPARE(fakes().sounds.beeps, 3);
+    }
+
+    // A file this user may not write is never replaced, on any road of the
+    // layer: the rename that would put the new file in its place needs only
+    // the folder. The file keeps its bytes, its mode and its name, nothing is
+    // left beside it, and the failure says the file refused.
+    void readOnlyFileIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("error");
+        for (const char* road : {"single save", "batch save", "whole-file write", "batch whole-file write"}) {
+            QTest::addRow("%s, read only", road) << road << 0444 << kFileWriteProtected;
+            QTest::addRow("%s, owner may only read", road) << road << 0400 << kFileWriteProtected;
+            QTest::addRow("%s, others may write", road) << road << 0466 << kFileWriteProtected;
+        }
+        // Never in place of an entry: the name is taken, whoever may write it.
+        QTest::addRow("new-file write, read only") << "new-file write" << 0444 << EEXIST;
+    }
+    void readOnlyFileIsNeverReplaced()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, mode);
+        QFETCH(int, error);
+        const QString file = path(QStringLiteral("Dupont.txt"));
+        QVERIFY(writeBytes(file, "old\n"));
+        const QByteArray native = QFile::encodeName(file);
+        QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
+        const QStringList before = QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        int got = 0;
+        bool written = true;
+        bool ok = true;
+        {
+            std::unique_ptr<SyncBatch> batch;
+            if (road.startsWith(QLatin1String("batch")))
+                batch = std::make_unique<SyncBatch>();
+            if (road.endsWith(QLatin1String("save")))
+                ok = SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), QStringLiteral("Durand.txt"),
+                             false, true, &written, &got);
+            else if (road == QLatin1String("new-file write"))
+                ok = written = WriteNewFile(file, "new\n", &got);
+            else
+                ok = written = WriteWholeFile(file, "new\n", &got);
+            if (batch)
+                QVERIFY(batch->finish());
+        }
+        QVERIFY(!ok);
+        QVERIFY(!written);
+        QCOMPARE(got, error);
+        QCOMPARE(readBytes(file), QByteArray("old\n"));
+        struct stat st;
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(fakes().sounds.played.isEmpty());
+        QCOMPARE(WriteFailureCause(m_db, QString(), QStringLiteral("Dupont.txt"), got),
+                 QStringLiteral("« Dupont.txt » est protégé en écriture."));
+        QCOMPARE(FileWriteFailureCause(file, got), QStringLiteral("« Dupont.txt » est protégé en écriture."));
+    }
+
+    // The file that replaces another keeps its mode and its group, also the
+    // set-group-id bit that a change of group would clear.
+    void replacedFileKeepsItsModeAndGroup_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("single save") << false;
+        QTest::newRow("batch save") << true;
+    }
+    void replacedFileKeepsItsModeAndGroup()
+    {
+        QFETCH(bool, batch);
+        const QString file = path(QStringLiteral("Dupont.txt"));
+        QVERIFY(writeBytes(file, "old\n"));
+        const QByteArray native = QFile::encodeName(file);
+        const gid_t group = otherGroup();
+        if (group == gid_t(-1))
+            QSKIP("this user belongs to no second group to give the file");
+        QCOMPARE(::chown(native.constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(native.constData(), 02664), 0);
+        {
+            std::unique_ptr<SyncBatch> b;
+            if (batch)
+                b = std::make_unique<SyncBatch>();
+            bool written = false;
+            SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), QString(), false, false, &written);
+            QVERIFY(written);
+        }
+        QCOMPARE(readBytes(file), QByteArray("new\n"));
+        struct stat st;
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(st.st_mode & 07777, mode_t(02664));
     }
 
     void newFilesAreReadableByTheUser()

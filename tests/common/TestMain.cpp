@@ -18,6 +18,11 @@ std::vector<Entry>& registry()
 
 int main(int argc, char** argv)
 {
+    // Before the application starts its threads: each inherits its creator's.
+    if (!merovant_test::dropFileOverride()) {
+        std::fprintf(stderr, "cannot give up the super-user's override of file permissions\n");
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

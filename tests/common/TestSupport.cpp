@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <memory>
 #include <sys/resource.h>
 
@@ -66,6 +69,35 @@ FileSizeLimit::~FileSizeLimit()
     rlimit saved{rlim_t(m_savedCur), rlim_t(m_savedMax)};
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+constexpr quint32 kOverrideBits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool readCapabilities(__user_cap_header_struct& head, __user_cap_data_struct (&data)[2])
+{
+    head = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &head, data) == 0;
+}
+} // namespace
+
+bool dropFileOverride()
+{
+    __user_cap_header_struct head;
+    __user_cap_data_struct data[2];
+    if (!readCapabilities(head, data))
+        return false;
+    if ((data[0].effective & kOverrideBits) == 0)
+        return true;
+    data[0].effective &= ~kOverrideBits;
+    return ::syscall(SYS_capset, &head, data) == 0 && !fileOverrideHeld();
+}
+
+bool fileOverrideHeld()
+{
+    __user_cap_header_struct head;
+    __user_cap_data_struct data[2];
+    return readCapabilities(head, data) && (data[0].effective & (1u << CAP_DAC_OVERRIDE)) != 0;
 }
 
 } // namespace merovant_test

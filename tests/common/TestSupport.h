@@ -35,6 +35,17 @@ private:
     unsigned long long m_savedCur = 0, m_savedMax = 0;
     void (*m_oldHandler)(int) = nullptr;
 };
+// Gives up the super-user's override of file permissions (CAP_DAC_OVERRIDE
+// and CAP_DAC_READ_SEARCH) in the calling thread's effective set, and so in
+// every thread started after it: a test run as root then meets a read-only
+// file or folder as an ordinary user does, and a write that ignores the
+// file's permissions shows. They stay permitted, so that a program a test
+// starts (chattr, htpasswd) runs with all of root's rights. Call it before
+// any thread starts. False when the system refused.
+bool dropFileOverride();
+// Whether the calling thread may still write any file whatever its permissions.
+bool fileOverrideHeld();
+
 // Frees what holds Qt objects in statics, before the application object ends.
 void releaseBeforeExit();
 TestPlatform& testPlatform();

@@ -507,21 +507,17 @@ class TestRemoval : public QObject {
         return t;
     }
 
-    // Makes a file that cannot be removed; false when this system cannot.
+    // Makes a file that cannot be removed: its folder read only (the tests
+    // meet permissions as an ordinary user does, also when run as root).
     bool lockFile(const QString& file)
     {
-        if (::geteuid() == 0)
-            return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
         return QFile::setPermissions(QFileInfo(file).absolutePath(),
                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     void unlockFile(const QString& file)
     {
-        if (::geteuid() == 0)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
-        else
-            QFile::setPermissions(QFileInfo(file).absolutePath(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(QFileInfo(file).absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
 private Q_SLOTS:
@@ -618,8 +614,7 @@ private Q_SLOTS:
         writeFile(tree + QStringLiteral("/sous/b.txt"));
         writeFile(tree + QStringLiteral("/z.txt"));
         writeFile(locked);
-        if (!lockFile(locked))
-            QSKIP("cannot make an undeletable file here");
+        QVERIFY(lockFile(locked));
         const bool answer = Fncts::RemoveFileOrFolder(tree, false);
         const bool lockedLeft = present(locked);
         unlockFile(locked);

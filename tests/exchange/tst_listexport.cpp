@@ -200,6 +200,8 @@ private Q_SLOTS:
         QTest::newRow("full disk, replacing a file") << "full" << true << replace << "le disque est plein";
         QTest::newRow("full disk, new file") << "full" << false << write << "le disque est plein";
         QTest::newRow("read-only disk, replacing a file") << "readonly" << true << replace << "est protégé en écriture";
+        QTest::newRow("read-only file, replacing it") << "read-only file" << true << replace
+                                                      << "« old.txt » est protégé en écriture.";
         QTest::newRow("folder in place of the file")
             << "folder" << true << replace << "n'est pas un fichier ordinaire (un dossier porte ce nom)";
         QTest::newRow("file size limit, replacing a file")
@@ -228,6 +230,8 @@ private Q_SLOTS:
             QVERIFY(disk.fill(0));
         else if (failure == "readonly")
             QVERIFY(disk.makeReadOnly());
+        else if (failure == "read-only file")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         auto& p = merovant_test::testPlatform();
         p.dialogs.answers = {1, 1};
         p.dialogs.paths = {path};

@@ -317,6 +317,8 @@ private Q_SLOTS:
         QTest::newRow("full disk, replacing a file") << "full" << true << replace << "le disque est plein";
         QTest::newRow("full disk, new file") << "full" << false << write << "le disque est plein";
         QTest::newRow("read-only disk, replacing a file") << "readonly" << true << replace << "est protégé en écriture";
+        QTest::newRow("read-only file, replacing it") << "read-only file" << true << replace
+                                                      << "« full.kml » est protégé en écriture.";
         QTest::newRow("file size limit, new file")
             << "limit" << false << write << "le disque est peut-être plein ou le support protégé en écriture";
     }
@@ -329,9 +331,10 @@ private Q_SLOTS:
         auto& p = merovant_test::testPlatform();
         QTemporaryDir tmp;
         merovant_test::SmallDisk disk(tmp.filePath(QStringLiteral("disk")));
-        if (failure != "limit" && !disk.mounted())
+        const bool onDisk = failure == "full" || failure == "readonly";
+        if (onDisk && !disk.mounted())
             QSKIP("no file system of its own can be mounted here");
-        const QString path = (failure == "limit" ? tmp.path() : disk.path()) + QStringLiteral("/full.kml");
+        const QString path = (onDisk ? disk.path() : tmp.path()) + QStringLiteral("/full.kml");
         if (existing) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
@@ -340,6 +343,8 @@ private Q_SLOTS:
             QVERIFY(disk.fill(0));
         else if (failure == "readonly")
             QVERIFY(disk.makeReadOnly());
+        else if (failure == "read-only file")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         p.dialogs.answers = {3};
         p.dialogs.paths = {path};
         p.dialogs.replaceAnswers = {true}; // the chooser's own question

@@ -740,8 +740,17 @@ private Q_SLOTS:
     // keeps what its file holds (the list never shows a position that the
     // next start would not find), the cause is told in French, and the cards
     // after it are not looked up.
+    void gpsReviewStopsAtACardItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder in place of the card file") << "folder" << "« Bravo.txt » n'est pas un fichier ordinaire";
+        QTest::newRow("read-only card file") << "readonly" << "« Bravo.txt » est protégé en écriture.";
+    }
     void gpsReviewStopsAtACardItCannotWrite()
     {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
         if (!testCertificates().ok)
             QFAIL(qPrintable(testCertificates().error));
         Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
@@ -750,7 +759,11 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const cards::CardTable& T = s.window->T;
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
-        QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
+        const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
+        if (obstacle == "folder")
+            QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
+        else
+            QVERIFY(QFile::setPermissions(bravoFile, QFileDevice::ReadOwner));
         Geocoder geocoder;
         QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
@@ -768,8 +781,9 @@ private Q_SLOTS:
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the card not written
         const QString told = s.platform->dialogs.boxes.last().text;
-        QVERIFY2(told.contains(QStringLiteral(" • Bravo : « Bravo.txt » n'est pas un fichier ordinaire")),
-                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral(" • Bravo : ") + cause), qPrintable(told));
+        if (obstacle == "readonly")
+            QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
         if (editor::WinFiche* w = editor::WinFiche::instance())
             w->deleteLater();
     }

@@ -26,6 +26,7 @@ private Q_SLOTS:
         QTest::newRow("database folder gone") << "gone" << false << Localisation::Txt_DossBdDerr();
         QTest::newRow("folder in place of the card file") << "folder" << false
                                                           << "« Alpha.txt » n'est pas un fichier ordinaire";
+        QTest::newRow("read-only card file") << "readonly" << false << "« Alpha.txt » est protégé en écriture.";
     }
     void repairedOrderClearedOnlyByAWrite()
     {
@@ -52,6 +53,8 @@ private Q_SLOTS:
             QVERIFY(QDir(db).removeRecursively());
         else if (failure == "folder")
             QVERIFY(QFile::remove(file) && QDir().mkdir(file));
+        else if (failure == "readonly")
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
 
         const QByteArray before = cardtest::readBytes(file);
         QString told;

@@ -428,8 +428,6 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QList<qint32>, rewritten);
         QFETCH(QString, finish);
-        if (failure == "readonly" && ::geteuid() == 0)
-            QSKIP("the super-user writes read-only files");
         Base b;
         const QString rep = report({"25/12/2024 10:30\nVisite.\n"});
         b.add("Alpha", "Fr", 1, rep);
@@ -487,6 +485,10 @@ private Q_SLOTS:
             QCOMPARE(cardtest::readBytes(target), QByteArray("autre chose\n"));
         if (failure == "folder")
             QVERIFY(QFileInfo(b.file(1)).isDir());
+        if (failure == "readonly") {
+            QVERIFY(b.fileUntouched(1));
+            QCOMPARE(cardtest::fileMode(b.file(1)), 0400);
+        }
 
         // One message, with one beep, names exactly the cards left as they
         // were, before the end.

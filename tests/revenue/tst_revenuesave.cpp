@@ -185,8 +185,6 @@ private Q_SLOTS:
 
     void failedRemovalIsTold()
     {
-        if (::geteuid() == 0)
-            QSKIP("a folder's permissions do not stop the super-user");
         m_T.CP_ChiAff[0] = m_example;
         writeFile(m_example.toUtf8() + '\n');
         const QByteArray folder = QFile::encodeName(m_db + QStringLiteral("/@@_ChiAff"));

@@ -252,6 +252,8 @@ private Q_SLOTS:
         QTest::newRow("revenue folder is a link") << "folder link" << "« @@_ChiAff » est un lien symbolique" << true;
         QTest::newRow("file name taken by a folder, then mended")
             << "file folder" << "« @@_ChiAff/Alpha_$.txt » n'est pas un fichier ordinaire" << false;
+        QTest::newRow("read-only revenue file, then mended")
+            << "file read-only" << "« @@_ChiAff/Alpha_$.txt » est protégé en écriture." << false;
     }
     void failedSaveAtClosing()
     {
@@ -267,8 +269,13 @@ private Q_SLOTS:
             QVERIFY(cardtest::writeBytes(folder, "x"));
         else if (obstacle == "folder link")
             QVERIFY(QFile::link(elsewhere, folder));
+        else if (obstacle == "file read-only")
+            QVERIFY(QDir().mkpath(folder) &&
+                    cardtest::writeBytes(s.revenueFile(QStringLiteral("Alpha")), stored.toUtf8() + '\n') &&
+                    QFile::setPermissions(s.revenueFile(QStringLiteral("Alpha")), QFileDevice::ReadOwner));
         else
             QVERIFY(QDir().mkpath(s.revenueFile(QStringLiteral("Alpha"))));
+        const QByteArray revenueBefore = cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha")));
         WinChiAff* w = s.open(0);
         QVERIFY(w);
         w->ListboxChiAff_CellAction(0, 1, QStringLiteral("4321"));
@@ -297,8 +304,14 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(QDir(elsewhere).filePath(QStringLiteral("Alpha_$.txt"))));
             return;
         }
-        QVERIFY(obstacle == "folder file" ? QFile::remove(folder)
-                                          : QDir(s.revenueFile(QStringLiteral("Alpha"))).removeRecursively());
+        if (obstacle == "file read-only") {
+            QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))), revenueBefore);
+            QVERIFY(QFile::setPermissions(s.revenueFile(QStringLiteral("Alpha")),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        } else {
+            QVERIFY(obstacle == "folder file" ? QFile::remove(folder)
+                                              : QDir(s.revenueFile(QStringLiteral("Alpha"))).removeRecursively());
+        }
         QVERIFY(w->close());
         QVERIFY(!WinChiAff::instance());
         QCOMPARE(s.platform->dialogs.boxes.size(), 1);

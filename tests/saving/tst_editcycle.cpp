@@ -463,25 +463,33 @@ private Q_SLOTS:
     // A failed write is no fault of the program's: the box says what to mend.
     void aFailedWriteKeepsTheEditsAndTheOldFile_data()
     {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("disk full") << false << QStringLiteral("a échoué");
-        QTest::newRow("folder in place of the card file") << true
+        QTest::newRow("disk full") << "full" << QStringLiteral("a échoué");
+        QTest::newRow("folder in place of the card file") << "folder"
                                                           << QStringLiteral("n'est pas un fichier ordinaire");
+        QTest::newRow("read-only card file") << "readonly"
+                                             << QStringLiteral("« Dupont.txt » est protégé en écriture.");
     }
     void aFailedWriteKeepsTheEditsAndTheOldFile()
     {
-        QFETCH(bool, folder);
+        QFETCH(QString, obstacle);
         QFETCH(QString, cause);
         const QString path = s->file(QStringLiteral("Dupont.txt"));
         const QByteArray before = bytesOf(path);
         WinFiche* w = s->open(QStringLiteral("Dupont"));
         QVERIFY(w);
         w->TextAreaNotes()->setPlainText(QStringLiteral("Nouvelle note"));
-        if (folder) {
+        if (obstacle == "folder") {
             QVERIFY(QFile::remove(path) && QDir().mkdir(path));
             w->close();
             QVERIFY(QDir().rmdir(path) && cardtest::writeBytes(path, before));
+        } else if (obstacle == "readonly") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+            w->close();
+            QCOMPARE(cardtest::fileMode(path), 0404);
+            QCOMPARE(bytesOf(path), before);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         } else {
             merovant_test::FileSizeLimit full(16);
             w->close();
