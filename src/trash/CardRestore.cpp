@@ -43,8 +43,10 @@ void tellFailure(const QString& Second)
 void takeOutOfTrash(const QString& File)
 {
     if (!Fncts::RemoveFileOrFolder(File, false)) {
+        FileStepDone(QStringLiteral("trashed file removed"));
         const QFileInfo fi(File);
-        QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName())));
+        if (QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName()))))
+            FileStepDone(QStringLiteral("card mark removed"));
         return;
     }
     const QString t = Localisation::Txt_PbEffFich();
@@ -115,6 +117,7 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
             : CardBytes;
     if (!WriteNewFile(path, bytes))
         return r;
+    FileStepDone(QStringLiteral("card file written"));
     Card.codeClient = code;
     Card.accesId = access;
     const QDateTime modified = QFileInfo(path).lastModified();
@@ -440,20 +443,24 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         const bool already = earlier >= 0 && Fncts::ReadRegularFile(target, there, cards::kMaxTextFileBytes) &&
                              Fncts::ReadRegularFile(revenueFile, table, cards::kMaxTextFileBytes) && there == table;
         revenueFailed = !already && (chiAff.isEmpty() || !CopyWhole(revenueFile, target));
+        if (!already && !revenueFailed)
+            FileStepDone(QStringLiteral("revenue file copied"));
         if (revenueFailed) {
             if (earlier < 0)
                 w.T.CP_ChiAff[n].clear();
             revenueLeft = QFileInfo(revenueFile).fileName();
             if (const TrashFileName t = ReadTrashFileName(revenueLeft); move && t.valid && name != plan.base) {
                 const QString renamed = name + QStringLiteral("_$") + t.stamp + kTxt;
-                if (MoveIntoFolder(revenueFile, Folder, renamed))
+                if (MoveIntoFolder(revenueFile, Folder, renamed)) {
+                    FileStepDone(QStringLiteral("trashed revenue file renamed"));
                     revenueLeft = renamed;
+                }
             }
         } else {
             if (earlier >= 0 && !already)
                 holdTable(w, n, target);
-            if (move)
-                Fncts::RemoveFileOrFolder(revenueFile, false);
+            if (move && !Fncts::RemoveFileOrFolder(revenueFile, false))
+                FileStepDone(QStringLiteral("trashed revenue file removed"));
         }
     }
     if (move)

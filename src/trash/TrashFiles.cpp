@@ -10,6 +10,22 @@
 
 namespace trash {
 
+namespace {
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void FileStepDone(const QString& Step)
+{
+    if (stepHook())
+        stepHook()(Step);
+}
+
+void SetFileStepHookForTests(std::function<void(const QString& Step)> Hook) { stepHook() = std::move(Hook); }
+
 bool SamePlace(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
