@@ -25,6 +25,10 @@ bool CopyWhole(const QString& From, const QString& To);
 // The regular files of Folder (links never followed) as the reading of
 // file names looks at them.
 Beside BesideIn(const QString& Folder);
+// Removes from the trash folder TrashFolder every hidden card mark and
+// restore note whose trashed card file is gone (a kill between the steps of
+// a deletion or a restore): never a card, it would only wait there.
+void RemoveStrayMarks(const QString& TrashFolder);
 // Every window's buttons and the menus follow the idle flag again.
 void EnableMenus(mainwin::WinMain& w);
 
