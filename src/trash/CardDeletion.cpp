@@ -130,10 +130,12 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
                              ? QDir(trashFolder).filePath(CardMarkName(cardTrashName))
                              : QString();
     const bool markWritten = !mark.isEmpty() && !cards::EntryExists(mark) && WriteNewFile(mark, QByteArray());
+    if (markWritten)
+        FileStepDone(QStringLiteral("card mark written"));
     const bool marked = mark.isEmpty() || markWritten || cards::IsRegularEntry(mark);
     const auto dropMark = [&] {
-        if (markWritten)
-            QFile::remove(mark);
+        if (markWritten && QFile::remove(mark))
+            FileStepDone(QStringLiteral("card mark removed"));
     };
     if (cardThere) {
         if (trashFolder.isEmpty() || !marked || !MoveIntoFolder(cardPath, trashFolder, cardTrashName)) {
@@ -142,6 +144,7 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
                      whyCardStays(Name, cardTrashPath));
             return false;
         }
+        FileStepDone(QStringLiteral("card file moved into the trash"));
         setModified(cardTrashPath, when);
     } else {
         tellFile(Localisation::Txt_PbDeplFich(), w.T.CardFileName(Name), cards::kSsDossTrash);
@@ -150,10 +153,13 @@ bool SuppFiche(mainwin::WinMain& w, const QString& Name, qint32 Card, bool Delet
         const QString revenueTrashName = NomFichCorb(Name + QStringLiteral("_$"), stamp);
         const QString revenueTrashPath = QDir(trashFolder).filePath(revenueTrashName);
         if (!trashFolder.isEmpty() && MoveIntoFolder(revenuePath, trashFolder, revenueTrashName)) {
+            FileStepDone(QStringLiteral("revenue file moved into the trash"));
             setModified(revenueTrashPath, when);
         } else {
             // Both files or neither: the card file comes back to its card.
             const bool back = cardThere && MoveIntoFolder(cardTrashPath, db, QFileInfo(cardPath).fileName());
+            if (back)
+                FileStepDone(QStringLiteral("card file moved back"));
             tellFile(Localisation::Txt_PbDeplFich(), revenueName, cards::kSsDossTrash,
                      back ? whyCardStays(Name, revenueTrashPath) : QString());
             if (back) {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 
@@ -39,12 +40,18 @@ void tellFailure(const QString& Second)
     Fncts::MyDialogBox(message, QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
 }
 
-// A restore takes its file out of the trash once it is in the database.
+// A restore takes its file out of the trash once it is in the database, and
+// then what lies beside it for it: its mark, and the restore's note last, so
+// that the note is there as long as the file is.
 void takeOutOfTrash(const QString& File)
 {
     if (!Fncts::RemoveFileOrFolder(File, false)) {
+        FileStepDone(QStringLiteral("trashed file removed"));
         const QFileInfo fi(File);
-        QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName())));
+        if (QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName()))))
+            FileStepDone(QStringLiteral("card mark removed"));
+        if (QFile::remove(fi.dir().filePath(RestoreNoteName(fi.fileName()))))
+            FileStepDone(QStringLiteral("restore note removed"));
         return;
     }
     const QString t = Localisation::Txt_PbEffFich();
@@ -93,7 +100,8 @@ QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, 
 }
 
 CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, const QString& Name,
-                                cards::ParsedCard& Card, const QByteArray& CardBytes)
+                                cards::ParsedCard& Card, const QByteArray& CardBytes,
+                                const std::function<bool(const QByteArray&)>& BeforeWrite)
 {
     CommitResult r;
     const QString path = QDir(DossBdD).filePath(Name + kTxt);
@@ -113,8 +121,9 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
         r.codeNumbered || r.accessNumbered
             ? WithNumberedValues(CardBytes, r.codeNumbered ? code : QString(), r.accessNumbered ? access : QString())
             : CardBytes;
-    if (!WriteNewFile(path, bytes))
+    if ((BeforeWrite && !BeforeWrite(bytes)) || !WriteNewFile(path, bytes))
         return r;
+    FileStepDone(QStringLiteral("card file written"));
     Card.codeClient = code;
     Card.accesId = access;
     const QDateTime modified = QFileInfo(path).lastModified();
@@ -195,48 +204,81 @@ cards::ParsedCard readCardFile(const QString& CardFile, const QString& RevenueFi
     return card;
 }
 
-// A restore cut short once its card was entered leaves the trashed files
-// behind. The card of the database that such a restore entered from Trashed
-// (the bytes of the trashed card file, which read as Card): one of the names
-// the free-name search went through (Base, then Base " ~1"… while Taken)
-// whose file holds what that restore wrote: those bytes, or those bytes with
-// the client code and the access identifier it numbered. Another code or
-// identifier makes another card. -1 when none.
-qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QString& Base, const QByteArray& Trashed,
-                      const cards::ParsedCard& Card, const std::function<bool(const QString&)>& Taken)
+// The note beside a moved card file (NotePath); no note when it is not a
+// regular file of the size a note has, or does not read as one.
+RestoreNote readRestoreNote(const QString& NotePath)
 {
-    // The card of that name when a restore of Trashed entered it; -1 when none.
-    const auto enteredFromTrashed = [&](const QString& name) -> qint32 {
-        const qint32 card = cardNamed(T, name);
+    constexpr qint64 kMaxNoteBytes = 1024;
+    QByteArray text;
+    if (!cards::IsRegularEntry(NotePath) || !Fncts::ReadRegularFile(NotePath, text, kMaxNoteBytes + 1) ||
+        text.size() > kMaxNoteBytes)
+        return {};
+    return ReadRestoreNote(text);
+}
+
+// The card that the restore which wrote Note entered: the card the note
+// names, while its file still holds the bytes that restore wrote; -1 when
+// none (it was cut before, or the card was changed or replaced since).
+qint32 NotedRestore(const cards::CardTable& T, const QString& db, const RestoreNote& Note)
+{
+    const qint32 card = cardNamed(T, Note.cardName);
+    QByteArray entered;
+    if (card < 0 || !Fncts::ReadRegularFile(QDir(db).filePath(T.CardFileName(T.CP_NomFich.at(card))), entered,
+                                            cards::kMaxTextFileBytes))
+        return -1;
+    return RestoreNoteDigest(entered) == Note.digest ? card : -1;
+}
+
+// A trash from before the restore notes: a restore cut short once its card
+// was entered left the trashed files behind, and the card it entered from
+// Trashed (the bytes of the trashed card file, which read as Card) is guessed.
+// It bears one of the names the free-name search gives for Base (Base, then
+// Base " ~1"…), any of them since another card may have given its name up,
+// and its file holds what that restore wrote: those bytes, or those bytes
+// with the client code and the access identifier it numbered. A value counts
+// as numbered only while another card holds the plain one, as it did when the
+// restore numbered it; otherwise the card is another card. -1 when none.
+qint32 EarlierRestore(const cards::CardTable& T, const QString& db, const QString& Base, const QByteArray& Trashed,
+                      const cards::ParsedCard& Card)
+{
+    const auto restoreValue = [&](qint32 card, const QList<QString>& column, const cards::CodeIndex& index,
+                                  const QString& trashed) {
+        const QString& value = column.at(card);
+        return value == trashed || (editor::SameOrNumberedCode(value, trashed) &&
+                                    editor::UniqueCode(trashed, column, index, card) != trashed);
+    };
+    // Card when a restore of Trashed entered it.
+    const auto enteredFromTrashed = [&](qint32 card) {
         QByteArray entered;
-        if (card < 0 || !Fncts::ReadRegularFile(QDir(db).filePath(T.CardFileName(T.CP_NomFich.at(card))), entered,
-                                                cards::kMaxTextFileBytes))
-            return -1;
+        if (!Fncts::ReadRegularFile(QDir(db).filePath(T.CardFileName(T.CP_NomFich.at(card))), entered,
+                                    cards::kMaxTextFileBytes))
+            return false;
+        if (!restoreValue(card, T.CP_CodeClient, T.CodeClientIndex(), Card.codeClient) ||
+            !restoreValue(card, T.CP_AccesId, T.AccesIdIndex(), Card.accesId))
+            return false;
         const QString code = T.CP_CodeClient.at(card), access = T.CP_AccesId.at(card);
-        if (!editor::SameOrNumberedCode(code, Card.codeClient) || !editor::SameOrNumberedCode(access, Card.accesId))
-            return -1;
         const bool codeNumbered = code != Card.codeClient, accessNumbered = access != Card.accesId;
         const QByteArray written = codeNumbered || accessNumbered
                                        ? WithNumberedValues(Trashed, codeNumbered ? code : QString(),
                                                             accessNumbered ? access : QString())
                                        : Trashed;
-        return entered == written ? card : -1;
+        return entered == written;
     };
-    // The names in the order the free-name search tries them, up to the first free one.
-    qint32 found = -1;
-    FreeCardName(Base, [&](const QString& name) {
-        if (!Taken(name))
-            return false;
-        found = enteredFromTrashed(name);
-        return found < 0;
-    });
-    return found;
+    // The cards of those names, in the order the free-name search gives them.
+    QMap<int, qint32> named;
+    for (qint32 i = 0; i < T.CP_NomFich.size(); ++i)
+        if (const int n = FreeNameNumber(Base, T.CP_NomFich.at(i)); n >= 0)
+            named.insert(n, i);
+    for (const qint32 card : std::as_const(named))
+        if (enteredFromTrashed(card))
+            return card;
+    return -1;
 }
 
 // The card file CardFile (with the revenue file RevenueFile, "" for none)
 // read and entered as card Name; a failure is told (card -1).
 CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString& Name, const QString& CardFile,
-                           const QString& RevenueFile)
+                           const QString& RevenueFile, const std::function<bool(const QByteArray&)>& BeforeWrite)
 {
     cards::ParsedCard card = readCardFile(CardFile, RevenueFile);
     QByteArray bytes;
@@ -249,7 +291,7 @@ CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString
                            Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
         return {};
     }
-    const CommitResult entered = CommitRestoredCard(T, db, Name, card, bytes);
+    const CommitResult entered = CommitRestoredCard(T, db, Name, card, bytes, BeforeWrite);
     if (entered.card < 0)
         tellFailure(QString());
     return entered;
@@ -393,25 +435,30 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         return w.T.CP_NomFich.contains(candidate, Qt::CaseInsensitive) ||
                dbNames.contains((candidate + kTxt).toCaseFolded());
     };
+    // Restoring again what a restore cut short had entered finishes that
+    // restore instead of making a copy of the card: its note, beside the
+    // moved file, says which card it entered; a trash from before the notes
+    // is guessed from the bytes.
+    const QString notePath = move ? QDir(Folder).filePath(RestoreNoteName(plan.cardFile)) : QString();
+    qint32 earlier = -1;
+    QByteArray trashed;
+    if (move && Fncts::ReadRegularFile(cardFile, trashed, cards::kMaxTextFileBytes)) {
+        if (const RestoreNote note = readRestoreNote(notePath); !note.cardName.isEmpty())
+            earlier = NotedRestore(w.T, db, note);
+        else if (plan.trashed)
+            earlier = EarlierRestore(w.T, db, plan.base, trashed, readCardFile(cardFile, QString()));
+    }
     // A deletion cut short between its two moves leaves the card file in the
     // trash and its revenue file in "@@_ChiAff" under the card's name: the
     // trashed card without a revenue file of its own takes that name back, and
     // the table that waits there.
     const QString leftBehind = QDir(chiAffFolder).filePath(plan.base + kRevTxt);
-    const bool rejoin = move && plan.trashed && revenueFile.isEmpty() && cards::IsRealFolder(chiAffFolder) &&
-                        cards::IsRegularEntry(leftBehind) && !cardTaken(plan.base);
+    const bool rejoin = earlier < 0 && move && plan.trashed && revenueFile.isEmpty() &&
+                        cards::IsRealFolder(chiAffFolder) && cards::IsRegularEntry(leftBehind) && !cardTaken(plan.base);
     const auto nameTaken = [&](const QString& candidate) {
         platform::CoopThread::yield();
         return cardTaken(candidate) || cards::EntryExists(QDir(chiAffFolder).filePath(candidate + kRevTxt));
     };
-    // Restoring again what a restore cut short had entered finishes that
-    // restore instead of making a copy of the card.
-    QByteArray trashed;
-    const qint32 earlier = move && plan.trashed && !rejoin &&
-                                   Fncts::ReadRegularFile(cardFile, trashed, cards::kMaxTextFileBytes)
-                               ? EarlierRestore(w.T, db, plan.base, trashed, readCardFile(cardFile, QString()),
-                                                nameTaken)
-                               : -1;
     const QString name = earlier >= 0 ? w.T.CP_NomFich.at(earlier)
                          : rejoin     ? plan.base
                                       : FreeCardName(plan.base, nameTaken);
@@ -420,10 +467,25 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         return false;
     }
 
-    const CommitResult entered = earlier >= 0 ? CommitResult{earlier}
-                                              : enterCardFile(w.T, db, name, cardFile, rejoin ? leftBehind : revenueFile);
-    if (entered.card < 0)
+    // A card moved out of the trash is noted before it is entered, with the
+    // very bytes written: the note is the only word on it after a kill.
+    bool noted = false;
+    const auto noteRestore = [&](const QByteArray& bytes) {
+        if (!move)
+            return true;
+        noted = cards::WriteWholeFile(notePath, RestoreNoteText(name, bytes));
+        if (noted)
+            FileStepDone(QStringLiteral("restore note written"));
+        return noted;
+    };
+    const CommitResult entered =
+        earlier >= 0 ? CommitResult{earlier}
+                     : enterCardFile(w.T, db, name, cardFile, rejoin ? leftBehind : revenueFile, noteRestore);
+    if (entered.card < 0) {
+        if (noted)
+            QFile::remove(notePath);
         return false;
+    }
     const qint32 n = entered.card;
 
     // The revenue file follows its card; when it cannot, the card stays
@@ -440,20 +502,24 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         const bool already = earlier >= 0 && Fncts::ReadRegularFile(target, there, cards::kMaxTextFileBytes) &&
                              Fncts::ReadRegularFile(revenueFile, table, cards::kMaxTextFileBytes) && there == table;
         revenueFailed = !already && (chiAff.isEmpty() || !CopyWhole(revenueFile, target));
+        if (!already && !revenueFailed)
+            FileStepDone(QStringLiteral("revenue file copied"));
         if (revenueFailed) {
             if (earlier < 0)
                 w.T.CP_ChiAff[n].clear();
             revenueLeft = QFileInfo(revenueFile).fileName();
             if (const TrashFileName t = ReadTrashFileName(revenueLeft); move && t.valid && name != plan.base) {
                 const QString renamed = name + QStringLiteral("_$") + t.stamp + kTxt;
-                if (MoveIntoFolder(revenueFile, Folder, renamed))
+                if (MoveIntoFolder(revenueFile, Folder, renamed)) {
+                    FileStepDone(QStringLiteral("trashed revenue file renamed"));
                     revenueLeft = renamed;
+                }
             }
         } else {
             if (earlier >= 0 && !already)
                 holdTable(w, n, target);
-            if (move)
-                Fncts::RemoveFileOrFolder(revenueFile, false);
+            if (move && !Fncts::RemoveFileOrFolder(revenueFile, false))
+                FileStepDone(QStringLiteral("trashed revenue file removed"));
         }
     }
     if (move)

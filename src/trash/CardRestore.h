@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace cards {
 class CardTable;
 struct ParsedCard;
@@ -27,9 +29,12 @@ struct CommitResult {
 // bytes of the file it was read from, and only then the card appended to the
 // table. Only a numbered value changes the bytes, in its own line
 // (WithNumberedValues); whatever the reader does not keep stays in the file.
-// A file of that name is never replaced.
+// A file of that name is never replaced. BeforeWrite, when given, is called
+// with the bytes about to be written once every check has passed; when it
+// gives false nothing is written.
 CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, const QString& Name,
-                                cards::ParsedCard& Card, const QByteArray& CardBytes);
+                                cards::ParsedCard& Card, const QByteArray& CardBytes,
+                                const std::function<bool(const QByteArray&)>& BeforeWrite = {});
 
 // The card text CardBytes with line ends made LF and, where they are not null,
 // Code as the client code (the header's first line) and AccessId as the
@@ -40,6 +45,9 @@ QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, 
 // Restores (moves out of Folder) or imports (copies) the card file File whose
 // name the user sees as Text; with no File the user chooses one. The source
 // file is never renamed where it lies. True when the card is in the table.
+// A card file moved out of Folder has a note beside it (RestoreNoteName) from
+// before its card is entered until the file is gone: restored again after a
+// kill, it finishes the restore that note tells of instead of entering a copy.
 bool RecupFiche(mainwin::WinMain& w, const QString& File, const QString& Text, const QString& Folder);
 
 // The File menu's "Importer Fiche…".

@@ -192,6 +192,7 @@ QString TrashBlockText(const QString& Path)
 DeletedCardsText ReadDeletedCards(const QString& TrashFolder)
 {
     DeletedCardsText text;
+    RemoveStrayMarks(TrashFolder);
     for (const TrashListing& f : ListTrash(TrashFolder)) {
         text.prepend(f.name, TrashBlockText(f.path));
         platform::CoopThread::yield();

@@ -90,8 +90,9 @@ QString TrashCardText(const QString& Path);
 // headed by the name of the card whose revenue table it is.
 QString TrashBlockText(const QString& Path);
 
-// The whole window text read from the trash folder (LireTsFichsSupp); an empty
-// folder path gives the separator alone.
+// The whole window text read from the trash folder (LireTsFichsSupp), once
+// its stray marks and notes are gone (RemoveStrayMarks); an empty folder path
+// gives the separator alone.
 DeletedCardsText ReadDeletedCards(const QString& TrashFolder);
 
 } // namespace trash

@@ -36,10 +36,13 @@ void FichierViderCorb(mainwin::WinMain& w)
     const QString db = AppProps().DossBdD;
     const QString trashFolder = QDir(db).filePath(cards::kSsDossTrash);
     QStringList items;
-    if (Fncts::PasNil_Existe_Alias(db, true) && cards::IsRealFolder(trashFolder))
+    if (Fncts::PasNil_Existe_Alias(db, true) && cards::IsRealFolder(trashFolder)) {
+        // What is never a card goes whatever the answer, and alone makes no trash.
+        RemoveStrayMarks(trashFolder);
         for (const QFileInfo& fi : QDir(trashFolder).entryInfoList(
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
             items << fi.filePath();
+    }
     if (items.isEmpty()) {
         Fncts::MyDialogBox(Localisation::Txt_CorbVide(), QString(), Localisation::Btn_Ok(), QString(), QString(), 0, &w,
                            true);

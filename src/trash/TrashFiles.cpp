@@ -6,9 +6,27 @@
 #include "mainwin/WinMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace trash {
+
+namespace {
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+} // namespace
+
+void FileStepDone(const QString& Step)
+{
+    if (stepHook())
+        stepHook()(Step);
+}
+
+void SetFileStepHookForTests(std::function<void(const QString& Step)> Hook) { stepHook() = std::move(Hook); }
 
 bool SamePlace(const QString& a, const QString& b)
 {
@@ -43,6 +61,23 @@ Beside BesideIn(const QString& Folder)
                     head.clear();
                 return head;
             }};
+}
+
+void RemoveStrayMarks(const QString& TrashFolder)
+{
+    if (TrashFolder.isEmpty())
+        return;
+    const QFileInfoList items = QDir(TrashFolder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QSet<QString> cardFiles; // the names of the ".txt" files, without it
+    for (const QFileInfo& fi : items)
+        if (fi.fileName().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            cardFiles.insert(fi.fileName().chopped(4));
+    for (const QFileInfo& fi : items) {
+        const QString owner = MarkedFileBase(fi.fileName());
+        if (!owner.isEmpty() && !cardFiles.contains(owner) && cards::IsRegularEntry(fi.filePath()))
+            QFile::remove(fi.filePath());
+    }
 }
 
 void EnableMenus(mainwin::WinMain& w)

@@ -3,6 +3,10 @@
 #include "cards/CardFileText.h"
 #include "cards/CardTable.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
+
 namespace trash {
 
 namespace {
@@ -10,6 +14,20 @@ const QString kTxt = QStringLiteral(".txt");
 const QString kMark = QStringLiteral(" ##");
 const QString kRev = QStringLiteral("_$");
 constexpr int kStampLength = 22;
+const QString kMarkExtension = QStringLiteral(".fiche");
+const QString kNoteExtension = QStringLiteral(".recup");
+const QByteArray kNoteTag = QByteArrayLiteral("Merovant restauration");
+constexpr int kLastFreeNumber = 9999;
+
+// The hidden name of a file kept beside the trashed card file TrashName: "."
+// + its name without ".txt" + Extension.
+QString hiddenBeside(const QString& TrashName, const QString& Extension)
+{
+    return QLatin1Char('.') + TrashName.chopped(4) + Extension;
+}
+
+const QString kFree = QStringLiteral(" ~");
+QString numberedName(const QString& Base, int n) { return Base + kFree + QString::number(n); }
 } // namespace
 
 QString TrashStamp(const QDateTime& when)
@@ -19,9 +37,42 @@ QString TrashStamp(const QDateTime& when)
     return kMark + sql;
 }
 
-QString CardMarkName(const QString& TrashName)
+QString CardMarkName(const QString& TrashName) { return hiddenBeside(TrashName, kMarkExtension); }
+
+QString RestoreNoteName(const QString& TrashName) { return hiddenBeside(TrashName, kNoteExtension); }
+
+QByteArray RestoreNoteDigest(const QByteArray& Written)
 {
-    return QLatin1Char('.') + TrashName.chopped(4) + QStringLiteral(".fiche");
+    return QCryptographicHash::hash(Written, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray RestoreNoteText(const QString& CardName, const QByteArray& Written)
+{
+    return kNoteTag + '\n' + (CardName + kTxt).toUtf8() + '\n' + RestoreNoteDigest(Written) + '\n';
+}
+
+RestoreNote ReadRestoreNote(const QByteArray& Text)
+{
+    const QList<QByteArray> lines = Text.split('\n');
+    if (lines.size() != 4 || lines.at(0) != kNoteTag || !lines.at(3).isEmpty())
+        return {};
+    const QByteArray& file = lines.at(1);
+    const QString name = QString::fromUtf8(file);
+    if (name.toUtf8() != file || !name.endsWith(kTxt) || !RestorableName(name.chopped(4)))
+        return {};
+    const QByteArray& digest = lines.at(2);
+    const auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (digest.size() != 64 || !std::all_of(digest.begin(), digest.end(), hexDigit))
+        return {};
+    return {name.chopped(4), digest};
+}
+
+QString MarkedFileBase(const QString& Name)
+{
+    for (const QString& extension : {kMarkExtension, kNoteExtension})
+        if (Name.size() > 1 + extension.size() && Name.startsWith(QLatin1Char('.')) && Name.endsWith(extension))
+            return Name.mid(1, Name.size() - 1 - extension.size());
+    return QString();
 }
 
 bool TextIsCard(QByteArrayView text)
@@ -115,12 +166,24 @@ QString FreeCardName(const QString& Base, const std::function<bool(const QString
 {
     if (!Taken(Base))
         return Base;
-    for (int n = 1; n <= 9999; ++n) {
-        const QString name = Base + QStringLiteral(" ~") + QString::number(n);
+    for (int n = 1; n <= kLastFreeNumber; ++n) {
+        const QString name = numberedName(Base, n);
         if (!Taken(name))
             return name;
     }
     return QString();
+}
+
+int FreeNameNumber(const QString& Base, const QString& Name)
+{
+    if (Name.compare(Base, Qt::CaseInsensitive) == 0)
+        return 0;
+    const QString prefix = Base + kFree;
+    bool ok = false;
+    const int n = Name.startsWith(prefix, Qt::CaseInsensitive) ? Name.mid(prefix.size()).toInt(&ok) : 0;
+    // The number as numberedName writes it: no sign, blank or leading zero.
+    return ok && n >= 1 && n <= kLastFreeNumber && Name.compare(numberedName(Base, n), Qt::CaseInsensitive) == 0 ? n
+                                                                                                                : -1;
 }
 
 } // namespace trash

@@ -24,6 +24,31 @@ inline QString NomFichCorb(const QString& Base, const QString& Stamp) { return B
 QString CardMarkName(const QString& TrashName);
 inline bool NeedsCardMark(const QString& CardName) { return CardName.endsWith(QLatin1String("_$")); }
 
+// A restore that moves the card file TrashName (with its ".txt") out of the
+// trash writes this hidden note beside it before it enters the card, and
+// removes it once the trashed files are gone: a restore cut short in between
+// leaves it, and the next restore of that file knows which card it entered.
+QString RestoreNoteName(const QString& TrashName);
+// What a note says: the card entered (its file CardName + ".txt" in the
+// database folder) and the SHA-256 of the bytes written into that file, as
+// 64 lower-case hexadecimal digits. No card name: no note.
+struct RestoreNote {
+    QString cardName;
+    QByteArray digest;
+};
+// The note's text: "Merovant restauration", the card file's name, the digest,
+// each on a line of its own.
+QByteArray RestoreNoteText(const QString& CardName, const QByteArray& Written);
+// The digest a note holds for the bytes Written.
+QByteArray RestoreNoteDigest(const QByteArray& Written);
+// A note's text read back; anything but what RestoreNoteText writes (another
+// first line, a name that is not a plain card file name, a damaged digest,
+// invalid UTF-8, lines more or fewer) is no note.
+RestoreNote ReadRestoreNote(const QByteArray& Text);
+// The name, without its ".txt", of the trashed card file that the hidden card
+// mark or restore note Name belongs to; "" when Name is neither.
+QString MarkedFileBase(const QString& Name);
+
 // What a reading of file names may look at in the folder of the files read:
 // whether a file of that name lies there, and the first bytes of one ("" when
 // it cannot be read). Either may be empty: nothing of that kind is looked at.
@@ -99,5 +124,8 @@ RestorePlan PlanRestore(const QString& chosenFileName, const QString& N, const Q
 // Base, or Base followed by " ~" and the first number 1..9999 for which no
 // card file of that name exists (Taken); "" when every one is taken.
 QString FreeCardName(const QString& Base, const std::function<bool(const QString&)>& Taken);
+// Where Name stands among the names FreeCardName tries for Base (letter case
+// ignored, as for card names): 0 for Base, n for Base " ~n"; -1 for any other.
+int FreeNameNumber(const QString& Base, const QString& Name);
 
 } // namespace trash

@@ -5,7 +5,9 @@
 #include "TestRegistry.h"
 #include "TrashFixture.h"
 #include "trash/CardRestore.h"
+#include "trash/TrashFiles.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +66,91 @@ void restoreBlock(Run& run, const QString& mark)
     selectIn(win, mark);
     run.platform->dialogs.answers = {1, 1, 1};
     win->PushButtRecupFiche()->click();
+}
+
+// Everything that lies in the trash folder, hidden files too.
+QStringList trashEntries(const Run& run)
+{
+    return QDir(run.trashDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+}
+
+// The hidden note a restore leaves beside the trashed card file Trashed until
+// it is over, and what it holds: the card file it entered and the SHA-256 of
+// the bytes it wrote there.
+QString noteName(const QString& trashed) { return "." + trashed.chopped(4) + ".recup"; }
+QByteArray noteText(const QString& cardFile, const QByteArray& written)
+{
+    return "Merovant restauration\n" + cardFile.toUtf8() + "\n" +
+           QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
+// Copies the folder from, with everything in it, to the new folder to.
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& fi :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(fi.fileName());
+        if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// The database folder as a kill at the file step named step would leave it:
+// copied into snapshot when that step is done. Lives for one operation.
+class KillAt {
+public:
+    KillAt(const Run& run, const QString& step, const QString& snapshot)
+    {
+        trash::SetFileStepHookForTests([this, &run, step, snapshot](const QString& done) {
+            steps << done;
+            if (done == step && !killed)
+                killed = copyTree(run.db(), snapshot);
+        });
+    }
+    ~KillAt() { trash::SetFileStepHookForTests({}); }
+    bool killed = false;
+    QStringList steps;
+};
+
+// The cards of the table whose file holds bytes.
+QStringList cardsHolding(const Run& run, const QByteArray& bytes)
+{
+    QStringList names;
+    for (const QString& n : run.window->T.CP_NomFich)
+        if (cardtest::readBytes(QDir(run.db()).filePath(n + ".txt")) == bytes)
+            names << n;
+    return names;
+}
+
+// The program started again on the database folder snapshot, less the
+// card file gone ("": none) deleted meanwhile, and the card of the trash
+// block that holds "Anne" restored when one is listed: the card whose file
+// holds bytes is then in the table once, as name ("": under any name), with
+// its table figures, beside one other card, and the trash holds left alone.
+void restartAfterKill(const QString& snapshot, const QString& gone, const QByteArray& bytes, const QString& name,
+                      const QByteArray& figures, const QStringList& left)
+{
+    Run again;
+    QVERIFY(QDir(again.db()).removeRecursively() && copyTree(snapshot, again.db()));
+    if (!gone.isEmpty())
+        QVERIFY(QFile::remove(QDir(again.db()).filePath(gone)));
+    mainwin::WinMain& w = again.start();
+    AppMenus().action("WinFhSuppMenu")->trigger();
+    if (trash::WinFhSupp::instance()->texte().text().contains("Anne"))
+        restoreBlock(again, "Anne");
+    QCOMPARE(w.FinFiches, 1);
+    const QStringList back = cardsHolding(again, bytes);
+    QCOMPARE(back.size(), 1);
+    if (!name.isEmpty())
+        QCOMPARE(back.at(0), name);
+    QCOMPARE(QDir(again.chiAffDir()).entryList(QDir::Files), QStringList({back.at(0) + "_$.txt"}));
+    QCOMPARE(cardtest::readBytes(QDir(again.chiAffDir()).filePath(back.at(0) + "_$.txt")), figures);
+    QVERIFY(w.T.CP_ChiAff.at(again.card(back.at(0))).contains("Ventes\t9"));
+    QCOMPARE(trashEntries(again), left);
 }
 
 } // namespace
@@ -250,6 +337,299 @@ private Q_SLOTS:
         QCOMPARE(cardtest::readBytes(alphaFile), withLine(bytes, line, database));
         QCOMPARE(cardtest::readBytes(QDir(run.chiAffDir()).filePath("Alpha_$.txt")), QByteArray("x\t1\n"));
         QVERIFY(run.trashFiles().isEmpty());
+    }
+
+    // A trash from before the restore notes: a card of the database whose
+    // client code or access identifier is a numbered form of the trashed
+    // card's is taken for an earlier restore of it only when another card
+    // holds the plain value (the restore numbered it); otherwise the trashed
+    // card is another card and comes back as a new one, never deleted.
+    void earlierRestoreNeedsThePlainValueTaken_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("database"); // that line in the database's Alpha
+        QTest::addColumn<QByteArray>("trashed");  // in the trashed Alpha
+        QTest::addColumn<QByteArray>("beta");     // in Beta ("": Beta holds no code)
+        QTest::addColumn<bool>("finished");       // taken for an earlier restore of it
+        const QByteArray code("Code Client : \t ");
+        const QByteArray access("Id - Code d'accès : \t ");
+        QTest::newRow("C-1 against C, no card holds C") << 0 << code + "C-1" << code + "C" << QByteArray() << false;
+        QTest::newRow("X-5 against X, no card holds X") << 0 << code + "X-5" << code + "X" << QByteArray() << false;
+        QTest::newRow("C-1-1 against C-1, no card holds C-1")
+            << 0 << code + "C-1-1" << code + "C-1" << QByteArray() << false;
+        QTest::newRow("C-1 against C, another card holds C") << 0 << code + "C-1" << code + "C" << code + "c" << true;
+        QTest::newRow("C-1-1 against C-1, another card holds C-1")
+            << 0 << code + "C-1-1" << code + "C-1" << code + "C-1" << true;
+        QTest::newRow("access dupont-1 against dupont, no card holds it")
+            << 3 << access + "dupont-1:abc" << access + "dupont:abc" << QByteArray() << false;
+        QTest::newRow("access dupont-1 against dupont, another card holds it")
+            << 3 << access + "dupont-1:abc" << access + "dupont:abc" << access + "dupont:xyz" << true;
+    }
+    void earlierRestoreNeedsThePlainValueTaken()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, database);
+        QFETCH(QByteArray, trashed);
+        QFETCH(QByteArray, beta);
+        QFETCH(bool, finished);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}));
+        QVERIFY(run.addCard("Beta"));
+        const QString alphaFile = QDir(run.db()).filePath("Alpha.txt");
+        const QString betaFile = QDir(run.db()).filePath("Beta.txt");
+        const QByteArray bytes = cardtest::readBytes(alphaFile);
+        const QByteArray entered = withLine(bytes, line, database);
+        QVERIFY(cardtest::writeBytes(alphaFile, entered));
+        if (!beta.isEmpty())
+            QVERIFY(cardtest::writeBytes(betaFile, withLine(cardtest::readBytes(betaFile), line, beta)));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha" + kStamp + ".txt"),
+                                     withLine(bytes, line, trashed)));
+        mainwin::WinMain& w = run.start();
+        restoreBlock(run, "Alpha ##");
+        QCOMPARE(w.FinFiches, finished ? 1 : 2);
+        QCOMPARE(cardtest::readBytes(alphaFile), entered);
+        QCOMPARE(cardsHolding(run, withLine(bytes, line, trashed)),
+                 finished ? QStringList() : QStringList({"Alpha ~1"}));
+        QCOMPARE(w.NoFiche, run.card(finished ? "Alpha" : "Alpha ~1"));
+        QCOMPARE(trashEntries(run), QStringList());
+    }
+
+    // A restore cut once it had entered "Alpha ~1" beside another "Alpha",
+    // which is deleted since: restoring again finishes that restore, with its
+    // note or, in a trash from before the notes, by the bytes of "Alpha ~1";
+    // no second copy comes back as "Alpha".
+    void restoreAgainAfterTheOtherCardWasDeleted_data()
+    {
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("with its note") << true;
+        QTest::newRow("trash from before the notes") << false;
+    }
+    void restoreAgainAfterTheOtherCardWasDeleted()
+    {
+        QFETCH(bool, noted);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Autre"}));
+        QVERIFY(run.addCard("Alpha ~1", "", {"Anne"}));
+        const QByteArray entered = cardtest::readBytes(QDir(run.db()).filePath("Alpha ~1.txt"));
+        const QString earlier = "Alpha ##2025-01-01 10'00'00.txt";
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(earlier), entered));
+        if (noted)
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(noteName(earlier)),
+                                         noteText("Alpha ~1.txt", entered)));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, "Alpha");
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Alpha ~1"}));
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Anne");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Alpha ~1"}));
+        QVERIFY(!QFile::exists(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(w.NoFiche, 0);
+        QCOMPARE(trashEntries(run), QStringList({"Alpha" + kStamp + ".txt"}));
+    }
+
+    // The note a restore leaves beside the trashed card file until it is over
+    // says which card it entered: that card, holding what the restore wrote,
+    // is known for it, whatever its name or numbered values; a note naming no
+    // such card means nothing was entered, and the card comes back as new. A
+    // damaged or foreign note is no note (the bytes decide, as for a trash
+    // from before the notes).
+    void restoreNoteDecides_data()
+    {
+        QTest::addColumn<QString>("entered");     // the card of the database the note may speak of ("": none)
+        QTest::addColumn<QByteArray>("codeLine"); // its client code line ("": the trashed one, "C")
+        QTest::addColumn<QByteArray>("note");     // "": the note the restore wrote for it
+        QTest::addColumn<QString>("noteNames");   // the card file the note names
+        QTest::addColumn<QString>("back");        // the current card afterwards
+        QTest::addColumn<bool>("added");          // the trashed card came back as a new card
+        const QByteArray c1("Code Client : \t C-1");
+        QTest::newRow("names the card it entered, off the free-name order")
+            << "Alpha ~2" << QByteArray() << QByteArray() << "Alpha ~2.txt" << "Alpha ~2" << false;
+        QTest::newRow("vouches for a numbered code no other card needed")
+            << "Alpha" << c1 << QByteArray() << "Alpha.txt" << "Alpha" << false;
+        QTest::newRow("names a card not entered, the same bytes under another name")
+            << "Alpha" << QByteArray() << QByteArray() << "Alpha ~1.txt" << "Alpha ~1" << true;
+        QTest::newRow("names a card not entered, none there")
+            << "" << QByteArray() << QByteArray() << "Alpha.txt" << "Alpha" << true;
+        QTest::newRow("names a card whose file differs")
+            << "Alpha" << c1 << QByteArray("different") << "Alpha.txt" << "Alpha ~1" << true;
+        const QByteArray tag("Merovant restauration\n");
+        const QByteArray digest(64, 'a');
+        for (const auto& [row, bytes] :
+             {std::pair{"foreign first line", "Autre chose\nAlpha.txt\n" + digest + "\n"},
+              std::pair{"a line too many", tag + "Alpha.txt\n" + digest + "\nencore\n"},
+              std::pair{"digest not hexadecimal", tag + "Alpha.txt\n" + QByteArray(64, 'z') + "\n"},
+              std::pair{"name in a subfolder", tag + "Sous/Alpha.txt\n" + digest + "\n"},
+              std::pair{"name out of the folder", tag + "../BdD/Alpha.txt\n" + digest + "\n"},
+              std::pair{"hidden name", tag + ".Alpha.txt\n" + digest + "\n"},
+              std::pair{"bytes that are not text", tag + "Al\xff\xfepha.txt\n" + digest + "\n"},
+              std::pair{"empty", QByteArray("\n")}})
+            QTest::newRow(row) << "Alpha" << c1 << bytes << "" << "Alpha ~1" << true;
+    }
+    void restoreNoteDecides()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QByteArray, codeLine);
+        QFETCH(QByteArray, note);
+        QFETCH(QString, noteNames);
+        QFETCH(QString, back);
+        QFETCH(bool, added);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "C", {"Anne"}));
+        QVERIFY(run.addCard("Beta"));
+        const QString alphaFile = QDir(run.db()).filePath("Alpha.txt");
+        const QByteArray trashed = cardtest::readBytes(alphaFile);
+        const QByteArray written = codeLine.isEmpty() ? trashed : withLine(trashed, 0, codeLine);
+        QVERIFY(QFile::remove(alphaFile));
+        if (!entered.isEmpty())
+            QVERIFY(cardtest::writeBytes(QDir(run.db()).filePath(entered + ".txt"), written));
+        const QString trashName = "Alpha" + kStamp + ".txt";
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(trashName), trashed));
+        // The digest of the bytes the restore wrote, or of other bytes.
+        const QByteArray noteBytes = note.isEmpty()        ? noteText(noteNames, written)
+                                     : note == "different" ? noteText(noteNames, trashed)
+                                                           : note;
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(noteName(trashName)), noteBytes));
+        mainwin::WinMain& w = run.start();
+        const int cards = w.FinFiches;
+        restoreBlock(run, "Anne");
+        QCOMPARE(w.FinFiches, cards + (added ? 1 : 0));
+        QCOMPARE(w.NoFiche, run.card(back));
+        if (!entered.isEmpty())
+            QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath(entered + ".txt")), written);
+        // Only a taken client code may differ in the card that came back.
+        QCOMPARE(withLine(cardtest::readBytes(QDir(run.db()).filePath(back + ".txt")), 0, ""),
+                 withLine(trashed, 0, ""));
+        QCOMPARE(trashEntries(run), QStringList());
+    }
+
+    // A kill -9 at any file step of a deletion (also of one that puts the
+    // card file back because its table's trash name is taken) or of a restore
+    // (also beside another card of the same name, deleted before the restore
+    // is made again): started again and restored again, the card is in the
+    // database once, with its table, and the trash holds nothing after but
+    // what was there before, neither mark nor note.
+    void killedAtEachStep_data()
+    {
+        QTest::addColumn<bool>("deletion"); // killed in its deletion, else in its restore
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("taken"); // deletion: a file bears its table's trash name;
+                                         // restore: another card bore its name
+        for (const QString name : {"Alpha", "Prix_$"}) {
+            QStringList steps{"card file moved into the trash", "revenue file moved into the trash"};
+            if (name == "Prix_$")
+                steps.prepend("card mark written");
+            for (const QString& step : steps)
+                QTest::addRow("deletion of %s: %s", qPrintable(name), qPrintable(step))
+                    << true << name << step << false;
+        }
+        for (const QString step : {"card file moved back", "card mark removed"})
+            QTest::addRow("deletion of Prix_$, its table's trash name taken: %s", qPrintable(step))
+                << true << "Prix_$" << step << true;
+        const QStringList steps{"restore note written",         "card file written",    "revenue file copied",
+                                "trashed revenue file removed", "trashed file removed", "restore note removed"};
+        for (const bool beside : {false, true})
+            for (const QString& step : steps)
+                QTest::addRow("restore of Alpha%s: %s", beside ? " beside another" : "", qPrintable(step))
+                    << false << "Alpha" << step << beside;
+        for (const QString step : {"trashed file removed", "card mark removed"})
+            QTest::addRow("restore of Prix_$: %s", qPrintable(step)) << false << "Prix_$" << step << false;
+    }
+    void killedAtEachStep()
+    {
+        QFETCH(bool, deletion);
+        QFETCH(QString, name);
+        QFETCH(QString, step);
+        QFETCH(bool, taken);
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        const QString tableTrashName = name + "_$" + kStamp + ".txt";
+        const bool beside = !deletion && taken;
+        QTemporaryDir kept;
+        const QString snapshot = QDir(kept.path()).filePath("BdD");
+        QByteArray bytes;
+        {
+            Run run;
+            QVERIFY(run.addCard(name, "", {"Anne"}, figures));
+            QVERIFY(run.addCard("Beta"));
+            QVERIFY(run.addCard("Zeta", "", {"Autre"}));
+            bytes = cardtest::readBytes(QDir(run.db()).filePath(name + ".txt"));
+            // Another card of the same name, to import once the card is in the trash.
+            const QString other = QDir(run.path("Autre")).filePath(name + ".txt");
+            QVERIFY(QDir().mkpath(run.path("Autre")) && QFile::rename(QDir(run.db()).filePath("Zeta.txt"), other));
+            if (deletion && taken)
+                QVERIFY(QDir().mkpath(run.trashDir()) &&
+                        cardtest::writeBytes(QDir(run.trashDir()).filePath(tableTrashName), "z\t1\n"));
+            run.start();
+            if (!deletion)
+                trashCard(run, name);
+            if (beside) {
+                run.platform->dialogs.paths = {other};
+                AppMenus().action("FichierImpFiche")->trigger();
+                QVERIFY(run.card(name) >= 0);
+            }
+            KillAt kill(run, step, snapshot);
+            if (deletion)
+                trashCard(run, name);
+            else
+                restoreBlock(run, "Anne");
+            QVERIFY2(kill.killed, qPrintable(kill.steps.join(", ")));
+        }
+        // The other card is deleted for good before the restore is made again.
+        restartAfterKill(snapshot, beside ? name + ".txt" : QString(), bytes, deletion ? name : QString(), figures,
+                         deletion && taken ? QStringList({tableTrashName}) : QStringList());
+    }
+
+    // A card mark or a restore note whose trashed card file is gone (a kill
+    // between the steps of a deletion or a restore) is never a card: listing
+    // or emptying the trash removes it, whatever the answer to the emptying;
+    // the marks and notes of trashed card files stay with them.
+    void strayMarksAndNotesGo_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("cardThere"); // a trashed card with its mark and note
+        QTest::newRow("listed") << "listed" << true;
+        QTest::newRow("emptying declined") << "declined" << true;
+        QTest::newRow("emptying, nothing else in the trash") << "emptied" << false;
+    }
+    void strayMarksAndNotesGo()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, cardThere);
+        Run run;
+        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
+        const QByteArray card = cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt"));
+        QVERIFY(QFile::remove(QDir(run.db()).filePath("Prix_$.txt")));
+        QVERIFY(QDir().mkpath(run.trashDir()));
+        const QString gone = "Prix_$ ##2025-01-01 10'00'00.txt", kept = "Prix_$ ##2025-02-02 10'00'00.txt";
+        const QStringList stray{".Prix_$ ##2025-01-01 10'00'00.fiche", noteName(gone),
+                                noteName("Alpha ##2025-01-01 10'00'00.txt")};
+        for (const QString& f : stray)
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(f), noteText("Prix_$.txt", card)));
+        QStringList staying;
+        if (cardThere) {
+            staying = QStringList{".Prix_$ ##2025-02-02 10'00'00.fiche", noteName(kept), kept};
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(kept), card));
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(staying.at(0)), QByteArray()));
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(staying.at(1)), noteText("Prix_$.txt", card)));
+        }
+        run.start();
+        if (road == "listed") {
+            AppMenus().action("WinFhSuppMenu")->trigger();
+            QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+        } else {
+            run.platform->dialogs.answers = {2};
+            AppMenus().action("FichierViderCorb")->trigger();
+            QCOMPARE(run.boxTexts().last(),
+                     cardThere ? QString("Êtes-vous sûr de vouloir vider le contenu du dossier “@@_Trash” contenant "
+                                         "toutes les fiches précédemment supprimées ?")
+                               : QString("La corbeille est vide."));
+        }
+        staying.sort();
+        QCOMPARE(trashEntries(run), staying);
     }
 
     // A hand-edited card comes back as its own bytes: what the reader does not

@@ -214,6 +214,34 @@ private Q_SLOTS:
         QCOMPARE(FreeCardName("Garage", isTaken), QString("Garage ~2"));
         QCOMPARE(FreeCardName("X", [](const QString&) { return true; }), QString());
     }
+
+    // Which names the free-name search can have given a card of Base: the
+    // restore looks for its earlier card among them only.
+    void freeNameNumber_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("the base") << "Garage" << 0;
+        QTest::newRow("the base, other letter case") << "GARAGE" << 0;
+        QTest::newRow("first number") << "Garage ~1" << 1;
+        QTest::newRow("other letter case") << "garage ~12" << 12;
+        QTest::newRow("last number") << "Garage ~9999" << 9999;
+        QTest::newRow("beyond the last") << "Garage ~10000" << -1;
+        QTest::newRow("zero") << "Garage ~0" << -1;
+        QTest::newRow("leading zero") << "Garage ~01" << -1;
+        QTest::newRow("sign") << "Garage ~+1" << -1;
+        QTest::newRow("blank before the number") << "Garage ~ 1" << -1;
+        QTest::newRow("text after the number") << "Garage ~1b" << -1;
+        QTest::newRow("no number") << "Garage ~" << -1;
+        QTest::newRow("another base") << "Garages ~1" << -1;
+        QTest::newRow("the base numbered twice") << "Garage ~1 ~1" << -1;
+    }
+    void freeNameNumber()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QCOMPARE(FreeNameNumber("Garage", name), number);
+    }
 };
 
 MEROVANT_TEST(TestTrashNames)
