@@ -14,6 +14,13 @@ const QString kTab = QStringLiteral("\t");
 const QString kAddressChars = QStringLiteral("@0123456789abcdefghijklmnopqrstuvwxyz-._+!#$%&'*/=?^`{|}~");
 
 QString cutSeparators(const QString& text) { return cards::PurgeSep(text, true, true); }
+
+// A cell of plain text: one line of at most kCellMaxLength characters, without
+// TAB, blanks squashed and trimmed.
+QString oneLineCell(const QString& text)
+{
+    return cutSeparators(Fncts::PurgeTexte(text, kCellMaxLength, kTab, QStringLiteral(" "), true, true));
+}
 } // namespace
 
 bool IsMarker(QChar c) { return c == u'§' || c == u'°' || c == u'£'; }
@@ -29,7 +36,7 @@ QString CleanEtsName(const QString& Text)
 
 QString CleanEtsAddress(int Column, const QString& Text, bool PasEspVill)
 {
-    QString t = cutSeparators(Fncts::PurgeTexte(Text, kCellMaxLength, kTab, QStringLiteral(" "), true, true));
+    QString t = oneLineCell(Text);
     if (Column == 4 && PasEspVill) {
         t.replace(QLatin1Char(' '), QLatin1Char('-'));
         t.replace(QStringLiteral("-("), QStringLiteral(" ("));
@@ -51,22 +58,15 @@ QString CleanEtsCell(int Column, const QString& Text, bool PasEspVill)
 
 QString CleanEtsGps(const QString& Text)
 {
-    // No coordinates, or only the marker that keeps the row out of look-ups and
-    // exports, are not a position at 0,0.
+    // A text that names a position takes the stored form behind the marker
+    // typed. Any other ("n/a", "48,85", a mark alone) is the user's own note
+    // and stays as typed: made into numbers it would be a point on the map.
     const QString t = Text.trimmed();
-    if (t.isEmpty() || (t.size() == 1 && IsMarker(t.at(0))))
-        return t;
-    const QString coord = geo::PurgeCoordGps(t, false);
-    // The marker typed stays the one shown.
-    if (IsMarker(t.at(0)) && !coord.isEmpty() && IsMarker(coord.at(0)))
-        return t.left(1) + coord.mid(1);
-    return coord;
+    const QString position = geo::UnambiguousPosition(t);
+    return position.isEmpty() ? oneLineCell(t) : position;
 }
 
-QString CleanPersText(const QString& Text)
-{
-    return cutSeparators(Fncts::PurgeTexte(Text, kCellMaxLength, kTab, QStringLiteral(" "), true, true));
-}
+QString CleanPersText(const QString& Text) { return oneLineCell(Text); }
 
 QString CleanPersPhone(const QString& Text, bool PasSepTel)
 {

@@ -49,10 +49,11 @@ QString CleanEtsName(const QString& Text);
 // Street, second line, postcode, city, country: 60 characters on one line, blanks
 // squashed and trimmed; with PasEspVill the city takes hyphens for blanks.
 QString CleanEtsAddress(int Column, const QString& Text, bool PasEspVill);
-// The GPS cell in the stored coordinate form, its marker kept; empty (or a lone
-// marker) stays as it is.
+// The GPS cell: a text that names a position (cards::GpsPositionOf) in the
+// stored coordinate form, its marker kept; any other text (empty, a lone
+// marker, "n/a", "48,85") cleaned as a one-line cell and otherwise as typed.
 QString CleanEtsGps(const QString& Text);
-// Any typed establishment cell 0..6 (the GPS cell in the stored coordinate form);
+// Any typed establishment cell 0..6 (the GPS cell as CleanEtsGps has it);
 // other columns come back unchanged.
 QString CleanEtsCell(int Column, const QString& Text, bool PasEspVill);
 

@@ -39,35 +39,6 @@ qint64 GpsDistanceFrom(double sinA, double cosA, qint32 latA, qint32 lonA, qint3
     return std::llround(kEarthRadius * std::acos(k / kCosineScale));
 }
 
-qint32 GpsUnits(QStringView Text)
-{
-    // The stored form ("-48.85660"), read without Qt's general conversion,
-    // which costs more than the rest of a pass over every position: digits
-    // m with k decimals give m / 10^k, one division of two exact doubles and
-    // so the same correctly rounded double. Anything else takes the general way.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const qsizetype n = Text.size();
-    qsizetype i = n > 0 && Text[0] == u'-' ? 1 : 0;
-    const bool negative = i == 1;
-    qint64 m = 0;
-    int digits = 0, decimals = 0;
-    for (; i < n && Text[i] >= u'0' && Text[i] <= u'9'; ++i, ++digits)
-        if (digits < 16)
-            m = m * 10 + (Text[i].unicode() - u'0');
-    bool fast = digits > 0;
-    if (fast && i < n && Text[i] == u'.') {
-        for (++i; i < n && Text[i] >= u'0' && Text[i] <= u'9'; ++i, ++digits, ++decimals)
-            if (digits < 16)
-                m = m * 10 + (Text[i].unicode() - u'0');
-        fast = decimals > 0; // "5." is left to the general way
-    }
-    if (!fast || digits > 15)
-        return cards::GpsUnitsOf(Text);
-    const double v = double(m) / kPowers[decimals];
-    return ToInt32Trunc((negative ? -v : v) * 100000.0);
-}
-
 double GpsRadians(qint32 units) { return units / kUnitsPerRadian; }
 
 qint64 GpsLatitudeReach(qint64 metres)

@@ -1,7 +1,8 @@
 #pragma once
-// Numbers of GPS positions: reading a coordinate into 100000ths of a degree and
-// the great-circle distance between two such points, shared by the radius
-// search and the near-establishment detection so both measure alike.
+// Numbers of GPS positions: a radius read as a decimal number and the
+// great-circle distance between two points in 100000ths of a degree, shared
+// by the radius search and the near-establishment detection so both measure
+// alike.
 #include <QStringView>
 
 namespace geo {
@@ -12,13 +13,6 @@ double ReadDecimal(QStringView s);
 
 // v truncated toward zero and kept within 32 bits; 0 for not-a-number.
 qint32 ToInt32Trunc(double v);
-
-// 100000 × the decimal number at the start of Text, truncated toward zero and
-// kept within 32 bits. Anything else ends the number; no number reads as 0.
-// For one coordinate of a text already brought to the stored form (the radius
-// search's centre); a card's GPS text is read by cards::GpsPositionOf, which
-// takes no text that names no position for a point.
-qint32 GpsUnits(QStringView Text);
 
 // An angle in 100000ths of a degree, in radians (100000 × 180/π units each).
 double GpsRadians(qint32 units);

@@ -13,10 +13,13 @@ namespace geo {
 // True for "§", "°" and "£".
 bool IsGpsMarker(QChar c);
 
-// Text brought to the stored form; it never rejects a text.
+// Text brought to the stored form; it never rejects a text, and so makes up a
+// point from any text ("abc" gives 0.00000,0.00000). Only for a latitude and
+// a longitude already known to be two numbers (a geocoder's answer): a typed
+// or read text goes through UnambiguousPosition.
 //
-// With Strict false, the empty text and a lone marker come back unchanged (the
-// card window keeps them as typed), and the result never starts with a TAB.
+// With Strict false, the empty text and a lone marker come back unchanged,
+// and the result never starts with a TAB.
 // With Strict true every text is converted, and a TAB is put in front when the
 // text had to be repaired to get there: "+-" anywhere, a character other than
 // digits, ".", "-", "," and ";" (after a leading marker and the "+" at the
@@ -33,6 +36,8 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr)
 
 // The stored form of a text that names one position without doubt
 // (cards::GpsPositionOf), its marker kept as written; "" for any other text.
+// What the card window stores for a typed GPS cell, the import for a GPS
+// field, and the radius search takes from the clipboard.
 QString UnambiguousPosition(const QString& Text);
 
 // A coordinate written as a decimal number (an optional sign, digits and

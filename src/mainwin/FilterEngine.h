@@ -91,6 +91,5 @@ ListRunResult FaireListe(cards::CardTable& table, const SearchCriteria& crit, co
 
 // The GPS radius test's pieces live with the other GPS helpers.
 using geo::GpsDistance;
-using geo::GpsUnits;
 
 } // namespace mainwin

@@ -1,5 +1,6 @@
 #include "SearchRules.h"
 
+#include "cards/GpsPosition.h"
 #include "geo/GpsText.h"
 #include "ListRows.h"
 #include "core/Localisation.h"
@@ -80,9 +81,7 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
 {
     if (!Text.startsWith(kGpsSign))
         return QString();
-    QString b = withoutChars(Text.mid(kGpsSign.size()), u" ");
-    if (!b.isEmpty() && geo::IsGpsMarker(b.at(0)))
-        b.remove(0, 1);
+    QString b = Text.mid(kGpsSign.size());
     if (const qsizetype i = b.indexOf(u'='); i >= 0)
         b[i] = u':';
     if (const qsizetype i = b.indexOf(u'/'); i >= 0)
@@ -90,8 +89,11 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
     const qsizetype c = b.indexOf(u':');
     if (c < 0)
         return QStringLiteral("\t");
-    const QString coords = geo::PurgeCoordGps(b.left(c), true);
-    QString r = b.mid(c + 1);
+    // The centre is read as a card's position is, its blanks included: they
+    // may part the two numbers ("48.8566 2.3522"). A text that names no
+    // position ("48,85", "91.5,2.3") gives no centre, never a made-up one.
+    const std::optional<cards::GpsPoint> centre = cards::GpsPositionOf(QStringView(b).left(c));
+    QString r = withoutChars(b.mid(c + 1), u" ");
     if (r.startsWith(u'+'))
         r.remove(0, 1);
     if (r.isEmpty() || !allDigits(r))
@@ -103,17 +105,20 @@ QString FormaRechGps(const QString& Text, QString& TpRayon)
     if (significant.size() > 8 || significant.toLongLong() > kMaxGpsRadius)
         r = QString::number(kMaxGpsRadius);
     TpRayon = r;
-    if (coords.startsWith(u'\t'))
+    if (!centre)
         return QStringLiteral("\t");
-    return kGpsSign + coords + u':' + r;
+    QString out = kGpsSign;
+    cards::AppendGpsStoredForm(out, *centre);
+    return out + u':' + r;
 }
 
 QString GpsButtonText(const std::optional<QString>& clipboardText, const QString& fieldText, const QString& TpRayon)
 {
-    QString point = clipboardText ? geo::PurgeCoordGps(withoutChars(*clipboardText, u" \t\r\n"), true)
-                                  : QStringLiteral("\t");
+    // The clipboard is read as a typed position is; a text that names none
+    // gives the example point.
+    QString point = clipboardText ? geo::UnambiguousPosition(*clipboardText) : QString();
     QString radius = TpRayon;
-    if (point.startsWith(u'\t')) {
+    if (point.isEmpty()) {
         point = kDefaultGpsPoint;
     } else {
         const QString f = CleanSearchText(fieldText);

@@ -36,19 +36,23 @@ inline const QString kUnusableGpsSearch = QStringLiteral("⌖-90.00000,0.00000:-
 inline constexpr qint64 kMaxGpsRadius = 20000000;
 
 // "" when Text does not begin with "⌖" (a plain search text); a lone TAB when it
-// does but cannot be used; else the normalised "⌖lat,lon:radius". Blanks are
-// ignored, one marker "§", "°" or "£" after the sign is dropped, the first "="
-// and the first "/" may stand for ":", a "+" before the radius is dropped, a
-// radius above 20000000 becomes 20000000. A radius made of digits becomes
-// TpRayon (the remembered radius) even when the point is unusable.
+// does but cannot be used; else the normalised "⌖lat,lon:radius". The point is
+// what the text before ":" names as a card's GPS text would
+// (cards::GpsPositionOf: blanks and one marker "§", "°" or "£" set aside), in
+// the stored form without its marker; a text that names no position cannot be
+// used. The first "=" and the first "/" may stand for ":"; in the radius,
+// blanks and a leading "+" are dropped, and above 20000000 it becomes 20000000.
+// A radius made of digits becomes TpRayon (the remembered radius) even when
+// the point is unusable.
 QString FormaRechGps(const QString& Text, QString& TpRayon);
 
 // The text the GPS button writes into the search field: "⌖", the point and ":"
-// and a radius. The point is the clipboard's coordinates (clipboardText:
-// nullopt when the clipboard holds no text) or, when they are unusable, the
-// default point. The radius is TpRayon, or, when usable coordinates were found
-// and the field already holds a GPS search with a radius made of digits, that
-// radius (TpRayon is not changed by it).
+// and a radius. The point is the position the clipboard's text names, as a
+// card's GPS text would, its marker kept (clipboardText: nullopt when the
+// clipboard holds no text) or, when it names none, the default point. The
+// radius is TpRayon, or, when a position was found and the field already holds
+// a GPS search with a radius made of digits, that radius (TpRayon is not
+// changed by it).
 QString GpsButtonText(const std::optional<QString>& clipboardText, const QString& fieldText, const QString& TpRayon);
 
 // ---- Search field and search-in boxes --------------------------------------------------

@@ -351,6 +351,12 @@ private Q_SLOTS:
         QTest::newRow("Shift: seven lines make one row")
             << QStringList{""} << QString("N\nR\nR2\n75001\nParis\nFrance\n48.1,2.1\n") << true
             << QStringList{"N|R|R2|75001|Paris|France|48.10000,2.10000|o\tR\tR2\t75001\tParis\tFrance"} << 1 << 0;
+        QTest::newRow("pasted GPS text that names no position stays, no beep")
+            << QStringList{""} << QString("N\tR\t\t1\tP\tF\t48,85\n") << false
+            << QStringList{"N|R||1|P|F|48,85|o\tR\t\t1\tP\tF"} << 0 << 0;
+        QTest::newRow("pasted GPS numbers parted by a blank")
+            << QStringList{""} << QString("N\tR\t\t1\tP\tF\t48.8566 2.3522\n") << false
+            << QStringList{"N|R||1|P|F|48.85660,2.35220|o\tR\t\t1\tP\tF"} << 1 << 0;
         QTest::newRow("fields after the seventh ignored, no beep")
             << QStringList{""} << QString("N\tR\t\t1\tP\tF\t\tmore\tmore") << false
             << QStringList{"N|R||1|P|F||o\tR\t\t1\tP\tF"} << 0 << 0;

@@ -52,6 +52,16 @@ private Q_SLOTS:
         QTest::newRow("gps: lone marker kept") << 6 << QString("£") << false << QString("£");
         QTest::newRow("gps: marker kept in front") << 6 << QString("°48.1,-2.1") << false
                                                    << QString("°48.10000,-2.10000");
+        QTest::newRow("gps: numbers parted by a blank") << 6 << QString(" 48.8566 2.3522 ") << false
+                                                        << QString("48.85660,2.35220");
+        // A text that names no position is the user's note: never a made-up point.
+        QTest::newRow("gps: a word stays") << 6 << QString("n/a") << false << QString("n/a");
+        QTest::newRow("gps: whole numbers stay") << 6 << QString("48,85") << false << QString("48,85");
+        QTest::newRow("gps: beyond 90 stays") << 6 << QString("91.5,2.3") << false << QString("91.5,2.3");
+        QTest::newRow("gps: a word behind a marker stays") << 6 << QString("§ n/a") << false << QString("§ n/a");
+        QTest::newRow("gps: TAB and line ends go, blanks trimmed")
+            << 6 << QString("  n/a\t inconnu\r\n ") << false << QString("n/a inconnu");
+        QTest::newRow("gps: a note cut to 60") << 6 << a70 << false << QString(60, u'a');
     }
     void etsCell()
     {

@@ -1,17 +1,15 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
-#include "geo/GpsMath.h"
 #include "geo/GpsText.h"
 #include "cards/SearchText.h"
-
-#include <QRandomGenerator>
 
 #include <QTest>
 
 using geo::PurgeCoordGps;
 
-// Every typed, pasted or received coordinate text comes out in the one stored
-// form; a repaired one is recognised when asked for.
+// A geocoder's latitude and longitude come out in the one stored form, a
+// repaired text recognised when asked for; a typed, pasted or read text is
+// taken for a position only when it names one (gpsPositionOf).
 class TestGpsText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -67,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, strict);
         QCOMPARE(PurgeCoordGps(text, false), loose);
         QCOMPARE(PurgeCoordGps(text, true), strict == QLatin1String("=") ? loose : strict);
-        // What the card window stores always names its position for every reader.
+        // What the look-up stores always names its position for every reader.
         if (loose.size() > 1)
             QCOMPARE(geo::UnambiguousPosition(loose), loose);
     }
@@ -120,30 +118,6 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QCOMPARE(geo::UnambiguousPosition(text), stored);
         QCOMPARE(cards::ReadGpsPoints(u'\t' + text).size(), stored.isEmpty() ? 0u : 1u);
-    }
-
-    // Reading a coordinate into 100000ths of a degree: the quick reading of
-    // the stored form gives what the card table's general reading gives.
-    void gpsUnitsReadLikeTheTable_data()
-    {
-        QTest::addColumn<QString>("text");
-        for (const char* t : {"48.85660", "-0.00001", "-0.00000", "0.1", "48.8566", "2.35229999", "90", "-180.00000",
-                              "123456789.123456", "1234567890123456", "12345678901234567890.5", "5.", ".5", "-.5",
-                              "+1.5", "-", "", "1e5", "48.85 66", "48,8566", "4.5.6"})
-            QTest::newRow(t) << QString::fromLatin1(t);
-    }
-    void gpsUnitsReadLikeTheTable()
-    {
-        QFETCH(QString, text);
-        QCOMPARE(geo::GpsUnits(text), cards::GpsUnitsOf(text));
-    }
-    void gpsUnitsOfManyPositions()
-    {
-        QRandomGenerator rng(7);
-        for (int k = 0; k < 200000; ++k) {
-            const QString t = QString::number(rng.bounded(-18000000, 18000001) / 100000.0, 'f', rng.bounded(0, 8));
-            QCOMPARE(geo::GpsUnits(t), cards::GpsUnitsOf(t));
-        }
     }
 };
 

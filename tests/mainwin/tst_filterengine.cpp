@@ -322,24 +322,6 @@ private Q_SLOTS:
         QCOMPARE(GpsDistance(4500000, 500000, lat, lon), metres);
     }
 
-    void gpsUnits_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("units");
-        QTest::newRow("plain") << "45.01" << 4501000;
-        QTest::newRow("negative") << "-0.5" << -50000;
-        QTest::newRow("truncated toward zero") << "-1.000019" << -100001;
-        QTest::newRow("stops at a stray character") << "12.5x3" << 1250000;
-        QTest::newRow("no number") << "abc" << 0;
-        QTest::newRow("kept within 32 bits") << "99999999" << 2147483647;
-    }
-    void gpsUnits()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, units);
-        QCOMPARE(GpsUnits(text), units);
-    }
-
     // Cards 0 "a", 1 "b", 2 "b", 3 "c", searched for " b ".
     // A card changed in the table is searched in its new text once the table
     // has refreshed its folded text.

@@ -62,10 +62,21 @@ private Q_SLOTS:
         QTest::newRow("plus before the radius") << "⌖48.85811,2.29442:+350" << "⌖48.85811,2.29442:350" << "350";
         QTest::newRow("radius capped") << "⌖48.85811,2.29442:99999999999999" << "⌖48.85811,2.29442:20000000"
                                        << "20000000";
-        QTest::newRow("radius one above the cap") << "⌖1,2:20000001" << "⌖1.00000,2.00000:20000000" << "20000000";
-        QTest::newRow("radius at the cap") << "⌖1,2:20000000" << "⌖1.00000,2.00000:20000000" << "20000000";
-        QTest::newRow("leading zeros stay") << "⌖1,2:0200" << "⌖1.00000,2.00000:0200" << "0200";
-        QTest::newRow("radius 0") << "⌖1,2:0" << "⌖1.00000,2.00000:0" << "0";
+        QTest::newRow("radius one above the cap") << "⌖1.0,2.0:20000001" << "⌖1.00000,2.00000:20000000"
+                                                  << "20000000";
+        QTest::newRow("radius at the cap") << "⌖1.0,2.0:20000000" << "⌖1.00000,2.00000:20000000" << "20000000";
+        QTest::newRow("leading zeros stay") << "⌖1.0,2.0:0200" << "⌖1.00000,2.00000:0200" << "0200";
+        QTest::newRow("radius 0") << "⌖1.0,2.0:0" << "⌖1.00000,2.00000:0" << "0";
+        // The point is read as a card's GPS text is: what names no position is
+        // no centre, and the radius is remembered all the same.
+        QTest::newRow("numbers parted by a blank") << "⌖48.8566 2.3522:1000" << "⌖48.85660,2.35220:1000" << "1000";
+        QTest::newRow("marker and blanks around a semicolon")
+            << "⌖ ° 48,1 ; 2,2 : 500" << "⌖48.10000,2.20000:500" << "500";
+        QTest::newRow("whole numbers name no position") << "⌖48,85:1000" << "\t" << "1000";
+        QTest::newRow("latitude beyond 90 is no position") << "⌖91.5,2.3:1000" << "\t" << "1000";
+        QTest::newRow("a postcode is no position") << "⌖75 008:1000" << "\t" << "1000";
+        QTest::newRow("a word is no position") << "⌖abc:1000" << "\t" << "1000";
+        QTest::newRow("no point") << "⌖:1000" << "\t" << "1000";
         QTest::newRow("no separator") << "⌖48.85811,2.29442" << "\t" << "150";
         QTest::newRow("empty radius") << "⌖48.85811,2.29442:" << "\t" << "150";
         QTest::newRow("negative radius") << "⌖1,2:-5" << "\t" << "150";
@@ -104,6 +115,15 @@ private Q_SLOTS:
         QTest::newRow("default point ignores the field's radius")
             << false << "" << "⌖1,2:750" << "⌖48.85811,2.29442:150";
         QTest::newRow("marked coordinates") << true << "§45.1,5.2" << "" << "⌖§45.10000,5.20000:150";
+        // Read as a card's GPS text is: what names no position gives the
+        // example point, never a made-up one.
+        QTest::newRow("numbers parted by a blank") << true << "48.8566 2.3522" << "" << "⌖48.85660,2.35220:150";
+        QTest::newRow("numbers on two lines, marker kept")
+            << true << "°48.8566\r\n2.3522\n" << "" << "⌖°48.85660,2.35220:150";
+        QTest::newRow("whole numbers name no position") << true << "48,85" << "⌖1.0,2.0:750" << "⌖48.85811,2.29442:150";
+        QTest::newRow("latitude beyond 90 is no position") << true << "91.5,2.3" << "" << "⌖48.85811,2.29442:150";
+        QTest::newRow("a postcode is no position") << true << "75 008" << "" << "⌖48.85811,2.29442:150";
+        QTest::newRow("a word is no position") << true << "abc" << "" << "⌖48.85811,2.29442:150";
     }
     void gpsButtonText()
     {
@@ -769,7 +789,7 @@ private Q_SLOTS:
             {"etsNom", &t.CPEtsNom},     {"rue", &t.CPEtsRue},       {"rue2", &t.CPEtsRuZip},
             {"cp", &t.CPEtsCodePost},    {"ville", &t.CPEtsVille},   {"pays", &t.CPEtsPays},
             {"fnct", &t.CPPersFnct},     {"prenom", &t.CPPersPrenom}, {"persNom", &t.CPPersNom},
-            {"email", &t.CPPersEmail}};
+            {"email", &t.CPPersEmail}, {"gps", &t.CPEtsGps}};
         for (auto* a : {&t.CP_NomFich, &t.CP_CodeClient, &t.CP_Type, &t.CP_Rang, &t.CP_SiteWeb, &t.CP_Marque,
                         &t.CPEtsNom, &t.CPEtsRue, &t.CPEtsRuZip, &t.CPEtsCodePost, &t.CPEtsVille, &t.CPEtsPays,
                         &t.CPEtsGps, &t.CPPersFnct, &t.CPPersPrenom, &t.CPPersNom, &t.CPPersTel, &t.CPPersEmail,
@@ -929,8 +949,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("recent");  // empty when untouched
         QTest::addColumn<bool>("errorSound");
         QTest::newRow("usable, normalised in the field")
-            << "⌖ 45,5 = 1000" << "\t⌖45.00000,5.00000:1000" << "⌖45.00000,5.00000:1000"
+            << "⌖ 45,0 ; 5,0 = 1000" << "\t⌖45.00000,5.00000:1000" << "⌖45.00000,5.00000:1000"
             << QStringList{"⌖45.00000,5.00000:1000", "old"} << false;
+        QTest::newRow("numbers parted by a blank")
+            << "⌖48.8566 2.3522:1000" << "\t⌖48.85660,2.35220:1000" << "⌖48.85660,2.35220:1000"
+            << QStringList{"⌖48.85660,2.35220:1000", "old"} << false;
+        QTest::newRow("whole numbers name no position")
+            << "⌖48,85:1000" << "\t⌖-90.00000,0.00000:-200" << "" << QStringList{} << true;
         QTest::newRow("usable, already normal") << "⌖45.00000,5.00000:1000" << "\t⌖45.00000,5.00000:1000" << ""
                                                 << QStringList{"⌖45.00000,5.00000:1000", "old"} << false;
         QTest::newRow("unusable") << "⌖45,5:abc" << "\t⌖-90.00000,0.00000:-200" << "" << QStringList{} << true;
@@ -954,6 +979,29 @@ private Q_SLOTS:
         QVERIFY(s.result);
         QCOMPARE(shownOf(s.boxActions.showBoxes), QString("IIIIIIIIII"));
         QCOMPARE(s.crit.ThrPdT, boxesOf("1000000000")); // the choice survives
+    }
+
+    // From the typed centre to the cards found: a centre that names no
+    // position keeps no card, where a made-up point would find the cards
+    // standing at it.
+    void gpsCentreFindsCards_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("kept");
+        // Cards: 0 at 48.00000,85.00000, 1 at 90.00000,2.30000, 2 at 48.85660,2.35220.
+        QTest::newRow("whole numbers name no position") << "⌖48,85:1000" << QList<int>{};
+        QTest::newRow("latitude beyond 90 is no position") << "⌖91.5,2.3:1000" << QList<int>{};
+        QTest::newRow("numbers parted by a blank") << "⌖48.8566 2.3522:1000" << QList<int>{2};
+        QTest::newRow("decimals") << "⌖48.0,85.0:1000" << QList<int>{0};
+    }
+    void gpsCentreFindsCards()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, kept);
+        cards::CardTable t;
+        for (const QString& gps : {QString("48.00000,85.00000"), QString("90.00000,2.30000"), QString("48.85660,2.35220")})
+            appendCard(t, "gps", gps);
+        QCOMPARE(foundCards(t, typed, true, "1000000000"), kept);
     }
 
     void modesCollectListedCards_data()

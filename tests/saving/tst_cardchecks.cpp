@@ -285,14 +285,14 @@ private Q_SLOTS:
         f.ets.insert(1, QStringList{QStringLiteral("  "), QStringLiteral("\t"), QString(), QString(), QString(),
                                     QString(), QString(), QStringLiteral("o")});
         f.ets << QStringList{QStringLiteral("Société  Générale"), QStringLiteral(" a\\b "), QString(), QString(),
-                             QStringLiteral("Saint  Jean de Luz"), QString(), QStringLiteral("°45.5")};
+                             QStringLiteral("Saint  Jean de Luz"), QString(), QStringLiteral("°45.5 -2.25")};
         CheckSettings s = settings(QStringLiteral("Dupont SA"));
         s.pasEspVill = true;
         const CardCheck c = CheckCard(f, t, 0, s);
         QCOMPARE(c.form.ets.size(), 4);
         QCOMPARE(c.form.ets[1].mid(0, 7), QStringList(7, QString()));
         QCOMPARE(c.form.ets[3].mid(0, 7), (QStringList{"Societe Generale", "a\\b", "", "", "Saint-Jean-de-Luz", "",
-                                                       "°45.50000,0.00000"}));
+                                                       "°45.50000,-2.25000"}));
         QCOMPARE(c.card.ets[0], QStringLiteral("\tDupont SA\tDupont Lyon\tSociete Generale"));
         QCOMPARE(c.card.ets[4], QStringLiteral("\tParis\tLyon\tSaint-Jean-de-Luz"));
         QVERIFY(c.modified);

@@ -376,8 +376,9 @@ private Q_SLOTS:
         QTest::newRow("a word") << "inconnu" << QString() << QString();
         QTest::newRow("degrees and minutes") << "48°51'N 2°21'E" << QString() << QString();
         QTest::newRow("one decimal-comma number") << "48,8566" << QString() << QString();
-        QTest::newRow("edited") << "inconnu" << "n/a" << "0.00000,0.00000";
-        QTest::newRow("edited with a marker") << "n/a" << "°45.5" << "°45.50000,0.00000";
+        QTest::newRow("edited") << "inconnu" << "n/a" << "n/a";
+        QTest::newRow("edited with a marker") << "n/a" << "°45.5" << "°45.5";
+        QTest::newRow("edited to a position") << "n/a" << "° 45.5 -2.25" << "°45.50000,-2.25000";
     }
     void gpsCellKeptUntilEdited()
     {
