@@ -276,8 +276,6 @@ double ReadDecimalOf(QStringView s)
     return ok ? v : 0.0;
 }
 
-qint32 GpsUnitsOf(QStringView Text) { return TruncToInt32(ReadDecimalOf(Text) * 100000.0); }
-
 std::vector<GpsPoint> ReadGpsPoints(QStringView all)
 {
     std::vector<GpsPoint> points;

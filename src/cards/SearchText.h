@@ -83,13 +83,11 @@ std::string FoldedWords(QStringView text, bool keepEnds);
 // text folded the way the phones part is: its separators dropped.
 std::string FoldedPhoneDigits(QStringView text);
 
-// The decimal number at the start of Text (an optional sign, digits, "." and
-// digits; blanks are not skipped) times 100000, truncated toward zero and kept
-// within 32 bits. Anything else ends the number; no number reads as 0.
-qint32 GpsUnitsOf(QStringView Text);
 // v truncated toward zero and kept within 32 bits (NaN reads as 0).
 qint32 TruncToInt32(double v);
-// The same number, read as it is (0 for none).
+// The decimal number at the start of Text (an optional sign, digits, "." and
+// digits; blanks are not skipped); anything else ends it, and no number reads
+// as 0.
 double ReadDecimalOf(QStringView Text);
 
 // The positions of a card's GPS field: each TAB value that names one
