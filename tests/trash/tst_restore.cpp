@@ -632,6 +632,31 @@ private Q_SLOTS:
         QCOMPARE(trashEntries(run), staying);
     }
 
+    // A restore whose card file cannot be written (the database folder read
+    // only) has written its note first: the note goes with the failure, the
+    // trashed card stays as it lies and no card is entered.
+    void restoreThatCannotEnterLeavesNoNote()
+    {
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}));
+        const QString trashed = trashAs(run, "Alpha", cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")));
+        const QByteArray bytes = cardtest::readBytes(trashed);
+        mainwin::WinMain& w = run.start();
+        QStringList steps;
+        trash::SetFileStepHookForTests([&steps](const QString& done) { steps << done; });
+        QVERIFY(QFile::setPermissions(run.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        restoreBlock(run, "Anne");
+        QVERIFY(QFile::setPermissions(run.db(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        trash::SetFileStepHookForTests({});
+        QCOMPARE(steps, QStringList{"restore note written"});
+        QCOMPARE(w.FinFiches, -1);
+        QVERIFY(!QFileInfo::exists(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(trashEntries(run), QStringList{QFileInfo(trashed).fileName()});
+        QCOMPARE(cardtest::readBytes(trashed), bytes);
+        QVERIFY(!lastBox(run).isEmpty());
+    }
+
     // A hand-edited card comes back as its own bytes: what the reader does not
     // keep is not lost.
     void restoreKeepsTheTrashedBytes_data()
