@@ -287,6 +287,22 @@ private Q_SLOTS:
         QCOMPARE(FileWriteFailureCause(file, got), QStringLiteral("« Dupont.txt » est protégé en écriture."));
     }
 
+    // The super-user may write any file: for it a read-only file is replaced
+    // as before, keeping its mode.
+    void superUserStillReplacesAReadOnlyFile()
+    {
+        const QString file = path(QStringLiteral("Dupont.txt"));
+        QVERIFY(writeBytes(file, "old\n"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        merovant_test::FileOverride root;
+        if (!root.held())
+            QSKIP("only the super-user writes a file it may only read");
+        int error = 0;
+        QVERIFY(WriteWholeFile(file, "new\n", &error));
+        QCOMPARE(readBytes(file), QByteArray("new\n"));
+        QCOMPARE(cardtest::fileMode(file), 0400);
+    }
+
     // The file that replaces another keeps its mode and its group, also the
     // set-group-id bit that a change of group would clear.
     void replacedFileKeepsItsModeAndGroup_data()

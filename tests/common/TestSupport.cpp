@@ -81,16 +81,36 @@ bool readCapabilities(__user_cap_header_struct& head, __user_cap_data_struct (&d
 }
 } // namespace
 
-bool dropFileOverride()
+namespace {
+// Sets the override bits of the calling thread's effective set; false when
+// the system refused (they are not permitted).
+bool setFileOverride(bool on)
 {
     __user_cap_header_struct head;
     __user_cap_data_struct data[2];
     if (!readCapabilities(head, data))
         return false;
-    if ((data[0].effective & kOverrideBits) == 0)
-        return true;
-    data[0].effective &= ~kOverrideBits;
-    return ::syscall(SYS_capset, &head, data) == 0 && !fileOverrideHeld();
+    if (on) {
+        if ((data[0].permitted & kOverrideBits) != kOverrideBits)
+            return false;
+        data[0].effective |= kOverrideBits;
+    } else {
+        if ((data[0].effective & kOverrideBits) == 0)
+            return true;
+        data[0].effective &= ~kOverrideBits;
+    }
+    return ::syscall(SYS_capset, &head, data) == 0 && fileOverrideHeld() == on;
+}
+} // namespace
+
+bool dropFileOverride() { return setFileOverride(false); }
+
+FileOverride::FileOverride() : m_raised(setFileOverride(true)) {}
+
+FileOverride::~FileOverride()
+{
+    if (m_raised)
+        setFileOverride(false);
 }
 
 bool fileOverrideHeld()

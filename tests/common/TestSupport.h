@@ -46,6 +46,20 @@ bool dropFileOverride();
 // Whether the calling thread may still write any file whatever its permissions.
 bool fileOverrideHeld();
 
+// While it lives, the calling thread holds that override again where the
+// process may (run as root): for a test of what the super-user meets.
+class FileOverride {
+public:
+    FileOverride();
+    ~FileOverride();
+    FileOverride(const FileOverride&) = delete;
+    FileOverride& operator=(const FileOverride&) = delete;
+    bool held() const { return m_raised; }
+
+private:
+    bool m_raised = false;
+};
+
 // Frees what holds Qt objects in statics, before the application object ends.
 void releaseBeforeExit();
 TestPlatform& testPlatform();
