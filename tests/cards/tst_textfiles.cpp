@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,18 +29,19 @@ class TextFilesTest : public QObject {
 
     QString path(const QString& name) const { return QDir(m_db).filePath(name); }
     merovant_test::TestPlatform& fakes() { return merovant_test::testPlatform(); }
-    // A group other than this user's own that a file of its may be given: any
-    // for the super-user, else one it belongs to; -1 when none.
-    static gid_t otherGroup()
+    // Gives the file a group other than this user's own, asking the system
+    // rather than guessing who may: a group the user belongs to, else any
+    // (the super-user's right). The group given; -1 when the system gave none.
+    static gid_t giveOtherGroup(const QByteArray& file)
     {
         const gid_t own = ::getegid();
-        if (::geteuid() == 0)
-            return own == 4242 ? 4243 : 4242;
         gid_t groups[256];
-        const int n = ::getgroups(256, groups);
-        for (int i = 0; i < n; ++i)
-            if (groups[i] != own)
-                return groups[i];
+        const int n = std::max(::getgroups(256, groups), 0);
+        QList<gid_t> candidates(groups, groups + n);
+        candidates << 4242 << 4243;
+        for (const gid_t g : candidates)
+            if (g != own && ::chown(file.constData(), uid_t(-1), g) == 0)
+                return g;
         return gid_t(-1);
     }
 
@@ -317,10 +319,9 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("Dupont.txt"));
         QVERIFY(writeBytes(file, "old\n"));
         const QByteArray native = QFile::encodeName(file);
-        const gid_t group = otherGroup();
+        const gid_t group = giveOtherGroup(native);
         if (group == gid_t(-1))
             QSKIP("this user belongs to no second group to give the file");
-        QCOMPARE(::chown(native.constData(), uid_t(-1), group), 0);
         QCOMPARE(::chmod(native.constData(), 02664), 0);
         {
             std::unique_ptr<SyncBatch> b;
