@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,8 +77,16 @@ QString snapshot()
     for (const platform::MessageBoxSpec& b : p.dialogs.boxes)
         s << QStringLiteral("asked ") + b.text;
     s << QStringLiteral("choosers %1").arg(p.dialogs.choosers.size());
-    // Each run has temporary folders of its own.
-    static const QRegularExpression tmp(QStringLiteral("/tmp/tst_variants-\\w+"));
+    // Each run has temporary folders of its own, wherever TMPDIR puts them
+    // (named as given or with its links resolved).
+    static const QRegularExpression tmp = [] {
+        const QString base = QDir::tempPath(), real = QDir(base).canonicalPath();
+        QString alternatives = QRegularExpression::escape(base);
+        if (!real.isEmpty() && real != base)
+            alternatives += QLatin1Char('|') + QRegularExpression::escape(real);
+        return QRegularExpression(QStringLiteral("(?:%1)/%2-\\w+")
+                                      .arg(alternatives, QRegularExpression::escape(QCoreApplication::applicationName())));
+    }();
     return s.join(QLatin1Char('\n')).replace(tmp, QStringLiteral("<tmp>"));
 }
 
