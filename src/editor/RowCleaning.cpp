@@ -1,6 +1,7 @@
 #include "editor/RowCleaning.h"
 
 #include "cards/DateText.h"
+#include "cards/GpsPosition.h"
 #include "cards/TextFilters.h"
 #include "core/TextCleaning.h"
 #include "geo/GpsText.h"
@@ -15,11 +16,11 @@ const QString kAddressChars = QStringLiteral("@0123456789abcdefghijklmnopqrstuvw
 
 QString cutSeparators(const QString& text) { return cards::PurgeSep(text, true, true); }
 
-// A cell of plain text: one line of at most kCellMaxLength characters, without
-// TAB, blanks squashed and trimmed.
-QString oneLineCell(const QString& text)
+// A cell of plain text: one line of at most MaxLength characters (0: any
+// number), without TAB, blanks squashed and trimmed.
+QString oneLineCell(const QString& text, int MaxLength = kCellMaxLength)
 {
-    return cutSeparators(Fncts::PurgeTexte(text, kCellMaxLength, kTab, QStringLiteral(" "), true, true));
+    return cutSeparators(Fncts::PurgeTexte(text, MaxLength, kTab, QStringLiteral(" "), true, true));
 }
 } // namespace
 
@@ -58,12 +59,26 @@ QString CleanEtsCell(int Column, const QString& Text, bool PasEspVill)
 
 QString CleanEtsGps(const QString& Text)
 {
-    // A text that names a position takes the stored form behind the marker
-    // typed. Any other ("n/a", "48,85", a mark alone) is the user's own note
-    // and stays as typed: made into numbers it would be a point on the map.
-    const QString t = Text.trimmed();
-    const QString position = geo::UnambiguousPosition(t);
-    return position.isEmpty() ? oneLineCell(t) : position;
+    // Judged as the cell will hold it, cleaned, so that the close's second
+    // cleaning and every later reader find the same answer. A text that names
+    // a position takes the stored form behind the marker typed. Any other
+    // ("n/a", "48,85", a mark alone) is the user's own note and stays as
+    // typed: made into numbers it would be a point on the map. Its cut to the
+    // cell's length could leave one ("48.8566000…,2.3522 environ" cut after
+    // "2.3522"): the note then goes back until it names none.
+    const QString line = geo::GpsControlsAsBlanks(Text);
+    const QString position = geo::UnambiguousPosition(oneLineCell(line, 0));
+    if (!position.isEmpty())
+        return position;
+    QString note = oneLineCell(line);
+    while (cards::GpsPositionOf(note)) {
+        // A text that names a position ends in a digit or a blank, never in
+        // half a surrogate pair.
+        note.chop(1);
+        while (note.endsWith(u' '))
+            note.chop(1);
+    }
+    return note;
 }
 
 QString CleanPersText(const QString& Text) { return oneLineCell(Text); }

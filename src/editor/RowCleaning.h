@@ -49,9 +49,12 @@ QString CleanEtsName(const QString& Text);
 // Street, second line, postcode, city, country: 60 characters on one line, blanks
 // squashed and trimmed; with PasEspVill the city takes hyphens for blanks.
 QString CleanEtsAddress(int Column, const QString& Text, bool PasEspVill);
-// The GPS cell: a text that names a position (cards::GpsPositionOf) in the
-// stored coordinate form, its marker kept; any other text (empty, a lone
-// marker, "n/a", "48,85") cleaned as a one-line cell and otherwise as typed.
+// The GPS cell, judged once cleaned as a one-line cell (control characters
+// made blanks first, geo::GpsControlsAsBlanks): a text that names a position
+// (cards::GpsPositionOf) in the stored coordinate form, its marker kept; any
+// other text (empty, a lone marker, "n/a", "48,85") cleaned and otherwise as
+// typed, cut to 60 characters and further back if the cut would name a
+// position. Cleaning its own result changes nothing.
 QString CleanEtsGps(const QString& Text);
 // Any typed establishment cell 0..6 (the GPS cell as CleanEtsGps has it);
 // other columns come back unchanged.

@@ -217,8 +217,9 @@ QString ImportedGps(const QString& text, bool* cut)
     // A whole file gets no second look: only a text that names one position
     // without doubt is rewritten; any other stays as written, and the exports
     // and the searches tell it apart from a position. What is judged is what
-    // the card will hold, cleaned and cut, as every later reader will see it.
-    const QString kept = ImportedValue(text, kFieldMax, cut);
+    // the card will hold, cleaned and cut, as every later reader will see it;
+    // a control character in it parts two numbers, as in a typed cell.
+    const QString kept = ImportedValue(geo::GpsControlsAsBlanks(text), kFieldMax, cut);
     const QString position = geo::UnambiguousPosition(kept);
     return position.isEmpty() ? kept : position;
 }

@@ -1,6 +1,7 @@
 #include "GpsLookup.h"
 
 #include "app/App.h"
+#include "cards/GpsPosition.h"
 #include "core/DialogBox.h"
 #include "core/Flags.h"
 #include "core/Localisation.h"
@@ -81,17 +82,18 @@ GpsLookupResult LookUpEtsGps(QList<EtsGpsRow>& rows, qint16& DerApiGps, const Gp
         bool lookUp = false;
         if (!run.batch) {
             if (row.selected) {
-                QString coords = row.gps;
-                if (row.gps.size() == 1 && IsGpsMarker(row.gps.at(0))) {
-                    coords.clear();
-                } else if (!row.gps.isEmpty() && IsGpsMarker(row.gps.at(0))) {
+                if (row.gps.size() > 1 && IsGpsMarker(row.gps.at(0)))
                     rr.marker = row.gps.left(1);
-                    coords = row.gps.mid(1);
-                }
-                if (!run.alt || coords.isEmpty())
+                // On the map only a cell that names a position, as every
+                // reader of the cell takes it: any other text ("n/a" would
+                // be a route from "n" to "a") is looked up as an empty one.
+                const std::optional<cards::GpsPoint> p = cards::GpsPositionOf(row.gps);
+                if (!run.alt || !p) {
                     lookUp = true;
-                else
-                    rr.mapPoint = coords;
+                } else {
+                    rr.mapPoint.clear();
+                    cards::AppendGpsStoredForm(rr.mapPoint, *p);
+                }
             }
         } else {
             if (!row.gps.isEmpty() && IsGpsMarker(row.gps.at(0)))

@@ -201,6 +201,15 @@ QString UnambiguousPosition(const QString& Text)
     return stored;
 }
 
+QString GpsControlsAsBlanks(const QString& Text)
+{
+    QString t = Text;
+    for (QChar& c : t)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return t;
+}
+
 bool IsDegreesText(const QString& Text, int limit) { return isDegrees(QStringView(Text).trimmed(), limit); }
 
 } // namespace geo

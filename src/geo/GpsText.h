@@ -40,6 +40,12 @@ QString PurgeCoordGps(const QString& Text, bool Strict, bool* bounded = nullptr)
 // field, and the radius search takes from the clipboard.
 QString UnambiguousPosition(const QString& Text);
 
+// Text with each control character (TAB and line ends among them) made a
+// blank, for a typed or imported GPS text before its one-line cleaning: one
+// between two numbers parts them as a blank does, where dropped it would join
+// them into one ("4.5,2<TAB>8.6" would become the position "4.5,28.6").
+QString GpsControlsAsBlanks(const QString& Text);
+
 // A coordinate written as a decimal number (an optional sign, digits and
 // optional decimals after a ".", blanks around it) within limit degrees.
 bool IsDegreesText(const QString& Text, int limit);

@@ -1,6 +1,7 @@
 #include "BatchRules.h"
 
 #include "cards/CardTable.h"
+#include "cards/GpsPosition.h"
 #include "core/EmailLists.h"
 #include "core/Localisation.h"
 #include "core/TextCleaning.h"
@@ -171,8 +172,11 @@ EmailCollection CollectEmails(const cards::CardTable& T, const QList<qint32>& Ca
             }
             c.establishments += b - 1;
             const QStringList gps = T.CPEtsGps.value(n).split(kTab);
+            // Without coordinates: a text that names no position, as every
+            // reader of the cell takes it ("n/a" is no point); ignored: a
+            // marked one.
             for (int j = 1; j < gps.size(); ++j)
-                if (gps.at(j).isEmpty() || marked(gps.at(j)))
+                if (marked(gps.at(j)) || !cards::GpsPositionOf(gps.at(j)))
                     ++c.withoutGps;
         }
         ++c.rows;

@@ -71,6 +71,12 @@ private Q_SLOTS:
         QTest::newRow("latitude beyond 90") << "91.5,2.3" << "91.5,2.3" << "" << none << true;
         QTest::newRow("a postcode") << "75 008" << "75 008" << "" << none << true;
         QTest::newRow("blanks around a word") << "  inconnu  " << "inconnu" << "" << none << true;
+        // 68 characters that name no position: cut to the cell's 60, where
+        // "…,2.3522" would name one, the note goes back until it names none;
+        // the close cleans it again and keeps it.
+        const QString zeros46(46, u'0');
+        QTest::newRow("note whose cut would name a position")
+            << "48.8566" + zeros46 + ",2.3522 environ" << "48.8566" + zeros46 + ",2." << "" << none << true;
         // A marked position is left out of the map but compared with the others.
         QTest::newRow("marked, blanks after the marker") << "§ 48.1, -2.1" << "§48.10000,-2.10000" << "" << none
                                                          << false;

@@ -62,6 +62,23 @@ private Q_SLOTS:
         QTest::newRow("gps: TAB and line ends go, blanks trimmed")
             << 6 << QString("  n/a\t inconnu\r\n ") << false << QString("n/a inconnu");
         QTest::newRow("gps: a note cut to 60") << 6 << a70 << false << QString(60, u'a');
+        // Judged as cleaned: a TAB or another control character parts two
+        // numbers as a blank does, it never joins them into one.
+        QTest::newRow("gps: TAB between numbers parts them") << 6 << QString("4.5,2\t8.6") << false
+                                                             << QString("4.5,2 8.6");
+        QTest::newRow("gps: control character between numbers parts them")
+            << 6 << QString("4.5,2\u00018.6") << false << QString("4.5,2 8.6");
+        QTest::newRow("gps: line end between numbers parts them") << 6 << QString("4.5,2\r\n8.6") << false
+                                                                  << QString("4.5,2 8.6");
+        QTest::newRow("gps: cleaned form names a position") << 6 << QString("48.8566,\u00012.3522") << false
+                                                            << QString("48.85660,2.35220");
+        // A note is cut to the cell's length, and the cut never makes a point
+        // of it: it goes back until it names none.
+        const QString zeros46(46, u'0');
+        QTest::newRow("gps: note whose cut at 60 would name a position")
+            << 6 << QString("48.8566" + zeros46 + ",2.3522 environ") << false << QString("48.8566" + zeros46 + ",2.");
+        QTest::newRow("gps: position longer than 60 characters")
+            << 6 << QString("48.8566" + QString(60, u'0') + ",2.3522") << false << QString("48.85660,2.35220");
     }
     void etsCell()
     {
@@ -70,6 +87,8 @@ private Q_SLOTS:
         QFETCH(bool, pasEspVill);
         QFETCH(QString, cleaned);
         QCOMPARE(CleanEtsCell(column, typed, pasEspVill), cleaned);
+        // The card window cleans again at close: a second cleaning changes nothing.
+        QCOMPARE(CleanEtsCell(column, cleaned, pasEspVill), cleaned);
     }
 
     void persCell_data()
@@ -180,6 +199,8 @@ private Q_SLOTS:
         QVERIFY(PastedRowChanged({"Acme ", "Rue 1", "", "75001", "Paris", "France", "48.8566,2.3522", "extra"}, cells,
                                  7));
         QVERIFY(!PastedRowChanged({"acme", "Rue 1"}, {"Acme", "Rue 1", "", "", "", "", ""}, 7));
+        // A pasted GPS field is the typed cell's: a control character parts two numbers.
+        QCOMPARE(PastedEtsRow({"Acme", "", "", "", "", "", "4.5,2\u00018.6"}, false).value(6), QString("4.5,2 8.6"));
     }
 
     void pastedBirthDate_data()

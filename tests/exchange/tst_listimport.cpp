@@ -384,8 +384,11 @@ private Q_SLOTS:
         // "1,2" and "3000000000" is a reading too, however far beyond 90 degrees.
         QTest::newRow("reads two ways, one number too large") << "1,2,3000000000" << "1,2,3000000000" << "" << true;
         // Judged as the card will hold it: cleaned, then cut to 60 characters.
-        QTest::newRow("a control character dropped") << QStringLiteral("48.5\u0001,2.3") << "48.50000,2.30000"
-                                                      << "2.30000,48.50000" << false;
+        // A control character parts two numbers as a blank does, never joins them.
+        QTest::newRow("a control character before the comma") << QStringLiteral("48.5\u0001,2.3") << "48.50000,2.30000"
+                                                              << "2.30000,48.50000" << false;
+        QTest::newRow("a control character between numbers") << QStringLiteral("4.5,2\u00018.6") << "4.5,2 8.6" << ""
+                                                             << true;
         QTest::newRow("cut at 60 characters") << QStringLiteral("48.5,2.3") + QString(52, u' ') + QStringLiteral("n/a")
                                               << "48.50000,2.30000" << "2.30000,48.50000" << false;
         QTest::newRow("reads two ways") << "48,85,2" << "48,85,2" << "" << true;

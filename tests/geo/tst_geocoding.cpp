@@ -539,6 +539,44 @@ private Q_SLOTS:
         QCOMPARE(testPlatform().sounds.beeps, 0);
     }
 
+    // Alt + the button: a row whose cell names a position (as every reader of
+    // the cell takes it) is a point of the map; any other text is like an
+    // empty cell, looked up, or left off the map without a city.
+    void altTakesOnlyAPosition_data()
+    {
+        QTest::addColumn<QString>("gps");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("url"); // "" when no map opens
+        const QString found = QStringLiteral("https://www.google.com/maps/place/48.85660,2.35220");
+        QTest::newRow("stored form") << "1.00000,2.00000" << "Lyon" << 0 << "1.00000,2.00000"
+                                     << "https://www.google.com/maps/place/1.00000,2.00000";
+        QTest::newRow("position written by hand") << "1.5 2.5" << "Lyon" << 0 << "1.5 2.5"
+                                                  << "https://www.google.com/maps/place/1.50000,2.50000";
+        QTest::newRow("not available: looked up") << "n/a" << "Lyon" << 1 << "48.85660,2.35220" << found;
+        QTest::newRow("marked note: looked up, marker kept") << "°n/a" << "Lyon" << 1 << "°48.85660,2.35220"
+                                                             << found;
+        QTest::newRow("whole numbers: looked up") << "48,85" << "Lyon" << 1 << "48.85660,2.35220" << found;
+        QTest::newRow("not available, no city: off the map") << "n/a" << "" << 0 << "n/a" << "";
+    }
+    void altTakesOnlyAPosition()
+    {
+        QFETCH(QString, gps);
+        QFETCH(QString, city);
+        QFETCH(int, requests);
+        QFETCH(QString, after);
+        QFETCH(QString, url);
+        m_findable << QStringLiteral("1 rue A 75001 Lyon");
+        testPlatform().keys.altDown = true;
+        QList<EtsGpsRow> rows{row(QStringLiteral("1 rue A"), QString(), city, QString(), gps)};
+        qint16 api = 0;
+        BtnGpsEts(rows, api, false, true, false, false, *m_http, nullptr);
+        QCOMPARE(m_server->requestedPaths.size(), requests);
+        QCOMPARE(rows[0].gps, after);
+        QCOMPARE(testPlatform().desktop.openedUrls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+    }
+
     void endFeedback_data()
     {
         QTest::addColumn<bool>("alt");

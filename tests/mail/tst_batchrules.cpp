@@ -192,7 +192,36 @@ private Q_SLOTS:
         const EmailCollection c = CollectEmails(t, {0, 1, 2}, false, true, QStringLiteral("\n"));
         QCOMPARE(c.rows, 3);
         QCOMPARE(c.establishments, 7);
-        QCOMPARE(c.withoutGps, 2);
+        // A1's empty cell, B1's marked position, and C's four "1,2": whole
+        // numbers name no position.
+        QCOMPARE(c.withoutGps, 6);
+    }
+
+    // "… sans coordonnées Gps (ou ignorées)": a cell counts unless it names a
+    // position (as every reader of the cell takes it) without a marker.
+    void gpsCount_data()
+    {
+        QTest::addColumn<QString>("gps");
+        QTest::addColumn<int>("withoutGps");
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("stored form") << "48.85660,2.35220" << 0;
+        QTest::newRow("position written by hand") << "48.8566 2.3522" << 0;
+        QTest::newRow("decimal commas") << "48,8566;2,3522" << 0;
+        QTest::newRow("marked position") << "§48.85660,2.35220" << 1;
+        QTest::newRow("lone marker") << "£" << 1;
+        QTest::newRow("not available") << "n/a" << 1;
+        QTest::newRow("whole numbers") << "48,85" << 1;
+        QTest::newRow("latitude beyond 90") << "91.5,2.3" << 1;
+        QTest::newRow("blanks only") << "  " << 1;
+    }
+    void gpsCount()
+    {
+        QFETCH(QString, gps);
+        QFETCH(int, withoutGps);
+        const cards::CardTable t = tableOf({{"A", "\tA1", "\t", "", "", "\t" + gps}});
+        const EmailCollection c = CollectEmails(t, {0}, false, true, QStringLiteral("\n"));
+        QCOMPARE(c.establishments, 1);
+        QCOMPARE(c.withoutGps, withoutGps);
     }
 };
 
