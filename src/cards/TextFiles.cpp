@@ -256,6 +256,19 @@ bool refusesWrite(const QByteArray& path)
     return errno == EACCES || errno == EPERM;
 }
 
+// Puts the written temporary file in place of the file at target. A refusal
+// (EPERM) of a rename over an entry that was there is that entry's own: a file
+// of another user's in a sticky folder, or an append-only file. The folder
+// took the temporary file, so it is no folder that takes no more files.
+bool replaceByRename(const QByteArray& temp, const QByteArray& target, bool hadEntry)
+{
+    if (::rename(temp.constData(), target.constData()) == 0)
+        return true;
+    if (hadEntry && errno == EPERM)
+        errno = kFileNotReplaceable;
+    return false;
+}
+
 // The old file's group and mode on the file that replaces it. The group
 // first: a change of group by its owner clears the set-id bits. A group this
 // user cannot give is left as the system made it.
@@ -268,7 +281,8 @@ void takeOwnership(int fd, const struct stat& old)
 // The file replaced in one step: a temporary file beside it, the old file's
 // group and permissions, then a rename (a new file is written unnamed and
 // linked under its name). A file this user may not write is left as it is
-// (errno kFileWriteProtected). With syncNow the bytes are on the disk before
+// (errno kFileWriteProtected), as is one the system will not let be replaced
+// (kFileNotReplaceable). With syncNow the bytes are on the disk before
 // the file takes its name; without, they are left to the system to write out
 // and the batch syncs once at its end.
 bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
@@ -300,7 +314,7 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
             ok = linked || errno == EEXIST;
         }
         ok = (::close(unnamed) == 0) && ok && linked;
-        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        ok = ok && replaceByRename(temp, target, found == 0);
         if (!ok && linked)
             unlinkKeepingErrno(temp);
         return ok;
@@ -313,7 +327,7 @@ bool writeThenRename(const QString& path, const QByteArray& bytes, bool syncNow)
         takeOwnership(fd, old);
     ok = writeAll(fd, bytes) && (!syncNow || ::fdatasync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    ok = ok && replaceByRename(temp, target, found == 0);
     if (!ok)
         unlinkKeepingErrno(temp);
     return ok;

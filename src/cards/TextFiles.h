@@ -32,7 +32,8 @@ bool SauvTxt(const QString& Text, const QString& Folder, const QString& FileName
 // link in place of the file is never written through, nor is a file this user
 // may not write replaced. Reports nothing; Error, when given, receives the
 // system's error number of a failed write (ENOSPC for a full disk, ELOOP for a
-// link in place of the file, kFileWriteProtected for a file that refuses).
+// link in place of the file, kFileWriteProtected for a file that refuses,
+// kFileNotReplaceable for a file the system will not let go).
 // A file replaced keeps its mode, and its group where the system allows.
 bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error = nullptr);
 
@@ -41,6 +42,12 @@ bool WriteWholeFile(const QString& Path, const QByteArray& Bytes, int* Error = n
 // file's own refusal rather than the folder's, so that a run over many files
 // goes on past it. It lies beyond the system's error numbers.
 inline constexpr int kFileWriteProtected = 4096;
+
+// The error number a write reports when the system refuses to put the new
+// file in place of the old one although this user may write it: a file of
+// another user's in a folder shared by several (sticky, as /tmp), or a file
+// made append-only. Again the file's own refusal, beyond the system's numbers.
+inline constexpr int kFileNotReplaceable = 4097;
 
 // Whether the existing file or folder at path is one this user may not write,
 // asked of the system with the effective ids as opening it for writing would

@@ -26,6 +26,9 @@ QString fileCause(const QString& file, const QString& shown, const QFileInfo& fo
 {
     if (EntryExists(file) && !IsRegularEntry(file))
         return quoted(shown) + QStringLiteral(" n'est pas un fichier ordinaire (un dossier porte ce nom).");
+    if (Error == kFileNotReplaceable)
+        return quoted(shown) + QStringLiteral(" ne peut pas être remplacé : il appartient à un autre utilisateur ou il "
+                                              "est protégé.");
     if (Error == kFileWriteProtected || (IsRegularEntry(file) && RefusesWrite(file)))
         return quoted(shown) + QStringLiteral(" est protégé en écriture.");
     if (!folderInfo.isWritable() || RefusesWrite(folderInfo.filePath()))
@@ -83,6 +86,8 @@ bool FolderTakesNoMoreFiles(int Error)
     case EDQUOT:
     case EROFS:
     case EACCES:
+    // A folder made immutable takes no new file. A rename refused over a
+    // file of its own never comes here: it is kFileNotReplaceable.
     case EPERM:
     case ENOENT:
     case ENOTDIR:

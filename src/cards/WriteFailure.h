@@ -20,6 +20,9 @@ QString FileWriteFailureCause(const QString& Path, int Error = 0);
 // Whether a failed write's system error says nothing of the file itself but
 // of its folder: no room left, no right to write, or no folder any more. Every
 // later file would fail alike, so a long run stops at the first such failure.
+// A file's own refusal (kFileWriteProtected, kFileNotReplaceable, a link or a
+// folder in its place) stops nothing: the run names the file and goes on. The
+// one rule of every run over many files that decides to stop or go on.
 bool FolderTakesNoMoreFiles(int Error);
 
 } // namespace cards

@@ -218,6 +218,8 @@ void BatchRun::firstTick()
     st.TxtLogErr = mode;
     m_sentTo.clear();
     m_notSaved.clear();
+    m_stopCard.clear();
+    m_notLookedAt = 0;
     if (mode == kModeGps || mode == kModePlain) {
         TpDrapEnvEmail = false;
         TpDrapRechGps = mode == kModeGps;
@@ -390,10 +392,16 @@ bool BatchRun::lookUpGps(qint32 C, int row)
     const QString before = T.CPEtsGps.value(C);
     T.CPEtsGps[C] = kTab + found.join(kTab);
     QString cause;
-    if (!SauvFicheBatch(T, C, AppProps().DossBdD, &cause)) {
+    int error = 0;
+    if (!SauvFicheBatch(T, C, AppProps().DossBdD, &cause, &error)) {
         T.CPEtsGps[C] = before;
-        // Every card after it would most likely fail alike: the run stops here.
         m_notSaved << T.CP_NomFich.value(C) + QStringLiteral(" : ") + cause;
+        // A card whose own file refuses is named and the review goes on; a
+        // folder that takes no more files would fail every card after it.
+        if (!cards::FolderTakesNoMoreFiles(error))
+            return true;
+        m_stopCard = T.CP_NomFich.value(C);
+        m_notLookedAt = std::max(0, int(TabNoFichSel.size()) - 1);
         return false;
     }
     T.CP_DateModif[C] = platform::Clock::instance().now();
@@ -509,11 +517,17 @@ void BatchRun::tellNotSaved()
     if (m_notSaved.isEmpty())
         return;
     const QStringList cards = std::exchange(m_notSaved, {});
+    QString text;
+    if (!m_stopCard.isEmpty())
+        text = QStringLiteral("La revue s'est arrêtée à la fiche « %1 » : le dossier de la base de données ne prend "
+                              "plus de fichier. %2 fiche(s) n'ont pas été passées en revue.")
+                   .arg(std::exchange(m_stopCard, {}))
+                   .arg(std::exchange(m_notLookedAt, 0)) +
+               eol();
+    text += QStringLiteral("La revue n'a pas enregistré ces fiches, qui restent telles que leur fichier les tient :");
     Fncts::BeepNbT(1);
-    Fncts::MyDialogBox(QStringLiteral("La revue n'a pas enregistré ces fiches, qui restent telles que leur fichier "
-                                      "les tient :"),
-                       QStringLiteral(" • ") + cards.join(eol() + QStringLiteral(" • ")), Localisation::Btn_Ok(),
-                       QString(), QString(), 1, &m_main, true);
+    Fncts::MyDialogBox(text, QStringLiteral(" • ") + cards.join(eol() + QStringLiteral(" • ")),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, &m_main, true);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -602,9 +616,11 @@ void InstallBatchRun(mainwin::WinMain& main)
     main.batchPort.FaireMemEmail = [run](bool read) { run->FaireMemEmail(read); };
 }
 
-bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause)
+bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause, int* Error)
 {
     const QString name = T.CP_NomFich.value(n);
+    if (Error)
+        *Error = 0;
     const auto refused = [Cause](const QString& cause) {
         if (Cause)
             *Cause = cause;
@@ -619,8 +635,11 @@ bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QStri
     int error = 0;
     const QString fileName = T.CardFileName(name);
     cards::SauvTxt(text, DossBdD, fileName, QString(), false, false, &written, &error);
-    if (!written)
+    if (!written) {
+        if (Error)
+            *Error = error;
         return refused(cards::WriteFailureCause(DossBdD, QString(), fileName, error));
+    }
     T.CardFileWritten(n);
     return true;
 }

@@ -69,7 +69,8 @@ private:
     void askModel(int n);
     void modelPath();
     void cardTick(int L);
-    // False when the run must stop at card C (its file could not be written).
+    // False when the run must stop at card C: the database folder took no
+    // more files (cards::FolderTakesNoMoreFiles).
     bool reviewCard(qint32 C, int row);
     bool lookUpGps(qint32 C, int row);
     // Stops the run where it is; the card window keeps its card.
@@ -93,6 +94,10 @@ private:
     QSet<QString> m_sentTo; // addresses mailed in this run, lower case
     bool m_inTick = false;
     QStringList m_notSaved; // "card : cause" of this run's cards not written
+    // The card the review stopped at, the folder taking no more files, and
+    // how many cards after it were not looked at; empty when it went through.
+    QString m_stopCard;
+    int m_notLookedAt = 0;
 };
 
 // Builds the run behind the main window's batch port.
@@ -102,7 +107,9 @@ void InstallBatchRun(mainwin::WinMain& main);
 // when the file now holds it. The one place where the batch run saves a card
 // it changed itself (the card window saves what it holds on its own). A card
 // that may not be rewritten (CardTable::MayRewrite) is left alone. Cause, when
-// given, receives why the file was not written, in French; nothing is shown.
-bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause = nullptr);
+// given, receives why the file was not written, in French; Error the system's
+// error number of a failed write (0 when no write was tried); nothing is shown.
+bool SauvFicheBatch(cards::CardTable& T, qint32 n, const QString& DossBdD, QString* Cause = nullptr,
+                    int* Error = nullptr);
 
 } // namespace mail

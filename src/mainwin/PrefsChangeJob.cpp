@@ -67,8 +67,9 @@ bool writeCard(cards::CardTable& T, qint32 i, const QString& folder, int& error)
     return cards::WriteWholeFile(QDir(folder).filePath(T.CardFileName(name)), cards::CardFileBytes(text), &error);
 }
 
-// The one message that names the cards left with their old values, after why
-// and where the pass stopped when the folder took no more files.
+// The one message that names the cards left with their old values, each with
+// its cause, after why and where the pass stopped when the folder took no more
+// files.
 QString notRewrittenText(const cards::CardTable& T, const QList<qint32>& cards, const PrefsChangeResult& res)
 {
     constexpr qsizetype kMaxNames = 20;
@@ -80,7 +81,8 @@ QString notRewrittenText(const cards::CardTable& T, const QList<qint32>& cards, 
                    .arg(res.rewritten.size());
     text += QStringLiteral("Ces fiches n'ont pas pu être réécrites, elles gardent leurs anciennes valeurs :");
     for (qsizetype k = 0; k < cards.size() && k < kMaxNames; ++k)
-        text += QLatin1Char('\n') + T.CP_NomFich.value(cards.at(k));
+        text += QLatin1Char('\n') + T.CP_NomFich.value(cards.at(k)) + QStringLiteral(" : ") +
+                res.notRewrittenCauses.value(k);
     if (cards.size() > kMaxNames)
         text += QStringLiteral("\n… et %1 autres.").arg(cards.size() - kMaxNames);
     return text;
@@ -254,13 +256,18 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
                     if (reportRebuilt)
                         T.CP_Rapport[i] = wasReport;
                     T.CP_Type[i] = wasType;
+                    // Told right away: the cause is read from the entries
+                    // as they stand after the failure.
+                    const QString cause = damaged ? cards::CardTable::NotReadWholeCause()
+                                                  : cards::WriteFailureCause(app.DossBdD, QString(),
+                                                                             T.CardFileName(T.CP_NomFich.at(i)), error);
                     res.notRewritten.append(i);
+                    res.notRewrittenCauses.append(cause);
                     // The folder takes no more files: every card left would
                     // fail alike, each after a wait for the disk.
                     if (cards::FolderTakesNoMoreFiles(error)) {
                         res.stopCard = i;
-                        res.stopCause = cards::WriteFailureCause(app.DossBdD, QString(),
-                                                                 T.CardFileName(T.CP_NomFich.at(i)), error);
+                        res.stopCause = cause;
                     }
                 }
                 T.RefreshSearchText(i);
@@ -283,8 +290,10 @@ PrefsChangeResult ThreadChgtPrefs_Body(cards::CardTable& T, AppProperties& app, 
     if (!res.stopCause.isEmpty()) {
         for (++i; i <= T.FinFiches && inTable(i); ++i)
             if (i != cardWindowCard() && ((dateChange && T.CP_NoFormDate.at(i) == oldOrder) ||
-                                          renamedType(T.CP_Type.at(i)) >= 0))
+                                          renamedType(T.CP_Type.at(i)) >= 0)) {
                 res.notRewritten.append(i);
+                res.notRewrittenCauses.append(QStringLiteral("la réécriture s'est arrêtée avant elle."));
+            }
     }
 
     if (!batch.finish())

@@ -6,6 +6,7 @@
 // the job can be driven on a plain folder in tests.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +51,8 @@ struct PrefsChangeResult {
     // order, reports and type were put back as they were before the job, their
     // modification date left alone, and they were named in one message.
     QList<qint32> notRewritten;
+    // Why each of them was not rewritten, in French, in the same order.
+    QStringList notRewrittenCauses;
     bool stopped = false;       // the pass was left on Fncts::ArretUrg
     // The pass stopped at this card because the database folder took no more
     // files (full, read-only, gone); the cause as the user reads it. Every

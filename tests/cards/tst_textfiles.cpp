@@ -1,6 +1,7 @@
 // The text-file layer: whole writes with LF line ends, renames, reads,
 // database subfolders.
 #include "CardFixtures.h"
+#include "SharedFolder.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "cards/TextFiles.h"
@@ -13,13 +14,54 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace cards;
 using cardtest::readBytes;
 using cardtest::writeBytes;
+
+namespace {
+
+// A file made append-only (chattr +a) for as long as it lives: it may be
+// written at its end, never removed nor replaced. Takes the super-user's
+// rights and a file system that keeps the mark; set() says whether it took.
+class AppendOnly {
+public:
+    explicit AppendOnly(const QString& file) : m_native(QFile::encodeName(file)), m_set(mark(true)) {}
+    ~AppendOnly()
+    {
+        if (m_set)
+            mark(false);
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    bool mark(bool on) const
+    {
+        const int fd = ::open(m_native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QByteArray m_native;
+    bool m_set;
+};
+
+} // namespace
 
 class TextFilesTest : public QObject {
     Q_OBJECT
@@ -287,6 +329,73 @@ private Q_SLOTS:
         QCOMPARE(WriteFailureCause(m_db, QString(), QStringLiteral("Dupont.txt"), got),
                  QStringLiteral("« Dupont.txt » est protégé en écriture."));
         QCOMPARE(FileWriteFailureCause(file, got), QStringLiteral("« Dupont.txt » est protégé en écriture."));
+    }
+
+    // A file the system will not let be replaced although this user may
+    // write it: another user's in a folder shared by all (sticky, as /tmp),
+    // or one made append-only. On every road of the layer it keeps its bytes,
+    // nothing is left beside it, the cause names the file, and the refusal is
+    // the file's own: a run over many files goes on past it.
+    void fileTheSystemKeepsIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("keeper");
+        for (const char* road : {"single save", "batch save", "whole-file write", "batch whole-file write"}) {
+            QTest::addRow("%s, another user's file in a shared folder", road) << road << "shared folder";
+            QTest::addRow("%s, append-only file", road) << road << "append-only";
+        }
+    }
+    void fileTheSystemKeepsIsNeverReplaced()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, keeper);
+        const QString file = path(QStringLiteral("Dupont.txt"));
+        QVERIFY(writeBytes(file, "old\n"));
+        std::unique_ptr<merovant_test::SharedFolder> shared;
+        std::unique_ptr<AppendOnly> appendOnly;
+        if (keeper == QLatin1String("shared folder")) {
+            shared = std::make_unique<merovant_test::SharedFolder>(m_db);
+            if (!shared->ok())
+                QSKIP("giving a folder to another user takes the super-user's rights");
+            QVERIFY(shared->giveAway(file));
+        } else {
+            appendOnly = std::make_unique<AppendOnly>(file);
+            if (!appendOnly->set())
+                QSKIP("this file system or this user cannot make a file append-only");
+        }
+        const QStringList before = QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        int got = 0;
+        bool written = true;
+        bool ok = true;
+        {
+            std::unique_ptr<SyncBatch> batch;
+            if (road.startsWith(QLatin1String("batch")))
+                batch = std::make_unique<SyncBatch>();
+            if (road.endsWith(QLatin1String("save")))
+                ok = SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), QString(), true, true,
+                             &written, &got);
+            else
+                ok = written = WriteWholeFile(file, "new\n", &got);
+            if (batch)
+                QVERIFY(batch->finish());
+        }
+        QVERIFY(!ok);
+        QVERIFY(!written);
+        QCOMPARE(got, kFileNotReplaceable);
+        QVERIFY(!FolderTakesNoMoreFiles(got));
+        QCOMPARE(readBytes(file), QByteArray("old\n"));
+        QCOMPARE(QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        const QString cause =
+            QStringLiteral("« Dupont.txt » ne peut pas être remplacé : il appartient à un autre utilisateur ou il est "
+                           "protégé.");
+        QCOMPARE(WriteFailureCause(m_db, QString(), QStringLiteral("Dupont.txt"), got), cause);
+        QCOMPARE(FileWriteFailureCause(file, got), cause);
+        if (road.endsWith(QLatin1String("save"))) {
+            QCOMPARE(fakes().dialogs.boxes.size(), 1);
+            QVERIFY2(fakes().dialogs.boxes[0].text.contains(cause), qPrintable(fakes().dialogs.boxes[0].text));
+        }
+        QVERIFY(fakes().sounds.played.isEmpty());
     }
 
     // The super-user may write any file: for it a read-only file is replaced

@@ -8,6 +8,8 @@
 #include "SmtpTestServer.h"
 #include "TestRegistry.h"
 #include "ProgramHome.h"
+#include "SharedFolder.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "core/Fncts.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,7 @@ struct Fixture {
     // The file's date order and notes as an editor of the user's may have
     // left them (empty: the program's own).
     QByteArray order = {}, notes = {};
+    QString rank = {};
 };
 
 void smtpSettings(const SmtpTestServer& server)
@@ -84,6 +88,7 @@ public:
             cardtest::CardValues v;
             v.nomFich = c.name;
             v.type = QStringLiteral("Cl");
+            v.rang = c.rank;
             v.etsNom = c.ets.isEmpty() ? QStringLiteral("\t") + c.name : c.ets;
             const int n = int(v.etsNom.count(QLatin1Char('\t')));
             auto same = [n](const QString& value) {
@@ -246,6 +251,29 @@ struct Geocoder {
         platform::Http::setExtraCaCertificates({});
     }
 };
+
+// Cards as the program writes them, which the card window closes without a
+// write of its own (a rank, a person with a name): the first `located` of
+// them have a position already.
+QList<Fixture> cardsTheWindowKeeps(const QStringList& names, int located)
+{
+    QList<Fixture> cards;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& n = names.at(k);
+        Fixture f{n,
+                  QStringLiteral("\t") + n,
+                  QStringLiteral("\t") + n.toLower() + QStringLiteral("@x.fr"),
+                  QStringLiteral("\tAnne"),
+                  QStringLiteral("\t") + n,
+                  QStringLiteral("%1 rue de Rivoli").arg(k + 1),
+                  QStringLiteral("75001"),
+                  QStringLiteral("Paris"),
+                  k < located ? QStringLiteral("\t1.00000,2.00000") : QString()};
+        f.rank = QStringLiteral("-ⓐ");
+        cards << f;
+    }
+    return cards;
+}
 
 QList<Fixture> mailingCards()
 {
@@ -736,34 +764,47 @@ private Q_SLOTS:
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
     }
 
-    // A card that cannot be written stops the review there: its table entry
-    // keeps what its file holds (the list never shows a position that the
-    // next start would not find), the cause is told in French, and the cards
-    // after it are not looked up.
-    void gpsReviewStopsAtACardItCannotWrite_data()
+    // A card whose own file refuses the write is named with its cause at the
+    // end and the review goes on with the next: its table entry keeps what
+    // its file holds (the list never shows a position that the next start
+    // would not find), and the cards after it are looked up and saved.
+    void gpsReviewGoesOnPastACardThatRefuses_data()
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("cause");
         QTest::newRow("folder in place of the card file") << "folder" << "« Bravo.txt » n'est pas un fichier ordinaire";
         QTest::newRow("read-only card file") << "readonly" << "« Bravo.txt » est protégé en écriture.";
+        QTest::newRow("link in place of the card file") << "link" << "« Bravo.txt » est un lien symbolique";
+        QTest::newRow("another user's card in a shared folder")
+            << "shared" << "« Bravo.txt » ne peut pas être remplacé : il appartient à un autre utilisateur";
     }
-    void gpsReviewStopsAtACardItCannotWrite()
+    void gpsReviewGoesOnPastACardThatRefuses()
     {
         QFETCH(QString, obstacle);
         QFETCH(QString, cause);
         if (!testCertificates().ok)
             QFAIL(qPrintable(testCertificates().error));
-        Session s({{"Alpha", "\tAlpha", "\t", "", "", "1 rue de Rivoli", "75001", "Paris", ""},
-                   {"Bravo", "\tBravo", "\t", "", "", "2 rue de Rivoli", "75001", "Paris", ""},
-                   {"Charlie", "\tCharlie", "\t", "", "", "3 rue de Rivoli", "75001", "Paris", ""}});
+        Session s(cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie"}, 0));
         QVERIFY(s.start());
         const cards::CardTable& T = s.window->T;
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
-        if (obstacle == "folder")
+        std::unique_ptr<SharedFolder> shared;
+        if (obstacle == "folder") {
             QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
-        else
-            QVERIFY(QFile::setPermissions(bravoFile, QFileDevice::ReadOwner));
+        } else if (obstacle == "readonly") {
+            QVERIFY(QFile::setPermissions(bravoFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                         QFileDevice::ReadOther));
+        } else if (obstacle == "link") {
+            const QString elsewhere = s.world.path(QStringLiteral("Bravo ailleurs.txt"));
+            QVERIFY(cardtest::writeBytes(elsewhere, bravoBefore));
+            QVERIFY(QFile::remove(bravoFile) && QFile::link(elsewhere, bravoFile));
+        } else {
+            shared = std::make_unique<SharedFolder>(s.db());
+            if (!shared->ok())
+                QSKIP("giving a folder to another user takes the super-user's rights");
+            QVERIFY(shared->giveAway(bravoFile));
+        }
         Geocoder geocoder;
         QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
@@ -772,18 +813,84 @@ private Q_SLOTS:
         s.press({3}, false, true);
         s.stepToEnd();
         QVERIFY(s.idle());
-        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
-                 QStringLiteral("\t48.85660,2.35220"));
+        const QString found = QStringLiteral("\t48.85660,2.35220");
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))), found);
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")))), QStringLiteral("\t"));
-        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")))), QStringLiteral("\t"));
-        QCOMPARE(geocoder.server.requestedPaths.size(), 2);
-        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")))), found);
+        const QString charlie =
+            QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("Charlie.txt"))));
+        QVERIFY2(charlie.contains(found.mid(1)), qPrintable(charlie));
+        QCOMPARE(geocoder.server.requestedPaths.size(), 3);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the card not written
         const QString told = s.platform->dialogs.boxes.last().text;
         QVERIFY2(told.contains(QStringLiteral(" • Bravo : ") + cause), qPrintable(told));
-        if (obstacle == "readonly")
+        QVERIFY2(!told.contains(QStringLiteral("arrêtée")), qPrintable(told));
+        if (obstacle != "folder")
             QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+    }
+
+    // A database folder that takes no more files stops the review at the
+    // first card it cannot save, as every card after it would fail alike:
+    // the box names that card with its cause, says that the review stopped
+    // there and how many cards it did not look at, and those are not looked
+    // up. Alpha, which has its position, is not saved; Bravo is the first.
+    void gpsReviewStopsWhenTheFolderTakesNoMoreFiles_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("database folder not writable") << "readonly" << "est protégé en écriture.";
+        QTest::newRow("full disk") << "full" << "le disque est plein";
+    }
+    void gpsReviewStopsWhenTheFolderTakesNoMoreFiles()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, cause);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        Session s(cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie", "Delta"}, 1));
+        std::unique_ptr<SmallDisk> disk;
+        if (failure == "full") {
+            disk = std::make_unique<SmallDisk>(s.db());
+            if (!disk->mounted())
+                QSKIP("no file system of its own can be mounted here");
+        }
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
+        const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
+        // The folder is made writable again for the clean-up, whatever happens.
+        const QFileDevice::Permissions folderMode = QFile::permissions(s.db());
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(s.db(), folderMode); });
+        if (failure == "full")
+            QVERIFY(disk->fill(0));
+        else
+            QVERIFY(QFile::setPermissions(s.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, false, false);
+        s.stepToEnd();
+        QVERIFY(s.idle());
+        QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
+                 QStringLiteral("\t1.00000,2.00000"));
+        for (const char* name : {"Bravo", "Charlie", "Delta"})
+            QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QString::fromLatin1(name)))), QStringLiteral("\t"));
+        QCOMPARE(geocoder.server.requestedPaths.size(), 1);
+        QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the stop and the card not written
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(told.contains(QStringLiteral("La revue s'est arrêtée à la fiche « Bravo »")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("2 fiche(s) n'ont pas été passées en revue.")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral(" • Bravo : ")), qPrintable(told));
+        QVERIFY2(told.contains(cause), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral(" • Charlie")), qPrintable(told));
         if (editor::WinFiche* w = editor::WinFiche::instance())
             w->deleteLater();
     }

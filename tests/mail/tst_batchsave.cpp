@@ -4,9 +4,11 @@
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "cards/WriteFailure.h"
 #include "core/Localisation.h"
 #include "mail/BatchRun.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,19 +22,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("written");
         QTest::addColumn<QString>("cause"); // its beginning, in French
-        QTest::newRow("written") << "" << true << "";
+        // Whether the error handed back says the folder takes no more files.
+        QTest::addColumn<bool>("folderStops");
+        QTest::newRow("written") << "" << true << "" << false;
         QTest::newRow("read damaged: never written over") << "damaged" << false
-                                                          << "la fiche n'a pas pu être lue en entier";
-        QTest::newRow("database folder gone") << "gone" << false << Localisation::Txt_DossBdDerr();
+                                                          << "la fiche n'a pas pu être lue en entier" << false;
+        QTest::newRow("database folder gone") << "gone" << false << Localisation::Txt_DossBdDerr() << true;
         QTest::newRow("folder in place of the card file") << "folder" << false
-                                                          << "« Alpha.txt » n'est pas un fichier ordinaire";
-        QTest::newRow("read-only card file") << "readonly" << false << "« Alpha.txt » est protégé en écriture.";
+                                                          << "« Alpha.txt » n'est pas un fichier ordinaire" << false;
+        QTest::newRow("read-only card file") << "readonly" << false << "« Alpha.txt » est protégé en écriture."
+                                             << false;
+        QTest::newRow("database folder not writable") << "lockedFolder" << false << "Le dossier « " << true;
     }
     void repairedOrderClearedOnlyByAWrite()
     {
         QFETCH(QString, failure);
         QFETCH(bool, written);
         QFETCH(QString, cause);
+        QFETCH(bool, folderStops);
         QTemporaryDir tmp;
         const QString db = tmp.filePath(QStringLiteral("BdD"));
         QVERIFY(QDir().mkpath(db));
@@ -55,11 +62,22 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(file) && QDir().mkdir(file));
         else if (failure == "readonly")
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        const QFileDevice::Permissions folderMode = QFile::permissions(db);
+        const auto restore = qScopeGuard([&] {
+            if (failure == "lockedFolder")
+                QFile::setPermissions(db, folderMode);
+        });
+        if (failure == "lockedFolder")
+            QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
         const QByteArray before = cardtest::readBytes(file);
         QString told;
-        QCOMPARE(mail::SauvFicheBatch(T, 0, db, &told), written);
+        int error = -1;
+        QCOMPARE(mail::SauvFicheBatch(T, 0, db, &told, &error), written);
         QVERIFY2(written ? told.isEmpty() : told.startsWith(cause), qPrintable(told));
+        QCOMPARE(cards::FolderTakesNoMoreFiles(error), folderStops);
+        if (written || failure == "damaged")
+            QCOMPARE(error, 0);
         if (!written && failure != "folder")
             QCOMPARE(cardtest::readBytes(file), before);
         // The run tells the cause itself, once, at its end.

@@ -1,3 +1,4 @@
+#include "SharedFolder.h"
 #include "SmallDisk.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -415,19 +416,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QList<qint32>>("rewritten");
         QTest::addColumn<QString>("finish");
+        // The beginning of each card's cause in the message, after its name;
+        // {file} stands for the card file's path.
+        QTest::addColumn<QStringList>("causes");
 
         const QList<qint32> others{0, 2};
-        QTest::newRow("folder in place of the card file") << "folder" << others << "5 InitFiltr-RefaireListe -5";
-        QTest::newRow("symbolic link in place of the card file") << "link" << others << "5 InitFiltr-RefaireListe -5";
-        QTest::newRow("read-only card file") << "readonly" << others << "5 InitFiltr-RefaireListe -5";
-        QTest::newRow("file size limit") << "limit" << QList<qint32>{} << "5 NePasRefaireListe 0";
-        QTest::newRow("database folder gone") << "gone" << QList<qint32>{} << "5 NePasRefaireListe 0";
+        const auto beta = [](const char* cause) { return QStringList{QString(), QString::fromUtf8(cause), QString()}; };
+        QTest::newRow("folder in place of the card file")
+            << "folder" << others << "5 InitFiltr-RefaireListe -5"
+            << beta("« Beta.txt » n'est pas un fichier ordinaire (un dossier porte ce nom).");
+        QTest::newRow("symbolic link in place of the card file")
+            << "link" << others << "5 InitFiltr-RefaireListe -5" << beta("« Beta.txt » est un lien symbolique");
+        QTest::newRow("read-only card file")
+            << "readonly" << others << "5 InitFiltr-RefaireListe -5" << beta("« Beta.txt » est protégé en écriture.");
+        QTest::newRow("another user's card in a shared folder")
+            << "shared" << others << "5 InitFiltr-RefaireListe -5"
+            << beta("« Beta.txt » ne peut pas être remplacé : il appartient à un autre utilisateur ou il est "
+                    "protégé.");
+        const QString tooBig = QStringLiteral("L'écriture de « {file} » a échoué");
+        QTest::newRow("file size limit") << "limit" << QList<qint32>{} << "5 NePasRefaireListe 0"
+                                         << QStringList{tooBig, tooBig, tooBig};
+        const QString notReached = QStringLiteral("la réécriture s'est arrêtée avant elle.");
+        QTest::newRow("database folder gone") << "gone" << QList<qint32>{} << "5 NePasRefaireListe 0"
+                                              << QStringList{Localisation::Txt_DossBdDerr(), notReached, notReached};
     }
     void failedWrite()
     {
         QFETCH(QString, failure);
         QFETCH(QList<qint32>, rewritten);
         QFETCH(QString, finish);
+        QFETCH(QStringList, causes);
         Base b;
         const QString rep = report({"25/12/2024 10:30\nVisite.\n"});
         b.add("Alpha", "Fr", 1, rep);
@@ -449,6 +467,13 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(b.file(1), QFileDevice::ReadOwner));
         } else if (failure == "gone") {
             QVERIFY(QDir(b.folder).removeRecursively());
+        }
+        std::unique_ptr<merovant_test::SharedFolder> shared;
+        if (failure == "shared") {
+            shared = std::make_unique<merovant_test::SharedFolder>(b.folder);
+            if (!shared->ok())
+                QSKIP("giving a folder to another user takes the super-user's rights");
+            QVERIFY(shared->giveAway(b.file(1)));
         }
         b.app.NoFormDate = 0;
         FakeHost h;
@@ -497,6 +522,12 @@ private Q_SLOTS:
         QCOMPARE(merovant_test::testPlatform().sounds.beeps, 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(h.messages.at(0).contains(b.T.CP_NomFich.at(i)), failed.contains(i));
+        // Each card named is followed by why its file was not written.
+        for (const qint32 i : failed) {
+            const QString line = QStringLiteral("\n%1 : %2").arg(b.T.CP_NomFich.at(i), causes.at(i))
+                                     .replace(QStringLiteral("{file}"), b.file(i));
+            QVERIFY2(h.messages.at(0).contains(line), qPrintable(h.messages.at(0)));
+        }
     }
 
     // A database folder that takes no more files (its disk full, read only, or
