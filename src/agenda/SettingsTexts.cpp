@@ -11,9 +11,10 @@ bool SauvTexteSettings(const QString& DossBdD, const QString& FileName, const QS
 {
     const QString folder = cards::VrifCreerSsDoss(DossBdD, cards::kSsDossSettings, false);
     bool written = false;
-    cards::SauvTxt(Text, folder, FileName, QString(), false, false, &written);
+    int error = 0;
+    cards::SauvTxt(Text, folder, FileName, QString(), false, false, &written, &error);
     if (!written && Cause)
-        *Cause = cards::WriteFailureCause(DossBdD, cards::kSsDossSettings, FileName);
+        *Cause = cards::WriteFailureCause(DossBdD, cards::kSsDossSettings, FileName, error);
     return written;
 }
 

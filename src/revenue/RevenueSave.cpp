@@ -114,11 +114,14 @@ SaveOutcome SauvChiAff(RevenueTable& table, cards::CardTable& T, qint32 noFiche,
     }
 
     const QString folder = cards::VrifCreerSsDoss(dossBdD, cards::kSsDossChiAff, false);
-    cards::SauvTxt(text + QLatin1Char('\n'), folder, fileName, QString(), mode == SaveFailure::Tell, true);
+    int error = 0;
+    cards::SauvTxt(text + QLatin1Char('\n'), folder, fileName, QString(), mode == SaveFailure::Tell, true, nullptr,
+                   &error);
     if (folder.isEmpty() || !fileHolds(QDir(folder).filePath(fileName), text)) {
         if (mode == SaveFailure::Tell)
             return SaveOutcome::Failed; // told by the text-file layer
-        return failure(mode, kNotSaved, cards::WriteFailureCause(dossBdD, cards::kSsDossChiAff, fileName), parent);
+        return failure(mode, kNotSaved, cards::WriteFailureCause(dossBdD, cards::kSsDossChiAff, fileName, error),
+                       parent);
     }
     T.CP_ChiAff[noFiche] = text;
     return SaveOutcome::Written;

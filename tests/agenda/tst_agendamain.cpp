@@ -5,6 +5,7 @@
 #include "../cards/CardFixtures.h"
 #include "TestRegistry.h"
 #include "ProgramHome.h"
+#include "SharedFolder.h"
 #include "TestSupport.h"
 #include "agenda/Agenda.h"
 #include "agenda/EventList.h"
@@ -228,6 +229,8 @@ private Q_SLOTS:
             << "events folder" << "« @@_Settings/ListeEvenmts.txt » n'est pas un fichier ordinaire" << false;
         QTest::newRow("read-only events file, then mended")
             << "events read-only" << "« @@_Settings/ListeEvenmts.txt » est protégé en écriture." << false;
+        QTest::newRow("another user's events file in a shared folder, quit without saving")
+            << "events shared" << "« @@_Settings/ListeEvenmts.txt » ne peut pas être remplacé" << true;
     }
     void eventsThatCannotBeSavedAtQuit()
     {
@@ -248,8 +251,16 @@ private Q_SLOTS:
         else if (obstacle == "events read-only")
             QVERIFY(QDir().mkpath(settings) && cardtest::writeBytes(run.eventsFile(), "x\n") &&
                     QFile::setPermissions(run.eventsFile(), QFileDevice::ReadOwner));
-        else
+        std::unique_ptr<merovant_test::SharedFolder> shared;
+        if (obstacle == "events shared") {
+            QVERIFY(QDir().mkpath(settings) && cardtest::writeBytes(run.eventsFile(), "x\n"));
+            shared = std::make_unique<merovant_test::SharedFolder>(settings);
+            if (!shared->ok())
+                QSKIP("giving a folder to another user takes the super-user's rights");
+            QVERIFY(shared->giveAway(run.eventsFile()));
+        } else if (obstacle == "events folder") {
             QVERIFY(QDir().mkpath(run.eventsFile()));
+        }
 
         auto& dialogs = run.world.platform->dialogs;
         dialogs.answers << (leave ? 2 : 1);
@@ -269,6 +280,8 @@ private Q_SLOTS:
         QCOMPARE(box.cancel, QString("Ne pas enregistrer"));
         QVERIFY(dialogs.plainMessages.isEmpty());
         QVERIFY(!QFileInfo::exists(QDir(elsewhere).filePath("ListeEvenmts.txt")));
+        if (obstacle == "events shared")
+            QCOMPARE(cardtest::readBytes(run.eventsFile()), QByteArray("x\n"));
         if (leave)
             return;
 

@@ -2,6 +2,7 @@
 // chosen card, the save at closing with the card list's revenue cells, the
 // side buttons, the blocking labels and the remembered rectangle.
 #include "RevenueSession.h"
+#include "SharedFolder.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using mainwin::WinMain;
 using revenue::WinChiAff;
@@ -254,6 +257,8 @@ private Q_SLOTS:
             << "file folder" << "« @@_ChiAff/Alpha_$.txt » n'est pas un fichier ordinaire" << false;
         QTest::newRow("read-only revenue file, then mended")
             << "file read-only" << "« @@_ChiAff/Alpha_$.txt » est protégé en écriture." << false;
+        QTest::newRow("another user's revenue file in a shared folder")
+            << "file shared" << "« @@_ChiAff/Alpha_$.txt » ne peut pas être remplacé" << true;
     }
     void failedSaveAtClosing()
     {
@@ -273,8 +278,17 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder) &&
                     cardtest::writeBytes(s.revenueFile(QStringLiteral("Alpha")), stored.toUtf8() + '\n') &&
                     QFile::setPermissions(s.revenueFile(QStringLiteral("Alpha")), QFileDevice::ReadOwner));
-        else
+        else if (obstacle == "file folder")
             QVERIFY(QDir().mkpath(s.revenueFile(QStringLiteral("Alpha"))));
+        std::unique_ptr<merovant_test::SharedFolder> shared;
+        if (obstacle == "file shared") {
+            QVERIFY(QDir().mkpath(folder) &&
+                    cardtest::writeBytes(s.revenueFile(QStringLiteral("Alpha")), stored.toUtf8() + '\n'));
+            shared = std::make_unique<merovant_test::SharedFolder>(folder);
+            if (!shared->ok())
+                QSKIP("giving a folder to another user takes the super-user's rights");
+            QVERIFY(shared->giveAway(s.revenueFile(QStringLiteral("Alpha"))));
+        }
         const QByteArray revenueBefore = cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha")));
         WinChiAff* w = s.open(0);
         QVERIFY(w);
@@ -302,6 +316,7 @@ private Q_SLOTS:
             QCOMPARE(s.platform->dialogs.boxes.size(), 2);
             QCOMPARE(s.window->T.CP_ChiAff.at(0), stored);
             QVERIFY(!QFile::exists(QDir(elsewhere).filePath(QStringLiteral("Alpha_$.txt"))));
+            QCOMPARE(cardtest::readBytes(s.revenueFile(QStringLiteral("Alpha"))), revenueBefore);
             return;
         }
         if (obstacle == "file read-only") {
