@@ -981,7 +981,11 @@ private Q_SLOTS:
         QVERIFY(cardtest::writeBytes(run.chiAffDir(), "un fichier"));
         restoreBlock(run, "Alpha ##");
         QVERIFY(run.card("Alpha") >= 0);
+        // Why, as every failed write says it.
+        const QString cause = "« @@_ChiAff » n'est pas un dossier : un fichier porte ce nom dans le dossier de la "
+                              "base de données.";
         QVERIFY(lastBox(run).contains("La fiche “Alpha” est revenue sans son tableau de chiffre d'affaires"));
+        QVERIFY2(lastBox(run).endsWith(cause), qPrintable(lastBox(run)));
         QCOMPARE(run.trashFiles(), QStringList({"Alpha_$" + kStamp + ".txt"}));
         trash::WinFhSupp* win = trash::WinFhSupp::instance();
         QCOMPARE(win->texte().blocks().size(), 1);
@@ -990,6 +994,9 @@ private Q_SLOTS:
 
         // Restored again while "@@_ChiAff" is still a file: nothing moves.
         restoreBlock(run, "Alpha_$ ##");
+        QVERIFY2(lastBox(run).startsWith("Problème lors de la récupération du fichier.") &&
+                     lastBox(run).endsWith(cause),
+                 qPrintable(lastBox(run)));
         QCOMPARE(run.trashFiles().size(), 1);
         QCOMPARE(w.FinFiches, 1);
 
