@@ -9,6 +9,7 @@
 #include "cards/CardTable.h"
 #include "cards/TextColumn.h"
 #include "cards/TextFiles.h"
+#include "cards/WriteFailure.h"
 #include "core/Fncts.h"
 #include "editor/CardChecks.h"
 #include "mainwin/WinMain.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+
+#include <cerrno>
 
 
 namespace trash {
@@ -50,7 +53,7 @@ void takeOutOfTrash(const QString& File)
         const QFileInfo fi(File);
         if (QFile::remove(fi.dir().filePath(CardMarkName(fi.fileName()))))
             FileStepDone(QStringLiteral("card mark removed"));
-        if (QFile::remove(fi.dir().filePath(RestoreNoteName(fi.fileName()))))
+        if (RemoveRestoreNotes(fi.absolutePath(), fi.fileName()))
             FileStepDone(QStringLiteral("restore note removed"));
         return;
     }
@@ -105,8 +108,10 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
 {
     CommitResult r;
     const QString path = QDir(DossBdD).filePath(Name + kTxt);
-    if (!RestorableName(Name) || cards::EntryExists(path))
+    if (!RestorableName(Name) || cards::EntryExists(path)) {
+        r.error = EEXIST;
         return r;
+    }
     // Two cards sharing a client code or an access identifier would share a
     // web login: the card window's own numbering, which stays within the
     // field's length. An access value the reader could not split (":") is
@@ -121,7 +126,7 @@ CommitResult CommitRestoredCard(cards::CardTable& T, const QString& DossBdD, con
         r.codeNumbered || r.accessNumbered
             ? WithNumberedValues(CardBytes, r.codeNumbered ? code : QString(), r.accessNumbered ? access : QString())
             : CardBytes;
-    if ((BeforeWrite && !BeforeWrite(bytes)) || !WriteNewFile(path, bytes))
+    if ((BeforeWrite && !BeforeWrite(bytes)) || !WriteNewFile(path, bytes, &r.error))
         return r;
     FileStepDone(QStringLiteral("card file written"));
     Card.codeClient = code;
@@ -204,18 +209,6 @@ cards::ParsedCard readCardFile(const QString& CardFile, const QString& RevenueFi
     return card;
 }
 
-// The note beside a moved card file (NotePath); no note when it is not a
-// regular file of the size a note has, or does not read as one.
-RestoreNote readRestoreNote(const QString& NotePath)
-{
-    constexpr qint64 kMaxNoteBytes = 1024;
-    QByteArray text;
-    if (!cards::IsRegularEntry(NotePath) || !Fncts::ReadRegularFile(NotePath, text, kMaxNoteBytes + 1) ||
-        text.size() > kMaxNoteBytes)
-        return {};
-    return ReadRestoreNote(text);
-}
-
 // The card that the restore which wrote Note entered: the card the note
 // names, while its file still holds the bytes that restore wrote; -1 when
 // none (it was cut before, or the card was changed or replaced since).
@@ -293,7 +286,7 @@ CommitResult enterCardFile(cards::CardTable& T, const QString& db, const QString
     }
     const CommitResult entered = CommitRestoredCard(T, db, Name, card, bytes, BeforeWrite);
     if (entered.card < 0)
-        tellFailure(QString());
+        tellFailure(cards::WriteFailureCause(db, QString(), Name + kTxt, entered.error));
     return entered;
 }
 
@@ -337,14 +330,15 @@ bool RestoreRevenueAlone(mainwin::WinMain& w, const QString& db, const QString& 
         replaced = QDir(trashFolder).filePath(name);
     }
     const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
-    const bool copied = !chiAff.isEmpty() && CopyWhole(File, own);
+    int error = 0;
+    const bool copied = !chiAff.isEmpty() && CopyWhole(File, own, &error);
     if (!copied && !replaced.isEmpty() && MoveIntoFolder(replaced, chiAffFolder, QFileInfo(own).fileName()))
         replaced.clear();
     if (!replaced.isEmpty())
         if (WinFhSupp* win = WinFhSupp::instance())
             win->AjoutFichSupp(replaced);
     if (!copied) {
-        tellFailure(QString());
+        tellFailure(cards::WriteFailureCause(db, cards::kSsDossChiAff, QFileInfo(own).fileName(), error));
         return false;
     }
     if (move)
@@ -439,11 +433,15 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     // restore instead of making a copy of the card: its note, beside the
     // moved file, says which card it entered; a trash from before the notes
     // is guessed from the bytes.
-    const QString notePath = move ? QDir(Folder).filePath(RestoreNoteName(plan.cardFile)) : QString();
+    const QStringList noteNames = move ? RestoreNoteNames(plan.cardFile) : QStringList();
     qint32 earlier = -1;
     QByteArray trashed;
     if (move && Fncts::ReadRegularFile(cardFile, trashed, cards::kMaxTextFileBytes)) {
-        if (const RestoreNote note = readRestoreNote(notePath); !note.cardName.isEmpty())
+        RestoreNote note;
+        for (const QString& noteName : noteNames)
+            if (!(note = ReadRestoreNoteFile(QDir(Folder).filePath(noteName))).cardName.isEmpty())
+                break;
+        if (!note.cardName.isEmpty())
             earlier = NotedRestore(w.T, db, note);
         else if (plan.trashed)
             earlier = EarlierRestore(w.T, db, plan.base, trashed, readCardFile(cardFile, QString()));
@@ -468,22 +466,31 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     }
 
     // A card moved out of the trash is noted before it is entered, with the
-    // very bytes written: the note is the only word on it after a kill.
+    // very bytes written: the note is the only word on it after a kill. A
+    // note found there entered nothing that stands (it did not decide above):
+    // it goes first, so that one this user may not replace (read only,
+    // another account's) stops nothing. A note that still cannot be written
+    // stops nothing either: it only tells a restore made again after a kill
+    // which card this one entered, and without it that restore guesses from
+    // the bytes, as for a trash from before the notes; at worst it enters a
+    // second copy, it never loses the card.
     bool noted = false;
     const auto noteRestore = [&](const QByteArray& bytes) {
         if (!move)
             return true;
-        noted = cards::WriteWholeFile(notePath, RestoreNoteText(name, bytes));
+        if (RemoveRestoreNotes(Folder, plan.cardFile))
+            FileStepDone(QStringLiteral("stale restore note removed"));
+        noted = WriteNewFile(QDir(Folder).filePath(noteNames.constFirst()), RestoreNoteText(name, bytes));
         if (noted)
             FileStepDone(QStringLiteral("restore note written"));
-        return noted;
+        return true;
     };
     const CommitResult entered =
         earlier >= 0 ? CommitResult{earlier}
                      : enterCardFile(w.T, db, name, cardFile, rejoin ? leftBehind : revenueFile, noteRestore);
     if (entered.card < 0) {
         if (noted)
-            QFile::remove(notePath);
+            RemoveRestoreNotes(Folder, plan.cardFile);
         return false;
     }
     const qint32 n = entered.card;
@@ -493,7 +500,7 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
     // the revenue file stays where it was: in the trash it takes the card's
     // new name, so that it can go back alone as that card's table.
     bool revenueFailed = false;
-    QString revenueLeft;
+    QString revenueLeft, revenueCause;
     if (!revenueFile.isEmpty()) {
         const QString chiAff = cards::VrifCreerSsDoss(db, cards::kSsDossChiAff, true);
         const QString target = QDir(chiAff).filePath(name + kRevTxt);
@@ -501,10 +508,12 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         QByteArray there, table;
         const bool already = earlier >= 0 && Fncts::ReadRegularFile(target, there, cards::kMaxTextFileBytes) &&
                              Fncts::ReadRegularFile(revenueFile, table, cards::kMaxTextFileBytes) && there == table;
-        revenueFailed = !already && (chiAff.isEmpty() || !CopyWhole(revenueFile, target));
+        int error = 0;
+        revenueFailed = !already && (chiAff.isEmpty() || !CopyWhole(revenueFile, target, &error));
         if (!already && !revenueFailed)
             FileStepDone(QStringLiteral("revenue file copied"));
         if (revenueFailed) {
+            revenueCause = cards::WriteFailureCause(db, cards::kSsDossChiAff, name + kRevTxt, error);
             if (earlier < 0)
                 w.T.CP_ChiAff[n].clear();
             revenueLeft = QFileInfo(revenueFile).fileName();
@@ -539,7 +548,8 @@ bool RecupFiche(mainwin::WinMain& w, const QString& FileIn, const QString& TextI
         tellFailure(Localisation::Txt_PbRecupFichB() + platform::platformEol() +
                     QStringLiteral("La fiche “%1” est revenue sans son tableau de chiffre d'affaires : le fichier “%2” "
                                    "n'a pas pu être copié dans le sous-dossier “%3” et reste dans le dossier “%4”.")
-                        .arg(name, revenueLeft, cards::kSsDossChiAff, Folder));
+                        .arg(name, revenueLeft, cards::kSsDossChiAff, Folder) +
+                    platform::platformEol() + revenueCause);
     }
     for (const auto& [numbered, text] : {std::pair{entered.codeNumbered, Localisation::Txt_CodeClientExist()},
                                          std::pair{entered.accessNumbered, Localisation::Txt_AccessIdExist()}})

@@ -21,6 +21,7 @@ struct CommitResult {
     qint32 card = -1;            // its number in the table; -1: not entered
     bool codeNumbered = false;   // its client code was taken and got a number
     bool accessNumbered = false; // so was its access identifier
+    int error = 0;               // not entered: the system's error number of the write (0 when unknown)
 };
 
 // The one step that makes a card read from a file a card of the database:
@@ -45,7 +46,7 @@ QByteArray WithNumberedValues(const QByteArray& CardBytes, const QString& Code, 
 // Restores (moves out of Folder) or imports (copies) the card file File whose
 // name the user sees as Text; with no File the user chooses one. The source
 // file is never renamed where it lies. True when the card is in the table.
-// A card file moved out of Folder has a note beside it (RestoreNoteName) from
+// A card file moved out of Folder has a note beside it (RestoreNoteNames) from
 // before its card is entered until the file is gone: restored again after a
 // kill, it finishes the restore that note tells of instead of entering a copy.
 bool RecupFiche(mainwin::WinMain& w, const QString& File, const QString& Text, const QString& Folder);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+
 namespace trash {
 
 namespace {
@@ -39,16 +41,22 @@ bool Inside(const QString& Folder, const QString& Ancestor)
     return Fncts::InsideFolder(Folder, Ancestor);
 }
 
-bool WriteNewFile(const QString& To, const QByteArray& Bytes)
+bool WriteNewFile(const QString& To, const QByteArray& Bytes, int* Error)
 {
-    return !cards::EntryExists(To) && cards::WriteWholeFile(To, Bytes) && cards::IsRegularEntry(To);
+    int error = EEXIST; // a name taken, unless the write tells otherwise
+    const bool written =
+        !cards::EntryExists(To) && cards::WriteWholeFile(To, Bytes, &error) && cards::IsRegularEntry(To);
+    if (Error)
+        *Error = written ? 0 : error;
+    return written;
 }
 
-bool CopyWhole(const QString& From, const QString& To)
+bool CopyWhole(const QString& From, const QString& To, int* Error)
 {
+    if (Error)
+        *Error = 0;
     QByteArray bytes;
-    return cards::IsRegularEntry(From) && !cards::EntryExists(To) && Fncts::ReadRegularFile(From, bytes) &&
-           WriteNewFile(To, bytes);
+    return cards::IsRegularEntry(From) && Fncts::ReadRegularFile(From, bytes) && WriteNewFile(To, bytes, Error);
 }
 
 Beside BesideIn(const QString& Folder)
@@ -63,20 +71,51 @@ Beside BesideIn(const QString& Folder)
             }};
 }
 
+RestoreNote ReadRestoreNoteFile(const QString& Path)
+{
+    constexpr qint64 kMaxNoteBytes = 1024;
+    QByteArray text;
+    if (!cards::IsRegularEntry(Path) || !Fncts::ReadRegularFile(Path, text, kMaxNoteBytes + 1) ||
+        text.size() > kMaxNoteBytes)
+        return {};
+    return ReadRestoreNote(text);
+}
+
+bool RemoveRestoreNotes(const QString& Folder, const QString& TrashName)
+{
+    bool removed = false;
+    for (const QString& name : RestoreNoteNames(TrashName)) {
+        const QString path = QDir(Folder).filePath(name);
+        if (!ReadRestoreNoteFile(path).cardName.isEmpty() && QFile::remove(path))
+            removed = true;
+    }
+    return removed;
+}
+
 void RemoveStrayMarks(const QString& TrashFolder)
 {
     if (TrashFolder.isEmpty())
         return;
-    const QFileInfoList items = QDir(TrashFolder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QSet<QString> cardFiles; // the names of the ".txt" files, without it
-    for (const QFileInfo& fi : items)
-        if (fi.fileName().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            cardFiles.insert(fi.fileName().chopped(4));
-    for (const QFileInfo& fi : items) {
-        const QString owner = MarkedFileBase(fi.fileName());
-        if (!owner.isEmpty() && !cardFiles.contains(owner) && cards::IsRegularEntry(fi.filePath()))
-            QFile::remove(fi.filePath());
+    const QDir dir(TrashFolder);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QSet<QString> owned; // the names the files beside trashed card files may bear
+    for (const QString& name : names)
+        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
+            owned.insert(ComparableName(CardMarkName(name)));
+            for (const QString& note : RestoreNoteNames(name))
+                owned.insert(ComparableName(note));
+        }
+    for (const QString& name : names) {
+        const bool mark = IsCardMarkName(name);
+        if ((!mark && !IsRestoreNoteName(name)) || owned.contains(ComparableName(name)))
+            continue;
+        const QString path = dir.filePath(name);
+        // A deletion writes its mark empty; a note is told by its text.
+        const bool own = mark ? cards::IsRegularEntry(path) && QFileInfo(path).size() == 0
+                              : !ReadRestoreNoteFile(path).cardName.isEmpty();
+        if (own)
+            QFile::remove(path);
     }
 }
 

@@ -18,6 +18,8 @@ const QString kMarkExtension = QStringLiteral(".fiche");
 const QString kNoteExtension = QStringLiteral(".recup");
 const QByteArray kNoteTag = QByteArrayLiteral("Merovant restauration");
 constexpr int kLastFreeNumber = 9999;
+// The longest file name the file systems take, in bytes.
+constexpr qsizetype kMaxFileNameBytes = 255;
 
 // The hidden name of a file kept beside the trashed card file TrashName: "."
 // + its name without ".txt" + Extension.
@@ -39,7 +41,18 @@ QString TrashStamp(const QDateTime& when)
 
 QString CardMarkName(const QString& TrashName) { return hiddenBeside(TrashName, kMarkExtension); }
 
-QString RestoreNoteName(const QString& TrashName) { return hiddenBeside(TrashName, kNoteExtension); }
+QStringList RestoreNoteNames(const QString& TrashName)
+{
+    // 128 bits of the name's digest: two trashed names sharing it is beyond
+    // chance, and one note never answers for another file.
+    const QByteArray digest =
+        QCryptographicHash::hash(TrashName.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    QStringList names{QLatin1Char('.') + QString::fromLatin1(digest) + kNoteExtension};
+    const QString before = hiddenBeside(TrashName, kNoteExtension);
+    if (before.toUtf8().size() <= kMaxFileNameBytes)
+        names << before;
+    return names;
+}
 
 QByteArray RestoreNoteDigest(const QByteArray& Written)
 {
@@ -67,13 +80,18 @@ RestoreNote ReadRestoreNote(const QByteArray& Text)
     return {name.chopped(4), digest};
 }
 
-QString MarkedFileBase(const QString& Name)
+namespace {
+bool hiddenWith(const QString& Name, const QString& Extension)
 {
-    for (const QString& extension : {kMarkExtension, kNoteExtension})
-        if (Name.size() > 1 + extension.size() && Name.startsWith(QLatin1Char('.')) && Name.endsWith(extension))
-            return Name.mid(1, Name.size() - 1 - extension.size());
-    return QString();
+    return Name.size() > 1 + Extension.size() && Name.startsWith(QLatin1Char('.')) && Name.endsWith(Extension);
 }
+} // namespace
+
+bool IsCardMarkName(const QString& Name) { return hiddenWith(Name, kMarkExtension); }
+
+bool IsRestoreNoteName(const QString& Name) { return hiddenWith(Name, kNoteExtension); }
+
+QString ComparableName(const QString& Name) { return Name.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 
 bool TextIsCard(QByteArrayView text)
 {

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,10 +26,15 @@ QString CardMarkName(const QString& TrashName);
 inline bool NeedsCardMark(const QString& CardName) { return CardName.endsWith(QLatin1String("_$")); }
 
 // A restore that moves the card file TrashName (with its ".txt") out of the
-// trash writes this hidden note beside it before it enters the card, and
-// removes it once the trashed files are gone: a restore cut short in between
-// leaves it, and the next restore of that file knows which card it entered.
-QString RestoreNoteName(const QString& TrashName);
+// trash writes a hidden note beside it before it enters the card, and removes
+// it once the trashed files are gone: a restore cut short in between leaves
+// it, and the next restore of that file knows which card it entered. The
+// names a note of TrashName may bear, first the one a restore writes: "." and
+// a digest of TrashName and ".recup", short whatever the name's length; then,
+// only read and removed, the name earlier versions gave it ("." + TrashName
+// without ".txt" + ".recup"), where it fits in a file name: a restore they
+// cut short is still finished.
+QStringList RestoreNoteNames(const QString& TrashName);
 // What a note says: the card entered (its file CardName + ".txt" in the
 // database folder) and the SHA-256 of the bytes written into that file, as
 // 64 lower-case hexadecimal digits. No card name: no note.
@@ -45,9 +51,14 @@ QByteArray RestoreNoteDigest(const QByteArray& Written);
 // first line, a name that is not a plain card file name, a damaged digest,
 // invalid UTF-8, lines more or fewer) is no note.
 RestoreNote ReadRestoreNote(const QByteArray& Text);
-// The name, without its ".txt", of the trashed card file that the hidden card
-// mark or restore note Name belongs to; "" when Name is neither.
-QString MarkedFileBase(const QString& Name);
+// Whether Name is that of a hidden card mark (".….fiche") or of a restore
+// note (".….recup"), whoever wrote the file.
+bool IsCardMarkName(const QString& Name);
+bool IsRestoreNoteName(const QString& Name);
+// Name as the trash compares the names of the files beside a trashed card:
+// letter case ignored, as card names are unique in any case, and composed
+// (NFC), since a copy may have spelled an accent in the other Unicode form.
+QString ComparableName(const QString& Name);
 
 // What a reading of file names may look at in the folder of the files read:
 // whether a file of that name lies there, and the first bytes of one ("" when

@@ -3,6 +3,7 @@
 // folder that never rename the source; refused and damaged files; the search
 // with wrap-around; emptying the trash; exporting card files.
 #include "TestRegistry.h"
+#include "SmallDisk.h"
 #include "TrashFixture.h"
 #include "trash/CardRestore.h"
 #include "trash/TrashFiles.h"
@@ -77,8 +78,14 @@ QStringList trashEntries(const Run& run)
 
 // The hidden note a restore leaves beside the trashed card file Trashed until
 // it is over, and what it holds: the card file it entered and the SHA-256 of
-// the bytes it wrote there.
-QString noteName(const QString& trashed) { return "." + trashed.chopped(4) + ".recup"; }
+// the bytes it wrote there. Its name holds the first 32 hexadecimal digits of
+// the SHA-256 of the trashed name; a trash from before named it after the
+// trashed file, and a restore still reads it there.
+QString noteName(const QString& trashed)
+{
+    return "." + QCryptographicHash::hash(trashed.toUtf8(), QCryptographicHash::Sha256).toHex().left(32) + ".recup";
+}
+QString olderNoteName(const QString& trashed) { return "." + trashed.chopped(4) + ".recup"; }
 QByteArray noteText(const QString& cardFile, const QByteArray& written)
 {
     return "Merovant restauration\n" + cardFile.toUtf8() + "\n" +
@@ -401,13 +408,15 @@ private Q_SLOTS:
     // no second copy comes back as "Alpha".
     void restoreAgainAfterTheOtherCardWasDeleted_data()
     {
-        QTest::addColumn<bool>("noted");
-        QTest::newRow("with its note") << true;
-        QTest::newRow("trash from before the notes") << false;
+        QTest::addColumn<QString>("note"); // the name of its note ("": none)
+        const QString earlier = "Alpha ##2025-01-01 10'00'00.txt";
+        QTest::newRow("with its note") << noteName(earlier);
+        QTest::newRow("with its note under its older name") << olderNoteName(earlier);
+        QTest::newRow("trash from before the notes") << QString();
     }
     void restoreAgainAfterTheOtherCardWasDeleted()
     {
-        QFETCH(bool, noted);
+        QFETCH(QString, note);
         Run run;
         QVERIFY(run.addCard("Alpha", "", {"Autre"}));
         QVERIFY(run.addCard("Alpha ~1", "", {"Anne"}));
@@ -415,9 +424,8 @@ private Q_SLOTS:
         const QString earlier = "Alpha ##2025-01-01 10'00'00.txt";
         QVERIFY(QDir().mkpath(run.trashDir()));
         QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(earlier), entered));
-        if (noted)
-            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(noteName(earlier)),
-                                         noteText("Alpha ~1.txt", entered)));
+        if (!note.isEmpty())
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(note), noteText("Alpha ~1.txt", entered)));
         mainwin::WinMain& w = run.start();
         trashCard(run, "Alpha");
         QCOMPARE(w.T.CP_NomFich, QList<QString>({"Alpha ~1"}));
@@ -435,9 +443,12 @@ private Q_SLOTS:
     // is known for it, whatever its name or numbered values; a note naming no
     // such card means nothing was entered, and the card comes back as new. A
     // damaged or foreign note is no note (the bytes decide, as for a trash
-    // from before the notes).
+    // from before the notes) and stays as it lies: it is not proven the
+    // program's own. A note of a trash from before bears the trashed file's
+    // name and decides alike.
     void restoreNoteDecides_data()
     {
+        QTest::addColumn<bool>("older");          // the note bears the name a trash from before gave it
         QTest::addColumn<QString>("entered");     // the card of the database the note may speak of ("": none)
         QTest::addColumn<QByteArray>("codeLine"); // its client code line ("": the trashed one, "C")
         QTest::addColumn<QByteArray>("note");     // "": the note the restore wrote for it
@@ -445,31 +456,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("back");        // the current card afterwards
         QTest::addColumn<bool>("added");          // the trashed card came back as a new card
         const QByteArray c1("Code Client : \t C-1");
-        QTest::newRow("names the card it entered, off the free-name order")
-            << "Alpha ~2" << QByteArray() << QByteArray() << "Alpha ~2.txt" << "Alpha ~2" << false;
-        QTest::newRow("vouches for a numbered code no other card needed")
-            << "Alpha" << c1 << QByteArray() << "Alpha.txt" << "Alpha" << false;
-        QTest::newRow("names a card not entered, the same bytes under another name")
-            << "Alpha" << QByteArray() << QByteArray() << "Alpha ~1.txt" << "Alpha ~1" << true;
-        QTest::newRow("names a card not entered, none there")
-            << "" << QByteArray() << QByteArray() << "Alpha.txt" << "Alpha" << true;
-        QTest::newRow("names a card whose file differs")
-            << "Alpha" << c1 << QByteArray("different") << "Alpha.txt" << "Alpha ~1" << true;
+        for (const bool older : {false, true}) {
+            const char* at = older ? ", under its older name" : "";
+            QTest::addRow("names the card it entered, off the free-name order%s", at)
+                << older << "Alpha ~2" << QByteArray() << QByteArray() << "Alpha ~2.txt" << "Alpha ~2" << false;
+            QTest::addRow("vouches for a numbered code no other card needed%s", at)
+                << older << "Alpha" << c1 << QByteArray() << "Alpha.txt" << "Alpha" << false;
+            QTest::addRow("names a card not entered, the same bytes under another name%s", at)
+                << older << "Alpha" << QByteArray() << QByteArray() << "Alpha ~1.txt" << "Alpha ~1" << true;
+            QTest::addRow("names a card not entered, none there%s", at)
+                << older << "" << QByteArray() << QByteArray() << "Alpha.txt" << "Alpha" << true;
+            QTest::addRow("names a card whose file differs%s", at)
+                << older << "Alpha" << c1 << QByteArray("different") << "Alpha.txt" << "Alpha ~1" << true;
+        }
         const QByteArray tag("Merovant restauration\n");
         const QByteArray digest(64, 'a');
-        for (const auto& [row, bytes] :
-             {std::pair{"foreign first line", "Autre chose\nAlpha.txt\n" + digest + "\n"},
-              std::pair{"a line too many", tag + "Alpha.txt\n" + digest + "\nencore\n"},
-              std::pair{"digest not hexadecimal", tag + "Alpha.txt\n" + QByteArray(64, 'z') + "\n"},
-              std::pair{"name in a subfolder", tag + "Sous/Alpha.txt\n" + digest + "\n"},
-              std::pair{"name out of the folder", tag + "../BdD/Alpha.txt\n" + digest + "\n"},
-              std::pair{"hidden name", tag + ".Alpha.txt\n" + digest + "\n"},
-              std::pair{"bytes that are not text", tag + "Al\xff\xfepha.txt\n" + digest + "\n"},
-              std::pair{"empty", QByteArray("\n")}})
-            QTest::newRow(row) << "Alpha" << c1 << bytes << "" << "Alpha ~1" << true;
+        const std::pair<const char*, QByteArray> damaged[] = {
+            {"foreign first line", "Autre chose\nAlpha.txt\n" + digest + "\n"},
+            {"a line too many", tag + "Alpha.txt\n" + digest + "\nencore\n"},
+            {"digest not hexadecimal", tag + "Alpha.txt\n" + QByteArray(64, 'z') + "\n"},
+            {"name in a subfolder", tag + "Sous/Alpha.txt\n" + digest + "\n"},
+            {"name out of the folder", tag + "../BdD/Alpha.txt\n" + digest + "\n"},
+            {"hidden name", tag + ".Alpha.txt\n" + digest + "\n"},
+            {"bytes that are not text", tag + "Al\xff\xfepha.txt\n" + digest + "\n"},
+            {"empty", QByteArray("\n")}};
+        for (const bool older : {false, true})
+            for (const auto& [row, bytes] : damaged)
+                QTest::addRow("%s%s", row, older ? ", under the older name" : "")
+                    << older << "Alpha" << c1 << bytes << "" << "Alpha ~1" << true;
     }
     void restoreNoteDecides()
     {
+        QFETCH(bool, older);
         QFETCH(QString, entered);
         QFETCH(QByteArray, codeLine);
         QFETCH(QByteArray, note);
@@ -492,7 +510,9 @@ private Q_SLOTS:
         const QByteArray noteBytes = note.isEmpty()        ? noteText(noteNames, written)
                                      : note == "different" ? noteText(noteNames, trashed)
                                                            : note;
-        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(noteName(trashName)), noteBytes));
+        const QString noteFile = older ? olderNoteName(trashName) : noteName(trashName);
+        QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(noteFile), noteBytes));
+        const bool isNote = note.isEmpty() || note == "different";
         mainwin::WinMain& w = run.start();
         const int cards = w.FinFiches;
         restoreBlock(run, "Anne");
@@ -503,7 +523,7 @@ private Q_SLOTS:
         // Only a taken client code may differ in the card that came back.
         QCOMPARE(withLine(cardtest::readBytes(QDir(run.db()).filePath(back + ".txt")), 0, ""),
                  withLine(trashed, 0, ""));
-        QCOMPARE(trashEntries(run), QStringList());
+        QCOMPARE(trashEntries(run), isNote ? QStringList() : QStringList{noteFile});
     }
 
     // A kill -9 at any file step of a deletion (also of one that puts the
@@ -585,51 +605,80 @@ private Q_SLOTS:
 
     // A card mark or a restore note whose trashed card file is gone (a kill
     // between the steps of a deletion or a restore) is never a card: listing
-    // or emptying the trash removes it, whatever the answer to the emptying;
-    // the marks and notes of trashed card files stay with them.
+    // or emptying the trash removes it, whatever the answer to the emptying.
+    // Only what is proven the program's own goes: an empty mark, a file that
+    // reads as a note. Hidden files of the user's under such names stay, and
+    // so do the marks and notes of the trashed card files there, whose names
+    // are compared in any letter case and Unicode form (a copy may have
+    // spelled the card file's accents decomposed, NFD).
     void strayMarksAndNotesGo_data()
     {
         QTest::addColumn<QString>("road");
-        QTest::addColumn<bool>("cardThere"); // a trashed card with its mark and note
-        QTest::newRow("listed") << "listed" << true;
-        QTest::newRow("emptying declined") << "declined" << true;
-        QTest::newRow("emptying, nothing else in the trash") << "emptied" << false;
+        QTest::addColumn<bool>("cardThere"); // trashed cards with their marks and notes
+        QTest::addColumn<bool>("usersOwn");  // hidden files of the user's
+        QTest::newRow("listed") << "listed" << true << true;
+        QTest::newRow("emptying declined") << "declined" << true << true;
+        QTest::newRow("emptying, no card beside the user's files") << "declined" << false << true;
+        QTest::newRow("emptying, nothing else in the trash") << "emptied" << false << false;
     }
     void strayMarksAndNotesGo()
     {
         QFETCH(QString, road);
         QFETCH(bool, cardThere);
+        QFETCH(bool, usersOwn);
         Run run;
-        QVERIFY(run.addCard("Prix_$", "", {"Paul"}));
-        const QByteArray card = cardtest::readBytes(QDir(run.db()).filePath("Prix_$.txt"));
-        QVERIFY(QFile::remove(QDir(run.db()).filePath("Prix_$.txt")));
+        QVERIFY(run.addCard("Prix é_$", "", {"Paul"}));
+        const QByteArray card = cardtest::readBytes(QDir(run.db()).filePath("Prix é_$.txt"));
+        QVERIFY(QFile::remove(QDir(run.db()).filePath("Prix é_$.txt")));
         QVERIFY(QDir().mkpath(run.trashDir()));
-        const QString gone = "Prix_$ ##2025-01-01 10'00'00.txt", kept = "Prix_$ ##2025-02-02 10'00'00.txt";
-        const QStringList stray{".Prix_$ ##2025-01-01 10'00'00.fiche", noteName(gone),
-                                noteName("Alpha ##2025-01-01 10'00'00.txt")};
-        for (const QString& f : stray)
-            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(f), noteText("Prix_$.txt", card)));
+        const auto put = [&run](const QString& name, const QByteArray& bytes) {
+            return cardtest::writeBytes(QDir(run.trashDir()).filePath(name), bytes);
+        };
+        const QString gone = "Prix é_$ ##2025-01-01 10'00'00.txt";
+        const QByteArray note = noteText("Prix é_$.txt", card);
+        QVERIFY(put(".Prix é_$ ##2025-01-01 10'00'00.fiche", QByteArray()));
+        QVERIFY(put(noteName(gone), note));
+        QVERIFY(put(olderNoteName(gone), note));
+        QVERIFY(put(noteName("Alpha ##2025-01-01 10'00'00.txt"), note));
         QStringList staying;
+        if (usersOwn) {
+            staying = QStringList{".mes idées.recup", ".liste clients.fiche", olderNoteName("Beta" + kStamp + ".txt"),
+                                  ".Gamma_$" + kStamp + ".fiche"};
+            QVERIFY(put(staying.at(0), "à garder\n"));
+            QVERIFY(put(staying.at(1), "Dupont\tDurand\n"));
+            QVERIFY(put(staying.at(2), "Merovant restauration\nà garder\n"));
+            QVERIFY(put(staying.at(3), note)); // a note's text under a mark's name
+        }
         if (cardThere) {
-            staying = QStringList{".Prix_$ ##2025-02-02 10'00'00.fiche", noteName(kept), kept};
-            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(kept), card));
-            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(staying.at(0)), QByteArray()));
-            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath(staying.at(1)), noteText("Prix_$.txt", card)));
+            // Written decomposed, its mark and note composed.
+            const QString kept = "Prix é_$ ##2025-02-02 10'00'00.txt";
+            const QString keptNfd = kept.normalized(QString::NormalizationForm_D);
+            QVERIFY(keptNfd != kept);
+            QVERIFY(put(keptNfd, card));
+            QVERIFY(put(".Prix é_$ ##2025-02-02 10'00'00.fiche", QByteArray()));
+            QVERIFY(put(olderNoteName(kept), note));
+            const QString alpha = "Alpha ##2025-02-02 10'00'00.txt";
+            QVERIFY(put(alpha, card));
+            QVERIFY(put(noteName(alpha), note));
+            staying << keptNfd << ".Prix é_$ ##2025-02-02 10'00'00.fiche" << olderNoteName(kept) << alpha
+                    << noteName(alpha);
         }
         run.start();
         if (road == "listed") {
             AppMenus().action("WinFhSuppMenu")->trigger();
-            QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 1);
+            QCOMPARE(trash::WinFhSupp::instance()->texte().blocks().size(), 2);
         } else {
             run.platform->dialogs.answers = {2};
             AppMenus().action("FichierViderCorb")->trigger();
             QCOMPARE(run.boxTexts().last(),
-                     cardThere ? QString("Êtes-vous sûr de vouloir vider le contenu du dossier “@@_Trash” contenant "
-                                         "toutes les fiches précédemment supprimées ?")
-                               : QString("La corbeille est vide."));
+                     road == "declined" ? QString("Êtes-vous sûr de vouloir vider le contenu du dossier “@@_Trash” "
+                                                  "contenant toutes les fiches précédemment supprimées ?")
+                                        : QString("La corbeille est vide."));
         }
+        QStringList entries = trashEntries(run);
+        entries.sort();
         staying.sort();
-        QCOMPARE(trashEntries(run), staying);
+        QCOMPARE(entries, staying);
     }
 
     // A restore whose card file cannot be written (the database folder read
@@ -655,6 +704,170 @@ private Q_SLOTS:
         QCOMPARE(trashEntries(run), QStringList{QFileInfo(trashed).fileName()});
         QCOMPARE(cardtest::readBytes(trashed), bytes);
         QVERIFY(!lastBox(run).isEmpty());
+    }
+
+    // A restore that cannot write its card says why, as every write does.
+    void restoreFailureTellsItsCause_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("disk full") << "full";
+        QTest::newRow("database folder read only") << "readonly";
+    }
+    void restoreFailureTellsItsCause()
+    {
+        QFETCH(QString, failure);
+        Run run;
+        std::unique_ptr<merovant_test::SmallDisk> disk;
+        if (failure == "full") {
+            disk = std::make_unique<merovant_test::SmallDisk>(run.db());
+            if (!disk->mounted())
+                QSKIP("no file system of its own can be mounted here");
+        }
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}));
+        const QString trashed = trashAs(run, "Alpha", cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")));
+        const QByteArray bytes = cardtest::readBytes(trashed);
+        mainwin::WinMain& w = run.start();
+        if (failure == "full")
+            QVERIFY(disk->fill(0));
+        else
+            QVERIFY(QFile::setPermissions(run.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        restoreBlock(run, "Anne");
+        if (failure != "full")
+            QVERIFY(QFile::setPermissions(run.db(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString cause = failure == "full"
+                                  ? "L'écriture de « " + QDir(run.db()).filePath("Alpha.txt") +
+                                        " » a échoué : le disque est plein."
+                                  : "Le dossier « " + run.db() + " » est protégé en écriture.";
+        QVERIFY2(lastBox(run).startsWith("Problème lors de la récupération du fichier.") &&
+                     lastBox(run).endsWith(cause),
+                 qPrintable(lastBox(run)));
+        QCOMPARE(w.FinFiches, -1);
+        QVERIFY(!QFileInfo::exists(QDir(run.db()).filePath("Alpha.txt")));
+        QCOMPARE(trashEntries(run), QStringList{QFileInfo(trashed).fileName()});
+        QCOMPARE(cardtest::readBytes(trashed), bytes);
+    }
+
+    // A card whose name takes nearly all a file name may hold (60 characters,
+    // most of them of four bytes) comes back: the note a restore writes
+    // beside its trashed file has a short name of its own.
+    void cardOfALongNameComesBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bytes");
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("227 bytes") << face.repeated(55) + "éé" + "abc" << 227;
+        QTest::newRow("228 bytes") << face.repeated(56) + "abcd" << 228;
+        QTest::newRow("229 bytes") << face.repeated(56) + "é" + "abc" << 229;
+    }
+    void cardOfALongNameComesBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, bytes);
+        QCOMPARE(name.toUcs4().size(), 60);
+        QCOMPARE(name.toUtf8().size(), bytes);
+        Run run;
+        QVERIFY(run.addCard(name, "", {"Anne"}));
+        QVERIFY(run.addCard("Beta"));
+        const QByteArray card = cardtest::readBytes(QDir(run.db()).filePath(name + ".txt"));
+        mainwin::WinMain& w = run.start();
+        trashCard(run, name);
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Beta"}));
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Anne");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Beta", name}));
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath(name + ".txt")), card);
+        QCOMPARE(trashEntries(run), QStringList());
+    }
+
+    // A note found beside the trashed file that entered nothing standing is
+    // the program's own and goes before the new one is written, though it
+    // may not be replaced; what cannot be a note stays where it lies, and the
+    // restore goes on without its note when none can be written.
+    void noteThatCannotBeReplacedBlocksNothing_data()
+    {
+        QTest::addColumn<bool>("older");   // under the name a trash from before gave it
+        QTest::addColumn<QString>("what"); // "note", "user's file", "folder"
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("read-only note") << false << "note" << false;
+        QTest::newRow("read-only note under the older name") << true << "note" << false;
+        QTest::newRow("read-only file of the user's under the older name") << true << "user's file" << true;
+        QTest::newRow("read-only file of the user's under the note's name") << false << "user's file" << true;
+        QTest::newRow("folder under the note's name") << false << "folder" << true;
+    }
+    void noteThatCannotBeReplacedBlocksNothing()
+    {
+        QFETCH(bool, older);
+        QFETCH(QString, what);
+        QFETCH(bool, stays);
+        Run run;
+        QVERIFY(run.addCard("Alpha", "", {"Anne"}));
+        QVERIFY(run.addCard("Beta"));
+        const QByteArray bytes = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
+        const QString trashed = trashAs(run, "Alpha", bytes);
+        const QString trashName = QFileInfo(trashed).fileName();
+        const QString name = older ? olderNoteName(trashName) : noteName(trashName);
+        const QString path = QDir(run.trashDir()).filePath(name);
+        if (what == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // A note of a restore cut short before it entered the card.
+            QVERIFY(cardtest::writeBytes(path, what == "note" ? noteText("Alpha.txt", "autre\n") : "à garder\n"));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        }
+        mainwin::WinMain& w = run.start();
+        run.platform->dialogs.boxes.clear();
+        restoreBlock(run, "Anne");
+        QCOMPARE(run.boxTexts().size(), 1); // the confirmation alone
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Beta", "Alpha"}));
+        QCOMPARE(cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt")), bytes);
+        QCOMPARE(trashEntries(run), stays ? QStringList{name} : QStringList());
+    }
+
+    // Only the note can tell that a restore cut short had entered the card:
+    // "Beta" held its client code, so the restore numbered it, and "Beta" is
+    // deleted for good before the restore is made again. Killed at each step
+    // of the restore and restored again, the card is in the database once.
+    void killedRestoreOnlyItsNoteCanTell_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"restore note written", "card file written", "revenue file copied",
+                                 "trashed revenue file removed", "trashed file removed", "restore note removed"})
+            QTest::newRow(step) << QString::fromLatin1(step);
+    }
+    void killedRestoreOnlyItsNoteCanTell()
+    {
+        QFETCH(QString, step);
+        const QByteArray figures("Désignation\t2024\nVentes\t9\n");
+        QTemporaryDir kept;
+        const QString snapshot = QDir(kept.path()).filePath("BdD");
+        {
+            Run run;
+            QVERIFY(run.addCard("Alpha", "C", {"Anne"}));
+            const QByteArray bytes = cardtest::readBytes(QDir(run.db()).filePath("Alpha.txt"));
+            QVERIFY(QFile::remove(QDir(run.db()).filePath("Alpha.txt")));
+            QVERIFY(run.addCard("Beta", "C"));
+            QVERIFY(QDir().mkpath(run.trashDir()));
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha" + kStamp + ".txt"), bytes));
+            QVERIFY(cardtest::writeBytes(QDir(run.trashDir()).filePath("Alpha_$" + kStamp + ".txt"), figures));
+            mainwin::WinMain& w = run.start();
+            KillAt kill(run, step, snapshot);
+            restoreBlock(run, "Anne");
+            QVERIFY2(kill.killed, qPrintable(kill.steps.join(", ")));
+            QCOMPARE(w.T.CP_CodeClient.at(run.card("Alpha")), QString("C-1"));
+        }
+        Run again;
+        QVERIFY(QDir(again.db()).removeRecursively() && copyTree(snapshot, again.db()));
+        QVERIFY(QFile::remove(QDir(again.db()).filePath("Beta.txt")));
+        mainwin::WinMain& w = again.start();
+        AppMenus().action("WinFhSuppMenu")->trigger();
+        if (trash::WinFhSupp::instance()->texte().text().contains("Anne"))
+            restoreBlock(again, "Anne");
+        QCOMPARE(w.T.CP_NomFich, QList<QString>({"Alpha"}));
+        QVERIFY(w.T.CP_ChiAff.at(0).contains("Ventes\t9"));
+        QCOMPARE(trashEntries(again), QStringList());
     }
 
     // A hand-edited card comes back as its own bytes: what the reader does not
@@ -768,7 +981,11 @@ private Q_SLOTS:
         QVERIFY(cardtest::writeBytes(run.chiAffDir(), "un fichier"));
         restoreBlock(run, "Alpha ##");
         QVERIFY(run.card("Alpha") >= 0);
+        // Why, as every failed write says it.
+        const QString cause = "« @@_ChiAff » n'est pas un dossier : un fichier porte ce nom dans le dossier de la "
+                              "base de données.";
         QVERIFY(lastBox(run).contains("La fiche “Alpha” est revenue sans son tableau de chiffre d'affaires"));
+        QVERIFY2(lastBox(run).endsWith(cause), qPrintable(lastBox(run)));
         QCOMPARE(run.trashFiles(), QStringList({"Alpha_$" + kStamp + ".txt"}));
         trash::WinFhSupp* win = trash::WinFhSupp::instance();
         QCOMPARE(win->texte().blocks().size(), 1);
@@ -777,6 +994,9 @@ private Q_SLOTS:
 
         // Restored again while "@@_ChiAff" is still a file: nothing moves.
         restoreBlock(run, "Alpha_$ ##");
+        QVERIFY2(lastBox(run).startsWith("Problème lors de la récupération du fichier.") &&
+                     lastBox(run).endsWith(cause),
+                 qPrintable(lastBox(run)));
         QCOMPARE(run.trashFiles().size(), 1);
         QCOMPARE(w.FinFiches, 1);
 
