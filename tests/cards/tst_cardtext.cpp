@@ -242,18 +242,18 @@ private Q_SLOTS:
             const char* name;
             QByteArray before, after;
         } ends[] = {
-            {"blanks", "  ", "  "},
+            {"blanks at both ends", "  ", "  "},
             {"a blank before", " ", ""},
-            {"no-break spaces", "\u00A0", "\u00A0\u00A0"},
-            {"blanks and no-break spaces", " \u00A0 ", "\u00A0 "},
-            {"TABs and blanks", "\t ", " \t"},
+            {"no-break spaces at both ends", "\u00A0", "\u00A0\u00A0"},
+            {"blanks and no-break spaces at both ends", " \u00A0 ", "\u00A0 "},
+            {"TABs and blanks at both ends", "\t ", " \t"},
         };
         for (const auto& line : oneValueLines)
             for (const auto& e : ends) {
                 t = g;
                 QVERIFY(t.contains("\n" + line.value + "\n"));
                 t.replace("\n" + line.value + "\n", "\n" + e.before + line.value + e.after + "\n");
-                QTest::addRow("%s around the %s", e.name, line.name) << t;
+                QTest::addRow("%s, %s", line.name, e.name) << t;
             }
         t = g;
         t.replace("Saint-Antoine\n\n", "Saint-Antoine\n \u00A0 \n")
