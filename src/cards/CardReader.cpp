@@ -194,7 +194,7 @@ QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
 // read as a date, an e-mail whose leading mark is no longer first. A TAB in a
 // line of one value is read as a blank (appendValue), so at its ends it goes
 // too; a field never holds one.
-std::string_view CardLineValue(std::string_view value)
+std::string_view CardValueWithoutEnds(std::string_view value)
 {
     for (;;) {
         if (value.starts_with(' ') || value.starts_with('\t'))
@@ -217,8 +217,8 @@ std::string_view CardLineValue(std::string_view value)
 
 // The writer puts a blank on either side of each TAB; a hand edit or another
 // tool may leave them out, double them, or leave some at either end of the
-// line: those are cut as every value's ends are (CardLineValue). Values never
-// hold a TAB.
+// line: those are cut as every value's ends are (CardValueWithoutEnds).
+// Values never hold a TAB.
 bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
 {
     start = 0;
@@ -231,7 +231,7 @@ bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
     end = line.find('\t', start);
     if (end == SV::npos)
         end = line.size();
-    const SV value = CardLineValue(line.substr(start, end - start));
+    const SV value = CardValueWithoutEnds(line.substr(start, end - start));
     start = size_t(value.data() - line.data());
     end = start + value.size();
     return true;
@@ -306,20 +306,20 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
         out.order = 1;
         out.orderRepaired = true;
     }
-    out.marque = toQ(CardLineValue(lineAt(sec[1], 1)));
+    out.marque = toQ(CardValueWithoutEnds(lineAt(sec[1], 1)));
 
     for (auto& l : ctx.ets)
         l.clear();
     forEachBlock(sec[2], mayYield, [&](SV block) {
         SV line[6];
         splitLines(block, line, 6);
-        appendValue(ctx.ets[ENom], CardLineValue(line[0]));
-        appendValue(ctx.ets[ERue], CardLineValue(line[1]));
-        appendValue(ctx.ets[ERuZip], CardLineValue(line[2]));
+        appendValue(ctx.ets[ENom], CardValueWithoutEnds(line[0]));
+        appendValue(ctx.ets[ERue], CardValueWithoutEnds(line[1]));
+        appendValue(ctx.ets[ERuZip], CardValueWithoutEnds(line[2]));
         appendValue(ctx.ets[ECodePost], fieldAt(line[3], 1));
         appendValue(ctx.ets[EVille], fieldAt(line[3], 2));
-        appendValue(ctx.ets[EPays], CardLineValue(line[4]));
-        appendValue(ctx.ets[EGps], CardLineValue(line[5]));
+        appendValue(ctx.ets[EPays], CardValueWithoutEnds(line[4]));
+        appendValue(ctx.ets[EGps], CardValueWithoutEnds(line[5]));
     });
     for (int i = 0; i < 7; ++i)
         out.ets[i] = toQ(ctx.ets[i]);
@@ -332,13 +332,13 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     forEachBlock(sec[3], mayYield, [&](SV block) {
         SV line[6];
         splitLines(block, line, 6);
-        appendValue(ctx.pers[PFnct], CardLineValue(line[0]));
+        appendValue(ctx.pers[PFnct], CardValueWithoutEnds(line[0]));
         appendValue(ctx.pers[PPrenom], fieldAt(line[1], 1));
         appendValue(ctx.pers[PNom], fieldAt(line[1], 2));
-        appendValue(ctx.pers[PTel], CardLineValue(line[2]));
-        appendValue(ctx.pers[PPort], CardLineValue(line[3]));
-        appendValue(ctx.pers[PEmail], CardLineValue(line[4]));
-        const SV birth = CardLineValue(line[5]);
+        appendValue(ctx.pers[PTel], CardValueWithoutEnds(line[2]));
+        appendValue(ctx.pers[PPort], CardValueWithoutEnds(line[3]));
+        appendValue(ctx.pers[PEmail], CardValueWithoutEnds(line[4]));
+        const SV birth = CardValueWithoutEnds(line[5]);
         out.births.push_back(birth.empty() ? QDateTime() : birthDate(ctx, birth, posJ, posM, posA));
     });
     for (int i = 0; i < 6; ++i)

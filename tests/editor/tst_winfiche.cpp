@@ -499,9 +499,9 @@ private Q_SLOTS:
             QString::fromUtf8(cardtest::readBytes(QDir(db).filePath(QStringLiteral("Dupont SA.txt")))).split(u'\n');
         const qsizetype heading = lines.indexOf(QStringLiteral("============== Contacts :========================="));
         QVERIFY(heading >= 0);
-        QCOMPARE(lines.mid(heading + 1, 6), (QStringList{QStringLiteral("Comptable"), QStringLiteral("Élodie \t Martin"),
-                                                         QString(), QString(), QStringLiteral("°elodie@dupont.fr"),
-                                                         QStringLiteral("5/03/1970")}));
+        QCOMPARE(lines.mid(heading + 1, 6),
+                 (QStringList{QStringLiteral("Comptable"), QStringLiteral("Élodie \t Martin"), QString(), QString(),
+                              QStringLiteral("°elodie@dupont.fr"), QStringLiteral("5/03/1970")}));
     }
     void quittingHandsTheCloseToTheMainWindow()
     {
