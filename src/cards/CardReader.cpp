@@ -187,24 +187,40 @@ QDateTime birthDate(ReaderContext& ctx, SV text, int posJ, int posM, int posA)
 
 } // namespace
 
+// A hand edit or another tool may type blanks or no-break spaces (U+00A0, the
+// bytes C2 A0, never part of another character) at the ends of a value: they
+// belong to the separator or to the line's end, never to the value. A value
+// read with them would be one the program never makes: a birth date no longer
+// read as a date, an e-mail whose leading mark is no longer first. A TAB in a
+// line of one value is read as a blank (appendValue), so at its ends it goes
+// too; a field never holds one.
+std::string_view CardValueWithoutEnds(std::string_view value)
+{
+    for (;;) {
+        if (value.starts_with(' ') || value.starts_with('\t'))
+            value.remove_prefix(1);
+        else if (value.starts_with("\xC2\xA0"))
+            value.remove_prefix(2);
+        else
+            break;
+    }
+    for (;;) {
+        if (value.ends_with(' ') || value.ends_with('\t'))
+            value.remove_suffix(1);
+        else if (value.ends_with("\xC2\xA0"))
+            value.remove_suffix(2);
+        else
+            break;
+    }
+    return value;
+}
+
 // The writer puts a blank on either side of each TAB; a hand edit or another
-// tool may leave them out, double them, type no-break spaces (U+00A0, the
-// bytes C2 A0, never part of another character) or leave some at the end of
-// the line: every blank and no-break space at either end of a field belongs
-// to the separator or to the line's end, never to the value. Values never
-// hold a TAB.
+// tool may leave them out, double them, or leave some at either end of the
+// line: those are cut as every value's ends are (CardValueWithoutEnds).
+// Values never hold a TAB.
 bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
 {
-    const auto blankAt = [&line](size_t at) {
-        if (line[at] == ' ')
-            return size_t(1);
-        return at + 1 < line.size() && line[at] == '\xC2' && line[at + 1] == '\xA0' ? size_t(2) : size_t(0);
-    };
-    const auto blankBefore = [&line](size_t at) {
-        if (line[at - 1] == ' ')
-            return size_t(1);
-        return at >= 2 && line[at - 2] == '\xC2' && line[at - 1] == '\xA0' ? size_t(2) : size_t(0);
-    };
     start = 0;
     for (int i = 1; i < idx; ++i) {
         const size_t tab = line.find('\t', start);
@@ -215,16 +231,9 @@ bool CardLineField(std::string_view line, int idx, size_t& start, size_t& end)
     end = line.find('\t', start);
     if (end == SV::npos)
         end = line.size();
-    while (start < end)
-        if (const size_t k = blankAt(start))
-            start += k;
-        else
-            break;
-    while (end > start)
-        if (const size_t k = blankBefore(end))
-            end -= k;
-        else
-            break;
+    const SV value = CardValueWithoutEnds(line.substr(start, end - start));
+    start = size_t(value.data() - line.data());
+    end = start + value.size();
     return true;
 }
 
@@ -297,20 +306,20 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
         out.order = 1;
         out.orderRepaired = true;
     }
-    out.marque = toQ(lineAt(sec[1], 1));
+    out.marque = toQ(CardValueWithoutEnds(lineAt(sec[1], 1)));
 
     for (auto& l : ctx.ets)
         l.clear();
     forEachBlock(sec[2], mayYield, [&](SV block) {
         SV line[6];
         splitLines(block, line, 6);
-        appendValue(ctx.ets[ENom], line[0]);
-        appendValue(ctx.ets[ERue], line[1]);
-        appendValue(ctx.ets[ERuZip], line[2]);
+        appendValue(ctx.ets[ENom], CardValueWithoutEnds(line[0]));
+        appendValue(ctx.ets[ERue], CardValueWithoutEnds(line[1]));
+        appendValue(ctx.ets[ERuZip], CardValueWithoutEnds(line[2]));
         appendValue(ctx.ets[ECodePost], fieldAt(line[3], 1));
         appendValue(ctx.ets[EVille], fieldAt(line[3], 2));
-        appendValue(ctx.ets[EPays], line[4]);
-        appendValue(ctx.ets[EGps], line[5]);
+        appendValue(ctx.ets[EPays], CardValueWithoutEnds(line[4]));
+        appendValue(ctx.ets[EGps], CardValueWithoutEnds(line[5]));
     });
     for (int i = 0; i < 7; ++i)
         out.ets[i] = toQ(ctx.ets[i]);
@@ -323,13 +332,14 @@ void ParseCardFile(const char* nativeFile, const char* nativeRevenue, const QByt
     forEachBlock(sec[3], mayYield, [&](SV block) {
         SV line[6];
         splitLines(block, line, 6);
-        appendValue(ctx.pers[PFnct], line[0]);
+        appendValue(ctx.pers[PFnct], CardValueWithoutEnds(line[0]));
         appendValue(ctx.pers[PPrenom], fieldAt(line[1], 1));
         appendValue(ctx.pers[PNom], fieldAt(line[1], 2));
-        appendValue(ctx.pers[PTel], line[2]);
-        appendValue(ctx.pers[PPort], line[3]);
-        appendValue(ctx.pers[PEmail], line[4]);
-        out.births.push_back(line[5].empty() ? QDateTime() : birthDate(ctx, line[5], posJ, posM, posA));
+        appendValue(ctx.pers[PTel], CardValueWithoutEnds(line[2]));
+        appendValue(ctx.pers[PPort], CardValueWithoutEnds(line[3]));
+        appendValue(ctx.pers[PEmail], CardValueWithoutEnds(line[4]));
+        const SV birth = CardValueWithoutEnds(line[5]);
+        out.births.push_back(birth.empty() ? QDateTime() : birthDate(ctx, birth, posJ, posM, posA));
     });
     for (int i = 0; i < 6; ++i)
         out.pers[i] = toQ(ctx.pers[i]);

@@ -45,10 +45,17 @@ struct ReaderContext {
     QHash<quint64, QDateTime> dates;
 };
 
+// A value of a card file line (a line that holds one value, such as a
+// birth date or an e-mail, or one field of a line) without the blanks, TABs
+// and no-break spaces at its ends, which are no part of any value. Every
+// reader of a value of those lines cuts its ends here.
+std::string_view CardValueWithoutEnds(std::string_view Value);
+
 // Field Idx (1-based) of one line of a card file whose fields are separated by
 // a TAB with blanks beside it (the header, a postcode and town, a first name
-// and surname): its bytes are Line[Start, End). False when the line has no
-// such field. Every reader of those lines cuts them here.
+// and surname): its bytes are Line[Start, End), its ends cut by
+// CardValueWithoutEnds. False when the line has no such field. Every reader
+// of those lines cuts them here.
 bool CardLineField(std::string_view Line, int Idx, size_t& Start, size_t& End);
 
 // Whether a card file was read whole: all of what was written to it, and

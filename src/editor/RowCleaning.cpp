@@ -93,11 +93,17 @@ QString CleanPersPhone(const QString& Text, bool PasSepTel)
 
 QString CleanPersEmail(const QString& Text)
 {
-    const bool marked = !Text.isEmpty() && IsMarker(Text.at(0));
-    const QString rest = marked ? Text.mid(1) : Text;
+    // The mark is the first character that shows: blanks typed or pasted
+    // before it go as every blank of an address does, and the mark, which
+    // keeps the address out of mailings, stays with it.
+    qsizetype first = 0;
+    while (first < Text.size() && Text.at(first).isSpace())
+        ++first;
+    const bool marked = first < Text.size() && IsMarker(Text.at(first));
+    const QString rest = marked ? Text.mid(first + 1) : Text;
     const QString address =
         cutSeparators(Fncts::PurgQueCe(rest, int(Fncts::CodePointCount(rest)), kAddressChars));
-    return marked ? Text.left(1) + address : address;
+    return marked ? Text.at(first) + address : address;
 }
 
 QString CleanPersCell(int Column, const QString& Text, bool PasSepTel)

@@ -65,8 +65,8 @@ QString CleanPersText(const QString& Text);
 // Phones with PasSepTel: the digits without blanks, dots, commas, semicolons,
 // no-break spaces or hyphens.
 QString CleanPersPhone(const QString& Text, bool PasSepTel);
-// The e-mail cell: a leading marker stays, the rest keeps only address
-// characters (letter case kept); never cut.
+// The e-mail cell: a leading marker (blanks before it allowed) stays, the
+// rest keeps only address characters (letter case kept); never cut.
 QString CleanPersEmail(const QString& Text);
 // Any typed person cell 0..5; other columns come back unchanged.
 QString CleanPersCell(int Column, const QString& Text, bool PasSepTel);

@@ -66,9 +66,9 @@ QString multi(QRandomGenerator& rng, int count)
     return v;
 }
 
-// The blanks and no-break spaces at the ends of a TAB-parted field belong to
-// the separator or to the line's end: the reader drops them on the sides the
-// field has (for each value of a multi-value list). Changed tells whether any
+// The blanks and no-break spaces at the ends of a value belong to a TAB
+// separator or to the line's end: the reader drops them on the sides the
+// value has (for each value of a multi-value list). Changed tells whether any
 // was dropped.
 QString besideSeparator(const QString& value, bool before, bool after, bool multiValue, bool& changed)
 {
@@ -100,8 +100,9 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
-    // Cleaned values come back unchanged; uncleaned one-line values written as
-    // they are come back cleaned, and never move another value.
+    // Cleaned values come back unchanged but for the blanks at their ends;
+    // uncleaned one-line values written as they are come back cleaned, and
+    // never move another value.
     void everyCardReadsBackAsWritten()
     {
         QRandomGenerator rng(20261213);
@@ -163,20 +164,20 @@ private Q_SLOTS:
                 // The field is the identifier, ":" and the code: the code ends it.
                 same(t.CP_AccesCd, sepd(raw.accesCd, false, true), "access code");
             }
-            same(t.CP_Marque, cards::CardLineValue(raw.marque), "brands");
-            same(t.CPEtsNom, raw.etsNom, "ets name");
-            same(t.CPEtsRue, raw.etsRue, "street");
-            same(t.CPEtsRuZip, raw.etsRuZip, "street 2");
+            same(t.CP_Marque, sepd(raw.marque, true, true), "brands");
+            same(t.CPEtsNom, sepdList(raw.etsNom, true, true), "ets name");
+            same(t.CPEtsRue, sepdList(raw.etsRue, true, true), "street");
+            same(t.CPEtsRuZip, sepdList(raw.etsRuZip, true, true), "street 2");
             same(t.CPEtsCodePost, sepdList(raw.etsCodePost, true, true), "postcode");
             same(t.CPEtsVille, sepdList(raw.etsVille, true, true), "town");
-            same(t.CPEtsPays, raw.etsPays, "country");
-            same(t.CPEtsGps, raw.etsGps, "gps");
-            same(t.CPPersFnct, raw.persFnct, "function");
+            same(t.CPEtsPays, sepdList(raw.etsPays, true, true), "country");
+            same(t.CPEtsGps, sepdList(raw.etsGps, true, true), "gps");
+            same(t.CPPersFnct, sepdList(raw.persFnct, true, true), "function");
             same(t.CPPersPrenom, sepdList(raw.persPrenom, true, true), "first name");
             same(t.CPPersNom, sepdList(raw.persNom, true, true), "surname");
-            same(t.CPPersTel, raw.persTel, "phone");
-            same(t.CPPersPort, raw.persPort, "mobile");
-            same(t.CPPersEmail, raw.persEmail, "e-mail");
+            same(t.CPPersTel, sepdList(raw.persTel, true, true), "phone");
+            same(t.CPPersPort, sepdList(raw.persPort, true, true), "mobile");
+            same(t.CPPersEmail, sepdList(raw.persEmail, true, true), "e-mail");
             same(t.CP_Note, cards::CardBlockText(raw.note, true), "notes");
             same(t.CP_Rapport, cards::CardBlockText(raw.rapport, false), "reports");
             // And the text it gives now is the text it was written from, but

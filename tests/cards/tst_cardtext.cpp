@@ -216,6 +216,50 @@ private Q_SLOTS:
         t = g;
         t.replace("\n75002 \t", "\n 75002 \t").replace("\nJean \t", "\n\u00A0 Jean \t");
         QTest::newRow("blanks at the start of the line") << t;
+
+        // A line that holds one value loses its ends as a field does: a birth
+        // date read with them would be no date, and a marked e-mail no longer
+        // marked, so that closing the card would drop them.
+        const struct {
+            const char* name;
+            QByteArray value;
+        } oneValueLines[] = {
+            {"brands", "Acme    Zénith"},
+            {"establishment name", "Dupont SA"},
+            {"street", "12 rue de la Paix"},
+            {"second address line", "Bâtiment B"},
+            {"country", "France"},
+            {"GPS position", "48.86870,2.33170"},
+            {"marked GPS position", "§45.76400,4.83570"},
+            {"function", "Gérant"},
+            {"phone", "01 42 00 00 00"},
+            {"mobile", "06 12 34 56 78"},
+            {"e-mail", "jean@dupont.fr"},
+            {"marked e-mail", "°elodie@dupont.fr"},
+            {"birth date", "5/03/1970"},
+        };
+        const struct {
+            const char* name;
+            QByteArray before, after;
+        } ends[] = {
+            {"blanks at both ends", "  ", "  "},
+            {"a blank before", " ", ""},
+            {"no-break spaces at both ends", "\u00A0", "\u00A0\u00A0"},
+            {"blanks and no-break spaces at both ends", " \u00A0 ", "\u00A0 "},
+            {"TABs and blanks at both ends", "\t ", " \t"},
+        };
+        for (const auto& line : oneValueLines)
+            for (const auto& e : ends) {
+                t = g;
+                QVERIFY(t.contains("\n" + line.value + "\n"));
+                t.replace("\n" + line.value + "\n", "\n" + e.before + line.value + e.after + "\n");
+                QTest::addRow("%s, %s", line.name, e.name) << t;
+            }
+        t = g;
+        t.replace("Saint-Antoine\n\n", "Saint-Antoine\n \u00A0 \n")
+            .replace("Martin\n\n\n", "Martin\n  \n\u00A0\n")
+            .replace("°elodie@dupont.fr\n\n", "°elodie@dupont.fr\n \u00A0\n");
+        QTest::newRow("empty values made of blanks and no-break spaces") << t;
     }
     void readerToleratesVariants()
     {

@@ -10,6 +10,7 @@
 #include "cards/DateText.h"
 #include "editor/WinCalend.h"
 #include "editor/LignEts.h"
+#include "editor/RowCleaning.h"
 #include "editor/WinFiche.h"
 #include "mainwin/WinMain.h"
 #include "platform/ListBox.h"
@@ -435,6 +436,72 @@ private Q_SLOTS:
             QCOMPARE(w->TpTabDateNaiss.at(0), QDateTime(QDate(1980, 7, day), QTime(12, 0)));
             QCOMPARE(list->editedCell(), (platform::CellPos{0, 6}));
         }
+    }
+    // A card edited by hand, opened and closed with nothing typed, keeps every
+    // value of its file: blanks or no-break spaces at the ends of a line go,
+    // the value stays, the birth date in the agenda and the mark that keeps
+    // the address out of mailings.
+    void handEditedValuesKeptByOpenAndClose_data()
+    {
+        QTest::addColumn<QByteArray>("birthLine");
+        QTest::addColumn<QByteArray>("emailLine");
+        QTest::newRow("blanks at both ends") << QByteArray("  5/03/1970  ") << QByteArray(" °elodie@dupont.fr ");
+        QTest::newRow("no-break spaces at both ends")
+            << QByteArray("\u00A05/03/1970\u00A0\u00A0") << QByteArray("\u00A0°elodie@dupont.fr\u00A0");
+    }
+    void handEditedValuesKeptByOpenAndClose()
+    {
+        QFETCH(QByteArray, birthLine);
+        QFETCH(QByteArray, emailLine);
+        // A database of its own, this card beside the fixture's.
+        Session::closeCardWindow();
+        s = std::make_unique<Session>();
+        const QString db = s->world.path(QStringLiteral("BdD"));
+        QVERIFY(QDir().mkpath(db));
+        // The card is named apart from its first establishment, which the
+        // close names it after: the close writes it whole from what was read.
+        QVERIFY(cardtest::writeBytes(QDir(db).filePath(QStringLiteral("Dupont.txt")),
+                                     "Code Client : \t C-0042\n"
+                                     "Type : \t Cl \t  \t Rang : \t 3☆\n"
+                                     "Site Web : \t \n"
+                                     "Id - Code d'accès : \t \n"
+                                     "Format date : \t 1\n"
+                                     "\n============== Marques /Qualif :==================\n"
+                                     "\n============== Entreprises :======================\n"
+                                     "Dupont SA\n12 rue de la Paix\n\n75002 \t Paris\nFrance\n\n"
+                                     "\n============== Contacts :=========================\n"
+                                     "Comptable\nÉlodie \t Martin\n\n\n" +
+                                         emailLine + "\n" + birthLine +
+                                         "\n\n"
+                                         "\n============== Notes :============================\n"
+                                         "\n============== Rapports :=========================\n"
+                                         "\n============== Autres :===========================\n"));
+        QVERIFY(s->start());
+        AppProps().NoFormDate = 1; // the card's own order: no correction to tell
+
+        WinFiche* w = s->openByDoubleClick(QStringLiteral("Dupont"));
+        QVERIFY(w);
+        QVERIFY(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WinFiche::instance());
+        QCOMPARE(s->platform->dialogs.boxes.size(), 0);
+
+        // The agenda's birth date.
+        const cards::CardTable& T = s->window->T;
+        const qint32 card = qint32(T.CP_NomFich.indexOf(QStringLiteral("Dupont SA")));
+        QVERIFY(card >= 0);
+        QCOMPARE(T.CPPersEmail.value(card), QStringLiteral("\t°elodie@dupont.fr"));
+        qint32 slot = -1;
+        QVERIFY(editor::ReadRowNumber(T.CPPersDateId.value(card).section(u'\t', 1), slot));
+        QCOMPARE(T.TabDateNaiss.value(slot), QDateTime(QDate(1970, 3, 5), QTime(12, 0)));
+        // The file: the person's e-mail and birth date lines.
+        const QStringList lines =
+            QString::fromUtf8(cardtest::readBytes(QDir(db).filePath(QStringLiteral("Dupont SA.txt")))).split(u'\n');
+        const qsizetype heading = lines.indexOf(QStringLiteral("============== Contacts :========================="));
+        QVERIFY(heading >= 0);
+        QCOMPARE(lines.mid(heading + 1, 6),
+                 (QStringList{QStringLiteral("Comptable"), QStringLiteral("Élodie \t Martin"), QString(), QString(),
+                              QStringLiteral("°elodie@dupont.fr"), QStringLiteral("5/03/1970")}));
     }
     void quittingHandsTheCloseToTheMainWindow()
     {

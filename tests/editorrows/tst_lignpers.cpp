@@ -153,6 +153,8 @@ private Q_SLOTS:
         QTest::newRow("phone kept") << 3 << false << QString("01 23 45") << QString("01 23 45") << 0;
         QTest::newRow("e-mail filtered, capitals kept") << 5 << false << QString("§Jean Dupont@Acme.fr")
                                                         << QString("§JeanDupont@Acme.fr") << 1;
+        QTest::newRow("e-mail marked after blanks") << 5 << false << QString(" \u00A0°jean@acme.fr")
+                                                    << QString("°jean@acme.fr") << 1;
         QTest::newRow("first name squashed") << 1 << false << QString("Jean  Pierre") << QString("Jean Pierre") << 1;
     }
     void typedCells()
@@ -285,7 +287,7 @@ private Q_SLOTS:
         w.pers->PushButtAddPers_Pressed();
         QCOMPARE(w.pers->rowCount(), 3);
         QCOMPARE(w.pers->list()->rowTexts(0).mid(0, 9),
-                 (QStringList{"DG", "Jean", "Dupont", "0123", "", "j.dupont@acme.fr", "12/03/1965", "-1", "0"}));
+                 (QStringList{"DG", "Jean", "Dupont", "0123", "", "§j.dupont@acme.fr", "12/03/1965", "-1", "0"}));
         QCOMPARE(w.pers->TpTabDateNaiss[0], noon(1965, 3, 12)); // the reused row's own slot
         QCOMPARE(w.pers->list()->rowTexts(1).mid(6, 3), (QStringList{"1/07/1980", "-1", "1"}));
         QCOMPARE(w.pers->list()->rowTexts(2).mid(6, 3), (QStringList{"", "-1", "2"}));

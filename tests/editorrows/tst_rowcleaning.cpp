@@ -107,8 +107,11 @@ private Q_SLOTS:
                                                               << QString("01 23 45");
         QTest::newRow("email: marker in front stays") << 5 << QString("§Jean.Dupont@Example.com") << false
                                                       << QString("§Jean.Dupont@Example.com");
-        QTest::newRow("email: marker after a blank goes") << 5 << QString(" °jean@x.fr") << false
-                                                          << QString("jean@x.fr");
+        QTest::newRow("email: marker after a blank stays") << 5 << QString(" °jean@x.fr") << false
+                                                           << QString("°jean@x.fr");
+        QTest::newRow("email: marker after no-break spaces and a TAB stays")
+            << 5 << QString("\u00A0\t\u00A0£jean@x.fr ") << false << QString("£jean@x.fr");
+        QTest::newRow("email: blanks alone") << 5 << QString(" \u00A0 ") << false << QString();
         QTest::newRow("email: marker inside goes") << 5 << QString("jean£@x.fr") << false << QString("jean@x.fr");
         QTest::newRow("email: blanks, accents, TAB go") << 5 << QString("jé an@x.fr\t") << false
                                                         << QString("jan@x.fr");
