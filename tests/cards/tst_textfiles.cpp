@@ -87,6 +87,33 @@ class TextFilesTest : public QObject {
         return gid_t(-1);
     }
 
+    // "new" written over the file Dupont.txt of the database folder on one
+    // road of the layer: a save (renamed to NewName when given) or a whole-
+    // file write, single or in a batch, or a new-file write.
+    struct RoadWrite {
+        bool ok = true;
+        bool written = true;
+        int error = 0;
+        bool finished = true; // the batch's sync, where there was one
+    };
+    RoadWrite writeOnRoad(const QString& road, const QString& file, const QString& NewName, bool ShowErrors)
+    {
+        RoadWrite w;
+        std::unique_ptr<SyncBatch> batch;
+        if (road.startsWith(QLatin1String("batch")))
+            batch = std::make_unique<SyncBatch>();
+        if (road.endsWith(QLatin1String("save")))
+            w.ok = SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), NewName, ShowErrors, true,
+                           &w.written, &w.error);
+        else if (road == QLatin1String("new-file write"))
+            w.ok = w.written = WriteNewFile(file, "new\n", &w.error);
+        else
+            w.ok = w.written = WriteWholeFile(file, "new\n", &w.error);
+        if (batch)
+            w.finished = batch->finish();
+        return w;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -300,25 +327,11 @@ private Q_SLOTS:
         QCOMPARE(::chmod(native.constData(), mode_t(mode)), 0);
         const QStringList before = QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        int got = 0;
-        bool written = true;
-        bool ok = true;
-        {
-            std::unique_ptr<SyncBatch> batch;
-            if (road.startsWith(QLatin1String("batch")))
-                batch = std::make_unique<SyncBatch>();
-            if (road.endsWith(QLatin1String("save")))
-                ok = SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), QStringLiteral("Durand.txt"),
-                             false, true, &written, &got);
-            else if (road == QLatin1String("new-file write"))
-                ok = written = WriteNewFile(file, "new\n", &got);
-            else
-                ok = written = WriteWholeFile(file, "new\n", &got);
-            if (batch)
-                QVERIFY(batch->finish());
-        }
-        QVERIFY(!ok);
-        QVERIFY(!written);
+        const RoadWrite w = writeOnRoad(road, file, QStringLiteral("Durand.txt"), false);
+        QVERIFY(w.finished);
+        QVERIFY(!w.ok);
+        QVERIFY(!w.written);
+        const int got = w.error;
         QCOMPARE(got, error);
         QCOMPARE(readBytes(file), QByteArray("old\n"));
         struct stat st;
@@ -365,23 +378,11 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(m_db).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        int got = 0;
-        bool written = true;
-        bool ok = true;
-        {
-            std::unique_ptr<SyncBatch> batch;
-            if (road.startsWith(QLatin1String("batch")))
-                batch = std::make_unique<SyncBatch>();
-            if (road.endsWith(QLatin1String("save")))
-                ok = SauvTxt(QStringLiteral("new"), m_db, QStringLiteral("Dupont.txt"), QString(), true, true,
-                             &written, &got);
-            else
-                ok = written = WriteWholeFile(file, "new\n", &got);
-            if (batch)
-                QVERIFY(batch->finish());
-        }
-        QVERIFY(!ok);
-        QVERIFY(!written);
+        const RoadWrite w = writeOnRoad(road, file, QString(), true);
+        QVERIFY(w.finished);
+        QVERIFY(!w.ok);
+        QVERIFY(!w.written);
+        const int got = w.error;
         QCOMPARE(got, kFileNotReplaceable);
         QVERIFY(!FolderTakesNoMoreFiles(got));
         QCOMPARE(readBytes(file), QByteArray("old\n"));
