@@ -809,21 +809,11 @@ private Q_SLOTS:
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
         std::unique_ptr<SharedFolder> shared;
-        if (obstacle == "folder") {
-            QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
-        } else if (obstacle == "readonly") {
-            QVERIFY(QFile::setPermissions(bravoFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                         QFileDevice::ReadOther));
-        } else if (obstacle == "link") {
-            const QString elsewhere = s.world.path(QStringLiteral("Bravo ailleurs.txt"));
-            QVERIFY(cardtest::writeBytes(elsewhere, bravoBefore));
-            QVERIFY(QFile::remove(bravoFile) && QFile::link(elsewhere, bravoFile));
-        } else {
-            shared = std::make_unique<SharedFolder>(s.db());
-            if (!shared->ok())
-                QSKIP("giving a folder to another user takes the super-user's rights");
-            QVERIFY(shared->giveAway(bravoFile));
-        }
+        const bool refused =
+            refuseWrites(obstacle, bravoFile, s.world.path(QStringLiteral("Bravo ailleurs.txt")), shared);
+        if (shared && !shared->ok())
+            QSKIP("giving a folder to another user takes the super-user's rights");
+        QVERIFY(refused);
         Geocoder geocoder;
         QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
