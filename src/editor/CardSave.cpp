@@ -48,6 +48,13 @@ bool entryNamed(const QString& folder, const QString& name)
                                    .contains(name);
 }
 
+void tellRenameFailed(const QString& from, const QString& to)
+{
+    const QString t = Localisation::Txt_PbRenomFich();
+    Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + from + Fncts::FracTexte(t, 2) + to + Fncts::FracTexte(t, 3), QString(),
+                       Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+}
+
 // Renames the revenue file of the card; true when there was none or it now
 // bears the new name.
 bool renameRevenue(const QString& db, const QString& oldName, const QString& newName)
@@ -58,9 +65,7 @@ bool renameRevenue(const QString& db, const QString& oldName, const QString& new
         return true;
     if (FileNameTaken(folder, to, from)) {
         Fncts::BeepNbT(1);
-        const QString t = Localisation::Txt_PbRenomFich();
-        Fncts::MyDialogBox(Fncts::FracTexte(t, 1) + from + Fncts::FracTexte(t, 2) + to + Fncts::FracTexte(t, 3),
-                           QString(), Localisation::Btn_Ok(), QString(), QString(), 1, nullptr, true);
+        tellRenameFailed(from, to);
         return false;
     }
     cards::RenomFichCA(db, from, to);
@@ -212,15 +217,21 @@ CommitResult CommitCard(mainwin::WinMain& M, CardCommit C, bool SelectRow, Commi
         }
     }
     bool written = false;
-    const bool renamed = cards::SauvTxt(text, db, isNew ? newFile : oldFile, isNew ? QString() : newFile, true, true,
-                                        &written);
+    int error = 0;
+    const bool renamed = cards::SauvTxt(text, db, isNew ? newFile : oldFile, isNew ? QString() : newFile,
+                                        C.tellWriteFailure, true, &written, &error);
     if (!written) {
         if (revenueMoved)
             cards::RenomFichCA(db, C.name + kRevenueSuffix, oldName + kRevenueSuffix);
+        r.writeFailed = true;
+        r.writeError = error;
         return r;
     }
     if (!isNew && newFile != oldFile && !renamed) {
         // The text is in the old file, which kept its name: so does the card.
+        // The text layer told of it only when it tells of failed writes.
+        if (!C.tellWriteFailure)
+            tellRenameFailed(oldFile, newFile);
         r.renameFailed = true;
         if (revenueMoved)
             cards::RenomFichCA(db, C.name + kRevenueSuffix, oldName + kRevenueSuffix);

@@ -25,6 +25,9 @@ struct CardCommit {
     // Per person, its birth-date slot in the card table; -1 (or missing) makes
     // a new slot. A card's slots that no person keeps are given up.
     QList<qint32> personIds;
+    // False: a failed write of the file is not told, the caller tells it
+    // (CommitResult::writeFailed); every other failure still is.
+    bool tellWriteFailure = true;
 };
 
 struct CommitResult {
@@ -33,6 +36,8 @@ struct CommitResult {
     QString name;               // the name the file bears: the old one when a rename failed
     QList<qint32> personIds;    // every person's slot, in order
     bool renameFailed = false;  // written, but under the old name (the user was told)
+    bool writeFailed = false;   // the file refused the text: nothing was stored
+    int writeError = 0;         // ... with this system error number
 };
 
 // Writes the card's file (its text made by CreerTxtFiche) in the database

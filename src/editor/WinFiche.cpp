@@ -1190,6 +1190,12 @@ void InstallCardWindow(mainwin::WinMain& main)
         WinFiche* w = WinFiche::instance();
         return w ? w->FermFiche(ask, selectRow) : false;
     };
+    port.closeForBatch = [] {
+        mainwin::BatchCardClose c;
+        if (WinFiche* w = WinFiche::instance())
+            c.keepsCard = w->FermFiche(false, true, &c);
+        return c;
+    };
     port.InitFiche = [](bool reset, bool show) {
         if (WinFiche* w = WinFiche::instance())
             w->InitFiche(reset, show);

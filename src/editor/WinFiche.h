@@ -29,6 +29,7 @@ class QToolButton;
 class QVBoxLayout;
 namespace mainwin {
 class WinMain;
+struct BatchCardClose;
 }
 namespace platform {
 class Http;
@@ -115,8 +116,11 @@ public:
     // ---- Filling and saving (the card's loading and saving steps plug in here) ---
     void InitFiche(bool reset, bool show);
     // Ends a report edit and the editing in progress, then saves the card
-    // when it changed. True when the card must stay in the window.
-    bool FermFiche(bool ask, bool selectRow);
+    // when it changed. True when the card must stay in the window. Batch, the
+    // batch run's close (mainwin::CardEditorPort::closeForBatch): a card the
+    // user left as shown whose file refuses the write is let go of as its file
+    // holds it, and Batch says so.
+    bool FermFiche(bool ask, bool selectRow, mainwin::BatchCardClose* Batch = nullptr);
     // Cleans every field for the card file name NomFich; true when the card
     // must be written. (FermFiche, VrifModifFiche and VrifCltIdExist live in
     // WinFicheSave.cpp.)
@@ -240,7 +244,9 @@ private:
     RappSelection rappSelection() const;
     bool storeEditedRapp();
     // A card whose file was not read whole: told of once when it is shown,
-    // and kept as shown, so that closing it unchanged writes nothing.
+    // and kept as shown, so that closing it unchanged writes nothing. During
+    // a batch run every card is kept as shown, for the run's close to tell
+    // whether the user changed it.
     void rememberShownCard();
     bool unchangedSinceShown() const;
     // Saving such a card replaces its file by what could be read: 1 go back,
@@ -276,7 +282,7 @@ private:
     platform::SegmentedButton* m_dateRapp = nullptr;
     QList<QPushButton*> m_buttons;
     platform::Http* m_http = nullptr; // the geocoding requests, made on first use
-    std::shared_ptr<const CardForm> m_shownForm; // the card as shown, when not read whole
+    std::shared_ptr<const CardForm> m_shownForm; // the card as shown (see rememberShownCard)
 };
 
 // Installs the card window behind the main window's card-editor port.

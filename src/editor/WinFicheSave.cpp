@@ -126,11 +126,12 @@ void WinFiche::rememberShownCard()
 {
     m_shownForm.reset();
     const qint32 n = m_main.NoFiche;
-    if (n < 0 || n > m_main.T.FinFiches || m_main.T.MayRewrite(n))
+    const bool batch = m_main.SegButtBatchEm()->isChecked();
+    if (n < 0 || n > m_main.T.FinFiches || (m_main.T.MayRewrite(n) && !batch))
         return;
     m_shownForm = std::make_shared<const CardForm>(readForm(*this));
     // A batch run goes through its cards unattended and names such cards itself.
-    if (m_main.SegButtBatchEm()->isChecked())
+    if (batch)
         return;
     Fncts::BeepNbT(1);
     Fncts::MyDialogBox(QStringLiteral("Cette fiche n'a pas pu être lue en entier (fichier illisible ou caractères "
@@ -212,7 +213,7 @@ bool WinFiche::VrifModifFiche(const QString& NomFich)
 }
 
 // ---------------------------------------------------------------- closing
-bool WinFiche::FermFiche(bool ask, bool selectRow)
+bool WinFiche::FermFiche(bool ask, bool selectRow, mainwin::BatchCardClose* Batch)
 {
     if (m_editRapp->isSelected(0))
         EditRapp(false);
@@ -220,6 +221,8 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
 
     bool result = false;
     const qint32 n = m_main.NoFiche;
+    // Asked before the checks below change what the window shows.
+    const bool unattended = Batch && !ask && n >= 0 && unchangedSinceShown();
     CardListAccess& ets = m_ets->list();
     if (n == -1 && FormEmpty(readForm(*this))) {
         result = false;
@@ -265,8 +268,18 @@ bool WinFiche::FermFiche(bool ask, bool selectRow)
             CardCheck check = std::move(*s_lastCheck);
             s_lastCheck.reset();
             CardCommit commit{n, name, std::move(check.card), check.personIds};
+            commit.tellWriteFailure = !unattended;
             const CommitResult done = CommitCard(m_main, std::move(commit), selectRow);
-            if (!done.ok) {
+            if (!done.ok && unattended && done.writeFailed) {
+                // Nothing of the user's is lost: only what the checks corrected
+                // goes, the card shows again as its file holds it, and the run
+                // names it rather than waiting on a box.
+                Batch->unwritten = true;
+                Batch->error = done.writeError;
+                TpDateIdSupp.clear();
+                InitFiche(true, false);
+                ShowCardRow(m_main, n, selectRow);
+            } else if (!done.ok) {
                 // Nothing was stored: the card stays here with every edit,
                 // and the next closing tries again.
                 result = true;

@@ -305,9 +305,7 @@ void BatchRun::cardTick(int L)
     const AppProperties& a = AppProps();
     if (a.AppNapHighCpu && !Fncts::IsOrdiModeEco())
         Fncts::AppliHighCpu(true);
-    if (m_main.editorPort.isOpen() && m_main.editorPort.FermFiche(false, true)) {
-        // The user went back to the card: the run stops there, the card
-        // window keeps what it shows.
+    if (m_main.editorPort.isOpen() && !letGoOfCard()) {
         stopHere();
         return;
     }
@@ -335,6 +333,42 @@ void BatchRun::cardTick(int L)
     endOfCardTick(R);
 }
 
+bool BatchRun::letGoOfCard()
+{
+    const qint32 C = m_main.NoFiche;
+    const mainwin::BatchCardClose close = m_main.editorPort.closeForBatch();
+    // The user went back to the card: the card window keeps what it shows.
+    if (close.keepsCard)
+        return false;
+    if (!close.unwritten)
+        return true;
+    const cards::CardTable& T = m_main.T;
+    const QString db = AppProps().DossBdD;
+    return goOnPast(C, cards::WriteFailureCause(db, QString(), T.CardFileName(T.CP_NomFich.value(C)), close.error),
+                    close.error);
+}
+
+bool BatchRun::goOnPast(qint32 C, const QString& Cause, int Error)
+{
+    const QString name = m_main.T.CP_NomFich.value(C);
+    noteNotSaved(name, Cause);
+    // A card whose own file refuses is named and the review goes on; a
+    // folder that takes no more files would fail every card after it.
+    if (!cards::FolderTakesNoMoreFiles(Error))
+        return true;
+    m_stopCard = name;
+    m_notLookedAt = std::max(0, int(TabNoFichSel.size()) - 1);
+    return false;
+}
+
+void BatchRun::noteNotSaved(const QString& Name, const QString& Cause)
+{
+    // The review's save and the card window's close may both fail on a card.
+    const QString line = Name + QStringLiteral(" : ") + Cause;
+    if (!m_notSaved.contains(line))
+        m_notSaved << line;
+}
+
 void BatchRun::stopHere()
 {
     Fncts::AppliHighCpu(false);
@@ -354,7 +388,7 @@ bool BatchRun::reviewCard(qint32 C, int row)
     // Neither the review's own save nor the card window's close may write
     // over a card that was not read whole: it is named at the end.
     if (!m_main.T.MayRewrite(C)) {
-        m_notSaved << m_main.T.CP_NomFich.value(C) + QStringLiteral(" : ") + cards::CardTable::NotReadWholeCause();
+        noteNotSaved(m_main.T.CP_NomFich.value(C), cards::CardTable::NotReadWholeCause());
         return true;
     }
     return !TpDrapRechGps || lookUpGps(C, row);
@@ -395,14 +429,7 @@ bool BatchRun::lookUpGps(qint32 C, int row)
     int error = 0;
     if (!SauvFicheBatch(T, C, AppProps().DossBdD, &cause, &error)) {
         T.CPEtsGps[C] = before;
-        m_notSaved << T.CP_NomFich.value(C) + QStringLiteral(" : ") + cause;
-        // A card whose own file refuses is named and the review goes on; a
-        // folder that takes no more files would fail every card after it.
-        if (!cards::FolderTakesNoMoreFiles(error))
-            return true;
-        m_stopCard = T.CP_NomFich.value(C);
-        m_notLookedAt = std::max(0, int(TabNoFichSel.size()) - 1);
-        return false;
+        return goOnPast(C, cause, error);
     }
     T.CP_DateModif[C] = platform::Clock::instance().now();
     T.RefreshSearchText(C);

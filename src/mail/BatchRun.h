@@ -73,6 +73,16 @@ private:
     // more files (cards::FolderTakesNoMoreFiles).
     bool reviewCard(qint32 C, int row);
     bool lookUpGps(qint32 C, int row);
+    // The card window lets go of its card for the next one; false when the
+    // run must stop there (the window keeps the card, or the folder took no
+    // more files).
+    bool letGoOfCard();
+    // Card C, whose file refused the write with Error, is named with Cause at
+    // the end of the run; false when the run must stop there: the database
+    // folder takes no more files (cards::FolderTakesNoMoreFiles).
+    bool goOnPast(qint32 C, const QString& Cause, int Error);
+    // Lists card Name with Cause among the cards not written, once.
+    void noteNotSaved(const QString& Name, const QString& Cause);
     // Stops the run where it is; the card window keeps its card.
     void stopHere();
     // The cards the review left unwritten, told once at the end of the run.

@@ -6,6 +6,15 @@
 
 namespace mainwin {
 
+// How the batch run's close of the card window went.
+struct BatchCardClose {
+    bool keepsCard = false; // the window keeps its card: the run stops there
+    // The card was let go of unwritten, as its file holds it: the write of
+    // its file failed, with this system error number.
+    bool unwritten = false;
+    int error = 0;
+};
+
 struct CardEditorPort {
     std::function<bool()> isOpen;                         // card window shown
     std::function<void()> show;                           // create/fill with NoFiche, or bring to front
@@ -13,6 +22,11 @@ struct CardEditorPort {
     std::function<void(bool reset, bool show)> InitFiche;
     std::function<bool()> close;                          // true when it closed
     std::function<void()> enableButtons;                  // its buttons follow the idle flag
+    // FermFiche(false, true) for the batch run, which goes on unattended: a
+    // card the user left as the run showed it whose file refuses the write is
+    // let go of without a box (the window's own corrections dropped), for the
+    // run to name it.
+    std::function<BatchCardClose()> closeForBatch = [] { return BatchCardClose{}; };
 };
 
 struct RevenuePort {

@@ -22,6 +22,7 @@
 #include "prefs/PrefsFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,24 @@ QList<Fixture> cardsTheWindowKeeps(const QStringList& names, int located)
         cards << f;
     }
     return cards;
+}
+
+// Makes the card file refuse the write as the obstacle says: "folder" (a
+// folder in its place), "readonly" (mode 0444), "link" (a link to a copy
+// elsewhere) or "shared" (another user's in a shared folder, which Shared
+// then holds). False when it could not be set up.
+bool refuseWrites(const QString& obstacle, const QString& file, const QString& elsewhere,
+                  std::unique_ptr<SharedFolder>& shared)
+{
+    if (obstacle == "folder")
+        return QFile::remove(file) && QDir().mkdir(file);
+    if (obstacle == "readonly")
+        return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (obstacle == "link")
+        return cardtest::writeBytes(elsewhere, cardtest::readBytes(file)) && QFile::remove(file) &&
+               QFile::link(elsewhere, file);
+    shared = std::make_unique<SharedFolder>(QFileInfo(file).absolutePath());
+    return shared->ok() && shared->giveAway(file);
 }
 
 QList<Fixture> mailingCards()
@@ -579,7 +598,7 @@ private Q_SLOTS:
         s.press({3}, true, true);
         QVERIFY(s.step() && s.step());
         const int open = s.window->NoFiche;
-        s.window->editorPort.FermFiche = [](bool, bool) { return true; };
+        s.window->editorPort.closeForBatch = [] { return mainwin::BatchCardClose{true}; };
         QVERIFY(s.step());
         QVERIFY(!s.step());
         QVERIFY(s.idle());
@@ -790,21 +809,11 @@ private Q_SLOTS:
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
         std::unique_ptr<SharedFolder> shared;
-        if (obstacle == "folder") {
-            QVERIFY(QFile::remove(bravoFile) && QDir().mkdir(bravoFile));
-        } else if (obstacle == "readonly") {
-            QVERIFY(QFile::setPermissions(bravoFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                         QFileDevice::ReadOther));
-        } else if (obstacle == "link") {
-            const QString elsewhere = s.world.path(QStringLiteral("Bravo ailleurs.txt"));
-            QVERIFY(cardtest::writeBytes(elsewhere, bravoBefore));
-            QVERIFY(QFile::remove(bravoFile) && QFile::link(elsewhere, bravoFile));
-        } else {
-            shared = std::make_unique<SharedFolder>(s.db());
-            if (!shared->ok())
-                QSKIP("giving a folder to another user takes the super-user's rights");
-            QVERIFY(shared->giveAway(bravoFile));
-        }
+        const bool refused =
+            refuseWrites(obstacle, bravoFile, s.world.path(QStringLiteral("Bravo ailleurs.txt")), shared);
+        if (shared && !shared->ok())
+            QSKIP("giving a folder to another user takes the super-user's rights");
+        QVERIFY(refused);
         Geocoder geocoder;
         QVERIFY(geocoder.start());
         s.platform->dialogs.boxes.clear();
@@ -893,6 +902,210 @@ private Q_SLOTS:
         QVERIFY2(!told.contains(QStringLiteral(" • Charlie")), qPrintable(told));
         if (editor::WinFiche* w = editor::WinFiche::instance())
             w->deleteLater();
+    }
+
+    // The card window's close corrects a hand-made card (its empty rank) as
+    // the run moves on. When that card's own file refuses the write and the
+    // user typed nothing into the window, the card is let go of as its file
+    // holds it, named with its cause at the end, and the run goes on: no box
+    // in the middle of the run. Alpha, which the window corrects too, is
+    // written (the review's purpose); Charlie keeps its rank.
+    void reviewGoesOnPastACardTheWindowCannotWrite_data()
+    {
+        QTest::addColumn<bool>("gps"); // false: the plain review (Shift and Alt)
+        QTest::addColumn<bool>("bravoLocated"); // false: the review looks Bravo up and fails to save it too
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        const QString readOnly = QStringLiteral("« Bravo.txt » est protégé en écriture.");
+        const QString shared =
+            QStringLiteral("« Bravo.txt » ne peut pas être remplacé : il appartient à un autre utilisateur");
+        const QString folder = QStringLiteral("« Bravo.txt » n'est pas un fichier ordinaire");
+        QTest::newRow("GPS review, read-only card file") << true << true << "readonly" << readOnly;
+        QTest::newRow("GPS review, read-only card file, its position looked up") << true << false << "readonly"
+                                                                                 << readOnly;
+        QTest::newRow("GPS review, another user's card in a shared folder") << true << true << "shared" << shared;
+        QTest::newRow("GPS review, folder in place of the card file") << true << true << "folder" << folder;
+        QTest::newRow("plain review, read-only card file") << false << true << "readonly" << readOnly;
+        QTest::newRow("plain review, another user's card in a shared folder") << false << true << "shared" << shared;
+        QTest::newRow("plain review, folder in place of the card file") << false << true << "folder" << folder;
+    }
+    void reviewGoesOnPastACardTheWindowCannotWrite()
+    {
+        QFETCH(bool, gps);
+        QFETCH(bool, bravoLocated);
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        // The list shows the cards without a rank first: Alpha, Bravo, Charlie.
+        QList<Fixture> cards = cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie"}, 0);
+        cards[0].rank.clear();
+        cards[1].rank.clear();
+        if (bravoLocated)
+            cards[1].gps = QStringLiteral("\t1.00000,2.00000");
+        Session s(cards);
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const int alpha = int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")));
+        const int bravo = int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")));
+        const int charlie = int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")));
+        const QString alphaFile = QDir(s.db()).filePath(QStringLiteral("Alpha.txt"));
+        const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
+        const QByteArray alphaBefore = cardtest::readBytes(alphaFile);
+        const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
+        const QString bravoGps = T.CPEtsGps.value(bravo);
+        std::unique_ptr<SharedFolder> shared;
+        const bool refused =
+            refuseWrites(obstacle, bravoFile, s.world.path(QStringLiteral("Bravo ailleurs.txt")), shared);
+        if (shared && !shared->ok())
+            QSKIP("giving a folder to another user takes the super-user's rights");
+        QVERIFY(refused);
+        const QFile::Permissions bravoMode = QFile::permissions(bravoFile);
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, !gps, !gps);
+        QCOMPARE(s.stepToEnd(), 5); // the cards, each of the three, the end
+        QVERIFY(s.idle());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QVERIFY(!s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QCOMPARE(s.window->NoFiche, charlie);
+        QVERIFY(editor::WinFiche::instance() == nullptr);
+        // Alpha's correction reached its file and the table.
+        QVERIFY(!T.CP_Rang.value(alpha).isEmpty());
+        QVERIFY(cardtest::readBytes(alphaFile) != alphaBefore);
+        if (gps) {
+            const QString found = QStringLiteral("\t48.85660,2.35220");
+            QCOMPARE(T.CPEtsGps.value(alpha), found);
+            QCOMPARE(T.CPEtsGps.value(charlie), found);
+            QCOMPARE(geocoder.server.requestedPaths.size(), bravoLocated ? 2 : 3);
+        } else {
+            QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+        }
+        // Bravo: its file, its mode and its table entry as they were.
+        QVERIFY(T.CP_Rang.value(bravo).isEmpty());
+        QCOMPARE(T.CPEtsGps.value(bravo), bravoGps);
+        if (obstacle == "folder") {
+            QVERIFY(QFileInfo(bravoFile).isDir());
+        } else {
+            QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
+            QCOMPARE(QFile::permissions(bravoFile), bravoMode);
+        }
+        // One box after the mode: the cards not written, Bravo once with its cause.
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QCOMPARE(told.count(QStringLiteral(" • Bravo : ") + cause), 1);
+        QCOMPARE(told.count(QStringLiteral(" • ")), 1);
+        QVERIFY2(!told.contains(QStringLiteral("arrêtée")), qPrintable(told));
+    }
+
+    // A database folder that takes no more files makes the card window's
+    // close fail as the review's own save would: the run stops at that card,
+    // says so and how many cards it did not look at. Alpha, whose rank the
+    // window fills in, is the first card to write (every card has its
+    // position: the GPS review looks nothing up).
+    void reviewStopsWhenTheFolderRefusesTheWindowsWrite_data()
+    {
+        QTest::addColumn<bool>("gps");
+        QTest::newRow("GPS review, database folder not writable") << true;
+        QTest::newRow("plain review, database folder not writable") << false;
+    }
+    void reviewStopsWhenTheFolderRefusesTheWindowsWrite()
+    {
+        QFETCH(bool, gps);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        QList<Fixture> cards = cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie"}, 3);
+        cards[0].rank.clear();
+        Session s(cards);
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const int alpha = int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")));
+        const QString alphaFile = QDir(s.db()).filePath(QStringLiteral("Alpha.txt"));
+        const QByteArray alphaBefore = cardtest::readBytes(alphaFile);
+        const QFileDevice::Permissions folderMode = QFile::permissions(s.db());
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(s.db(), folderMode); });
+        QVERIFY(QFile::setPermissions(s.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, !gps, !gps);
+        s.stepToEnd();
+        QVERIFY(s.idle());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+        QCOMPARE(cardtest::readBytes(alphaFile), alphaBefore);
+        QVERIFY(T.CP_Rang.value(alpha).isEmpty());
+        // The window keeps Alpha, the run having stopped there.
+        QCOMPARE(s.window->NoFiche, alpha);
+        QVERIFY(editor::WinFiche::instance());
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the stop and the card not written
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(told.contains(QStringLiteral("La revue s'est arrêtée à la fiche « Alpha »")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("2 fiche(s) n'ont pas été passées en revue.")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral(" • Alpha : ")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("est protégé en écriture.")), qPrintable(told));
+        editor::WinFiche::instance()->deleteLater();
+    }
+
+    // What the user put into the card window during the run is never
+    // dropped: when that card's file refuses the write, the failure is told
+    // at once, the window keeps the card with the edit and the run stops.
+    void reviewStopsAtACardTheUserChanged_data()
+    {
+        QTest::addColumn<bool>("gps");
+        QTest::newRow("GPS review, read-only card file") << true;
+        QTest::newRow("plain review, read-only card file") << false;
+    }
+    void reviewStopsAtACardTheUserChanged()
+    {
+        QFETCH(bool, gps);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        // The list shows the cards without a rank first: Alpha, Bravo, Charlie.
+        QList<Fixture> cards = cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie"}, 3);
+        cards[0].rank.clear();
+        cards[1].rank.clear();
+        Session s(cards);
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const int bravo = int(T.CP_NomFich.indexOf(QStringLiteral("Bravo")));
+        const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
+        const QByteArray bravoBefore = cardtest::readBytes(bravoFile);
+        std::unique_ptr<SharedFolder> none;
+        QVERIFY(refuseWrites(QStringLiteral("readonly"), bravoFile, QString(), none));
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, !gps, !gps);
+        QVERIFY(s.step() && s.step() && s.step()); // the cards, Alpha, Bravo
+        editor::WinFiche* w = editor::WinFiche::instance();
+        QVERIFY(w);
+        QCOMPARE(s.window->NoFiche, bravo);
+        // As the user's typing leaves the notes.
+        w->TextAreaNotes()->setPlainText(QStringLiteral("Rappeler lundi"));
+        QVERIFY(s.step());
+        QVERIFY(!s.step());
+        QVERIFY(s.idle());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
+        QCOMPARE(editor::WinFiche::instance(), w);
+        QCOMPARE(s.window->NoFiche, bravo);
+        QCOMPARE(w->TextNotes(), QStringLiteral("Rappeler lundi"));
+        QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the failed write
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QVERIFY2(told.startsWith(Localisation::Txt_PbEcritFich()), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("« Bravo.txt » est protégé en écriture.")), qPrintable(told));
+        w->deleteLater();
     }
 };
 
