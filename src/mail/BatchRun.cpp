@@ -179,8 +179,16 @@ void BatchRun::TimerBatchEm_Action()
         firstTick();
     } else if (L == 0) {
         setPeriod(1);
+        // The last card is let go of as every other one, while the run still
+        // holds it. One whose write failed stays in the window as its file
+        // holds it: a second close there would try the same write again.
+        bool keepEditor = false;
+        if (m_main.editorPort.isOpen() && toggle()->isChecked()) {
+            bool unwritten = false;
+            keepEditor = !letGoOfCard(&unwritten) || unwritten;
+        }
         TabNoFichSel.clear();
-        endRun(End::Finished);
+        endRun(End::Finished, keepEditor);
     } else if (!toggle()->isChecked()) {
         // Stopped by the user: what the unfinished lot holds is not sent.
         setPeriod(1);
@@ -333,10 +341,12 @@ void BatchRun::cardTick(int L)
     endOfCardTick(R);
 }
 
-bool BatchRun::letGoOfCard()
+bool BatchRun::letGoOfCard(bool* Unwritten)
 {
     const qint32 C = m_main.NoFiche;
     const mainwin::BatchCardClose close = m_main.editorPort.closeForBatch();
+    if (Unwritten)
+        *Unwritten = close.unwritten;
     // The user went back to the card: the card window keeps what it shows.
     if (close.keepsCard)
         return false;

@@ -75,8 +75,9 @@ private:
     bool lookUpGps(qint32 C, int row);
     // The card window lets go of its card for the next one; false when the
     // run must stop there (the window keeps the card, or the folder took no
-    // more files).
-    bool letGoOfCard();
+    // more files). Unwritten, when given, tells whether the window's write of
+    // the card failed, the window showing it as its file holds it.
+    bool letGoOfCard(bool* Unwritten = nullptr);
     // Card C, whose file refused the write with Error, is named with Cause at
     // the end of the run; false when the run must stop there: the database
     // folder takes no more files (cards::FolderTakesNoMoreFiles).

@@ -1002,6 +1002,71 @@ private Q_SLOTS:
         QVERIFY2(!told.contains(QStringLiteral("arrêtée")), qPrintable(told));
     }
 
+    // The last card reviewed is let go of as the others: its window's write
+    // refused, it is named in the end box with its cause, and no box comes
+    // after it; the window stays on it, as its file holds it.
+    void reviewLetsGoOfALastCardItCannotWrite_data()
+    {
+        QTest::addColumn<bool>("gps"); // false: the plain review (Shift and Alt)
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        const QString readOnly = QStringLiteral("« Charlie.txt » est protégé en écriture.");
+        QTest::newRow("GPS review, read-only card file") << true << "readonly" << readOnly;
+        QTest::newRow("plain review, read-only card file") << false << "readonly" << readOnly;
+        QTest::newRow("plain review, another user's card in a shared folder")
+            << false << "shared"
+            << QStringLiteral("« Charlie.txt » ne peut pas être remplacé : il appartient à un autre utilisateur");
+    }
+    void reviewLetsGoOfALastCardItCannotWrite()
+    {
+        QFETCH(bool, gps);
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        if (!testCertificates().ok)
+            QFAIL(qPrintable(testCertificates().error));
+        // Every card has its position and none a rank, which the window fills
+        // in: the list shows them Alpha, Bravo, Charlie; Charlie is the last.
+        QList<Fixture> cards = cardsTheWindowKeeps({"Alpha", "Bravo", "Charlie"}, 3);
+        for (Fixture& f : cards)
+            f.rank.clear();
+        Session s(cards);
+        QVERIFY(s.start());
+        const cards::CardTable& T = s.window->T;
+        const int charlie = int(T.CP_NomFich.indexOf(QStringLiteral("Charlie")));
+        const QString charlieFile = QDir(s.db()).filePath(QStringLiteral("Charlie.txt"));
+        const QByteArray charlieBefore = cardtest::readBytes(charlieFile);
+        std::unique_ptr<SharedFolder> shared;
+        const bool refused =
+            refuseWrites(obstacle, charlieFile, s.world.path(QStringLiteral("Charlie ailleurs.txt")), shared);
+        if (shared && !shared->ok())
+            QSKIP("giving a folder to another user takes the super-user's rights");
+        QVERIFY(refused);
+        const QFile::Permissions charlieMode = QFile::permissions(charlieFile);
+        Geocoder geocoder;
+        QVERIFY(geocoder.start());
+        s.platform->dialogs.boxes.clear();
+
+        s.selectAll();
+        s.press({3}, !gps, !gps);
+        s.stepToEnd();
+        QVERIFY(s.idle());
+        QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
+        QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+        QCOMPARE(s.window->NoFiche, charlie);
+        QVERIFY(T.CP_Rang.value(charlie).isEmpty());
+        QCOMPARE(cardtest::readBytes(charlieFile), charlieBefore);
+        QCOMPARE(QFile::permissions(charlieFile), charlieMode);
+        // The mode's question, then the one end box: nothing after it.
+        QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
+        QCOMPARE(s.platform->dialogs.boxes.size(), 2);
+        const QString told = s.platform->dialogs.boxes.last().text;
+        QCOMPARE(told.count(QStringLiteral(" • Charlie : ") + cause), 1);
+        QVERIFY2(!told.contains(QStringLiteral("arrêtée")), qPrintable(told));
+        editor::WinFiche* w = editor::WinFiche::instance();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fiche : Charlie"));
+    }
+
     // A database folder that takes no more files makes the card window's
     // close fail as the review's own save would: the run stops at that card,
     // says so and how many cards it did not look at. Alpha, whose rank the
