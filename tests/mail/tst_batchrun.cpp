@@ -253,6 +253,25 @@ struct Geocoder {
     }
 };
 
+// The review over every card of the list, to its end, against the local
+// geocoder: the GPS review, or the plain one (Shift and Alt). What the user
+// was asked before it is forgotten. Steps -1: the geocoder did not start.
+struct ReviewRun {
+    int steps = -1;
+    qsizetype lookups = 0; // requests the geocoder received
+};
+ReviewRun reviewEveryCard(Session& s, bool shift, bool alt)
+{
+    Geocoder geocoder;
+    if (!geocoder.start())
+        return {};
+    s.platform->dialogs.boxes.clear();
+    s.selectAll();
+    s.press({3}, shift, alt);
+    const int steps = s.stepToEnd();
+    return {steps, geocoder.server.requestedPaths.size()};
+}
+
 // Cards as the program writes them, which the card window closes without a
 // write of its own (a rank, a person with a name): the first `located` of
 // them have a position already.
@@ -764,19 +783,14 @@ private Q_SLOTS:
         QCOMPARE(T.damagedCards, QStringList{QStringLiteral("Bravo")});
         const QString bravoFile = QDir(s.db()).filePath(QStringLiteral("Bravo.txt"));
         const QByteArray before = cardtest::readBytes(bravoFile);
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, !gps, !gps);
-        s.stepToEnd();
+        const ReviewRun review = reviewEveryCard(s, !gps, !gps);
+        QVERIFY(review.steps >= 0);
         QVERIFY(s.idle());
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
                  gps ? QStringLiteral("\t48.85660,2.35220") : QStringLiteral("\t"));
         QCOMPARE(T.CPEtsGps.value(bravo), QStringLiteral("\t"));
         QCOMPARE(cardtest::readBytes(bravoFile), before);
-        QCOMPARE(geocoder.server.requestedPaths.size(), gps ? 1 : 0);
+        QCOMPARE(review.lookups, gps ? 1 : 0);
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the cards not written
         const QString told = s.platform->dialogs.boxes.last().text;
         QVERIFY2(told.contains(QStringLiteral(" • Bravo : la fiche n'a pas pu être lue en entier")), qPrintable(told));
@@ -814,13 +828,8 @@ private Q_SLOTS:
         if (shared && !shared->ok())
             QSKIP("giving a folder to another user takes the super-user's rights");
         QVERIFY(refused);
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, false, true);
-        s.stepToEnd();
+        const ReviewRun review = reviewEveryCard(s, false, true);
+        QVERIFY(review.steps >= 0);
         QVERIFY(s.idle());
         const QString found = QStringLiteral("\t48.85660,2.35220");
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))), found);
@@ -829,7 +838,7 @@ private Q_SLOTS:
         const QString charlie =
             QString::fromUtf8(cardtest::readBytes(QDir(s.db()).filePath(QStringLiteral("Charlie.txt"))));
         QVERIFY2(charlie.contains(found.mid(1)), qPrintable(charlie));
-        QCOMPARE(geocoder.server.requestedPaths.size(), 3);
+        QCOMPARE(review.lookups, 3);
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
         QCOMPARE(s.platform->dialogs.boxes.size(), 2); // the mode, the card not written
@@ -877,19 +886,14 @@ private Q_SLOTS:
             QVERIFY(disk->fill(0));
         else
             QVERIFY(QFile::setPermissions(s.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, false, false);
-        s.stepToEnd();
+        const ReviewRun review = reviewEveryCard(s, false, false);
+        QVERIFY(review.steps >= 0);
         QVERIFY(s.idle());
         QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QStringLiteral("Alpha")))),
                  QStringLiteral("\t1.00000,2.00000"));
         for (const char* name : {"Bravo", "Charlie", "Delta"})
             QCOMPARE(T.CPEtsGps.value(int(T.CP_NomFich.indexOf(QString::fromLatin1(name)))), QStringLiteral("\t"));
-        QCOMPARE(geocoder.server.requestedPaths.size(), 1);
+        QCOMPARE(review.lookups, 1);
         QCOMPARE(cardtest::readBytes(bravoFile), bravoBefore);
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
         QVERIFY(s.platform->dialogs.plainMessages.isEmpty());
@@ -961,13 +965,8 @@ private Q_SLOTS:
             QSKIP("giving a folder to another user takes the super-user's rights");
         QVERIFY(refused);
         const QFile::Permissions bravoMode = QFile::permissions(bravoFile);
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, !gps, !gps);
-        QCOMPARE(s.stepToEnd(), 5); // the cards, each of the three, the end
+        const ReviewRun review = reviewEveryCard(s, !gps, !gps);
+        QCOMPARE(review.steps, 5); // the cards, each of the three, the end
         QVERIFY(s.idle());
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
         QVERIFY(!s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
@@ -980,9 +979,9 @@ private Q_SLOTS:
             const QString found = QStringLiteral("\t48.85660,2.35220");
             QCOMPARE(T.CPEtsGps.value(alpha), found);
             QCOMPARE(T.CPEtsGps.value(charlie), found);
-            QCOMPARE(geocoder.server.requestedPaths.size(), bravoLocated ? 2 : 3);
+            QCOMPARE(review.lookups, bravoLocated ? 2 : 3);
         } else {
-            QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+            QCOMPARE(review.lookups, 0);
         }
         // Bravo: its file, its mode and its table entry as they were.
         QVERIFY(T.CP_Rang.value(bravo).isEmpty());
@@ -1042,16 +1041,11 @@ private Q_SLOTS:
             QSKIP("giving a folder to another user takes the super-user's rights");
         QVERIFY(refused);
         const QFile::Permissions charlieMode = QFile::permissions(charlieFile);
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, !gps, !gps);
-        s.stepToEnd();
+        const ReviewRun review = reviewEveryCard(s, !gps, !gps);
+        QVERIFY(review.steps >= 0);
         QVERIFY(s.idle());
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Glass_t")));
-        QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+        QCOMPARE(review.lookups, 0);
         QCOMPARE(s.window->NoFiche, charlie);
         QVERIFY(T.CP_Rang.value(charlie).isEmpty());
         QCOMPARE(cardtest::readBytes(charlieFile), charlieBefore);
@@ -1094,16 +1088,11 @@ private Q_SLOTS:
         const QFileDevice::Permissions folderMode = QFile::permissions(s.db());
         const auto restore = qScopeGuard([&] { QFile::setPermissions(s.db(), folderMode); });
         QVERIFY(QFile::setPermissions(s.db(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        Geocoder geocoder;
-        QVERIFY(geocoder.start());
-        s.platform->dialogs.boxes.clear();
-
-        s.selectAll();
-        s.press({3}, !gps, !gps);
-        s.stepToEnd();
+        const ReviewRun review = reviewEveryCard(s, !gps, !gps);
+        QVERIFY(review.steps >= 0);
         QVERIFY(s.idle());
         QVERIFY(s.platform->sounds.played.contains(QStringLiteral("Coup_de_freins")));
-        QCOMPARE(geocoder.server.requestedPaths.size(), 0);
+        QCOMPARE(review.lookups, 0);
         QCOMPARE(cardtest::readBytes(alphaFile), alphaBefore);
         QVERIFY(T.CP_Rang.value(alpha).isEmpty());
         // The window keeps Alpha, the run having stopped there.
